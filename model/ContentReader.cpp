@@ -1,0 +1,560 @@
+#include "model/ContentReader.h"
+
+#include "model/JsonSyntaxCheck.h"
+
+#include <simdjson.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace QEL
+{
+namespace
+{
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// One step of the JSON path to the value being read; rendered only when a problem is reported.
+struct PathNode
+{
+    const PathNode* parent = nullptr;
+    std::string_view member; // set for a member step
+    size_t index = 0;        // used for an element step
+    bool isIndex = false;
+
+    PathNode Member(std::string_view name) const { return PathNode{this, name, 0, false}; }
+    PathNode Element(size_t i) const { return PathNode{this, {}, i, true}; }
+};
+
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+    {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || static_cast<unsigned char>(c) >= 0x80;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string Render(const PathNode* node)
+{
+    std::vector<const PathNode*> steps;
+    for (; node != nullptr; node = node->parent)
+    {
+        if (node->isIndex || !node->member.empty() || node->parent != nullptr)
+            steps.push_back(node);
+    }
+    std::string text;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+    {
+        const PathNode* step = *it;
+        if (step->isIndex)
+            text += "[" + std::to_string(step->index) + "]";
+        else if (IsPlainName(step->member))
+            text += (text.empty() ? "" : ".") + std::string(step->member);
+        else
+        {
+            std::string quoted = "[\"";
+            for (char c : step->member)
+            {
+                if (c == '"' || c == '\\')
+                    quoted += '\\';
+                quoted += c;
+            }
+            text += quoted + "\"]";
+        }
+    }
+    return text;
+}
+
+std::string_view KindOf(const element& e)
+{
+    switch (e.type())
+    {
+    case element_type::ARRAY:
+        return "an array";
+    case element_type::OBJECT:
+        return "an object";
+    case element_type::INT64:
+    case element_type::UINT64:
+        return "an integer";
+    case element_type::DOUBLE:
+        return "a number with a fraction or exponent";
+    case element_type::STRING:
+        return "a string";
+    case element_type::BOOL:
+        return "a boolean";
+    case element_type::NULL_VALUE:
+        return "null";
+    }
+    return "a value";
+}
+
+// By value: the results simdjson hands out are temporaries, and a range-for over a reference into
+// one would outlive it.
+simdjson::dom::array ArrayOf(const element& e)
+{
+    simdjson::dom::array a = e.get_array().value_unsafe();
+    return a;
+}
+
+simdjson::dom::object ObjectOf(const element& e)
+{
+    simdjson::dom::object o = e.get_object().value_unsafe();
+    return o;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The members of one JSON object matched to a record's fields: an exact name wins over a name that
+// differs only in case; among equals the last one in the file counts.
+template <size_t N> struct Members
+{
+    std::array<element, N> value{};
+    std::array<std::string_view, N> key{};
+    std::array<bool, N> present{};
+
+    Members(simdjson::dom::object object, const std::array<std::string_view, N>& fields)
+    {
+        std::array<bool, N> exact{};
+        for (simdjson::dom::key_value_pair member : object)
+        {
+            for (size_t f = 0; f < N; ++f)
+            {
+                if (member.key == fields[f])
+                {
+                    Take(f, member);
+                    exact[f] = true;
+                    break;
+                }
+                if (!exact[f] && EqualsIgnoringCase(member.key, fields[f]))
+                {
+                    Take(f, member);
+                    break;
+                }
+            }
+        }
+    }
+
+    void Take(size_t f, const simdjson::dom::key_value_pair& member)
+    {
+        value[f] = member.value;
+        key[f] = member.key;
+        present[f] = true;
+    }
+
+    // Present and not null.
+    bool Has(size_t f) const { return present[f] && value[f].type() != element_type::NULL_VALUE; }
+};
+
+class Reader
+{
+public:
+    Reader(const std::string& file, std::vector<ContentError>* problems) : _file(file), _problems(problems) {}
+
+    void Fail(const PathNode& at, std::string detail)
+    {
+        ContentError error(_file, Render(&at), std::move(detail));
+        if (_problems == nullptr)
+            throw error;
+        _problems->push_back(std::move(error));
+    }
+
+    element Parse(std::string_view json, simdjson::dom::parser& parser, simdjson::padded_string& buffer)
+    {
+        if (json.size() >= 3 && json.substr(0, 3) == "\xEF\xBB\xBF")
+            json.remove_prefix(3);
+        buffer = simdjson::padded_string(json);
+        element root;
+        if (auto error = parser.parse(buffer).get(root); error)
+        {
+            std::string detail;
+            if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                detail = "invalid JSON: the file is empty";
+            else if (auto problem = JsonSyntaxCheck::FindProblem(json))
+                detail = "invalid JSON at " + problem->Describe();
+            else
+                detail = std::string("invalid JSON: ") + simdjson::error_message(error);
+            // A file that cannot be parsed cannot be read on, even when collecting.
+            throw ContentError(_file, "", detail);
+        }
+        return root;
+    }
+
+    std::optional<std::string> String(const element& e, const PathNode& at)
+    {
+        if (e.type() == element_type::STRING)
+            return std::string(e.get_string().value_unsafe());
+        if (e.type() != element_type::NULL_VALUE)
+            Fail(at, "expected a string or null, got " + std::string(KindOf(e)));
+        return std::nullopt;
+    }
+
+    std::optional<bool> Bool(const element& e, const PathNode& at)
+    {
+        if (e.type() == element_type::BOOL)
+            return e.get_bool().value_unsafe();
+        if (e.type() != element_type::NULL_VALUE)
+            Fail(at, "expected true, false or null, got " + std::string(KindOf(e)));
+        return std::nullopt;
+    }
+
+    std::optional<std::vector<std::string>> StringList(const element& e, const PathNode& at)
+    {
+        if (e.type() == element_type::NULL_VALUE)
+            return std::nullopt;
+        if (e.type() != element_type::ARRAY)
+        {
+            Fail(at, "expected an array of strings or null, got " + std::string(KindOf(e)));
+            return std::nullopt;
+        }
+        std::vector<std::string> list;
+        size_t i = 0;
+        for (element item : ArrayOf(e))
+        {
+            PathNode here = at.Element(i++);
+            if (item.type() == element_type::STRING)
+                list.emplace_back(item.get_string().value_unsafe());
+            else
+                Fail(here, "expected a string, got " + std::string(KindOf(item)));
+        }
+        return list;
+    }
+
+    // Checks that an object element stands where one is required; reports it otherwise.
+    bool IsObject(const element& e, const PathNode& at, std::string_view what)
+    {
+        if (e.type() == element_type::OBJECT)
+            return true;
+        Fail(at, "expected " + std::string(what) + ", got " + std::string(KindOf(e)));
+        return false;
+    }
+
+    void Missing(const PathNode& at, std::string_view member, std::string_view what)
+    {
+        Fail(at, "missing required member \"" + std::string(member) + "\" (" + std::string(what) + ")");
+    }
+
+    std::optional<std::vector<Phrase>> PhraseList(const element& e, const PathNode& at, int depth)
+    {
+        if (e.type() == element_type::NULL_VALUE)
+            return std::nullopt;
+        if (e.type() != element_type::ARRAY)
+        {
+            Fail(at, "expected an array of phrases or null, got " + std::string(KindOf(e)));
+            return std::nullopt;
+        }
+        if (depth > ContentReader::MaxOptionDepth)
+        {
+            Fail(at, "options nested more than " + std::to_string(ContentReader::MaxOptionDepth) +
+                         " levels deep");
+            return std::nullopt;
+        }
+        std::vector<Phrase> list;
+        size_t i = 0;
+        for (element item : ArrayOf(e))
+        {
+            PathNode here = at.Element(i++);
+            if (IsObject(item, here, "a phrase object"))
+                list.push_back(ReadPhrase(item, here, depth));
+        }
+        return list;
+    }
+
+    Phrase ReadPhrase(const element& e, const PathNode& at, int depth)
+    {
+        static constexpr std::array<std::string_view, 6> fields{"text",    "symbolId", "type",
+                                                                "correct", "choices",  "multipleChoice"};
+        Members<6> m(ObjectOf(e), fields);
+        Phrase p;
+        if (m.present[0])
+            p.text = String(m.value[0], at.Member(m.key[0]));
+        if (m.present[1])
+            p.symbolId = String(m.value[1], at.Member(m.key[1]));
+        if (m.present[2])
+            p.type = String(m.value[2], at.Member(m.key[2]));
+        if (m.present[3])
+            p.correct = Bool(m.value[3], at.Member(m.key[3]));
+        if (m.present[4])
+            p.choices = PhraseList(m.value[4], at.Member(m.key[4]), depth + 1);
+        if (m.present[5])
+            p.multipleChoice = PhraseList(m.value[5], at.Member(m.key[5]), depth + 1);
+        return p;
+    }
+
+    static JsonValue Copy(const element& e)
+    {
+        switch (e.type())
+        {
+        case element_type::NULL_VALUE:
+            return JsonValue::Null();
+        case element_type::BOOL:
+            return JsonValue::Bool(e.get_bool().value_unsafe());
+        case element_type::INT64:
+            return JsonValue::Int64(e.get_int64().value_unsafe());
+        case element_type::UINT64:
+            return JsonValue::UInt64(e.get_uint64().value_unsafe());
+        case element_type::DOUBLE:
+            return JsonValue::Double(e.get_double().value_unsafe());
+        case element_type::STRING:
+            return JsonValue::String(std::string(e.get_string().value_unsafe()));
+        case element_type::ARRAY: {
+            JsonValue array = JsonValue::Array();
+            for (element item : ArrayOf(e))
+                array.Append(Copy(item));
+            return array;
+        }
+        case element_type::OBJECT: {
+            JsonValue object = JsonValue::Object();
+            for (simdjson::dom::key_value_pair member : ObjectOf(e))
+                object.AddMember(std::string(member.key), Copy(member.value));
+            return object;
+        }
+        }
+        return JsonValue::Null();
+    }
+
+    static NextValue Next(const element& e)
+    {
+        switch (e.type())
+        {
+        case element_type::NULL_VALUE:
+            return NextValue();
+        case element_type::INT64:
+            return NextValue::Integer(e.get_int64().value_unsafe());
+        case element_type::UINT64:
+            return NextValue::Other("the integer " + std::to_string(e.get_uint64().value_unsafe()) +
+                                    ", which does not fit in 64 signed bits");
+        case element_type::OBJECT:
+            return NextValue::Object(std::make_shared<const JsonValue>(Copy(e)));
+        default:
+            return NextValue::Other(std::string(KindOf(e)));
+        }
+    }
+
+    Sentence ReadSentence(const element& e, const PathNode& at)
+    {
+        static constexpr std::array<std::string_view, 3> fields{"sentence", "next", "opinion"};
+        Members<3> m(ObjectOf(e), fields);
+        Sentence s;
+        if (m.Has(0))
+        {
+            if (auto phrases = PhraseList(m.value[0], at.Member(m.key[0]), 0))
+                s.sentence = std::move(*phrases);
+        }
+        else
+            Missing(at, "sentence", "an array of phrases");
+        if (m.present[1])
+            s.next = Next(m.value[1]);
+        if (m.present[2])
+            s.opinion = Bool(m.value[2], at.Member(m.key[2]));
+        return s;
+    }
+
+    void ReadVocabulary(const element& e, const PathNode& at, SymbolMap& vocabulary)
+    {
+        if (!IsObject(e, at, "an object of symbols"))
+            return;
+        static constexpr std::array<std::string_view, 2> fields{"symbolUri", "symbolId"};
+        for (simdjson::dom::key_value_pair entry : ObjectOf(e))
+        {
+            PathNode here = at.Member(entry.key);
+            if (!IsObject(entry.value, here, "a symbol object"))
+                continue;
+            Members<2> m(ObjectOf(entry.value), fields);
+            Symbol symbol;
+            if (m.present[0])
+                symbol.symbolUri = String(m.value[0], here.Member(m.key[0]));
+            if (m.present[1])
+                symbol.symbolId = String(m.value[1], here.Member(m.key[1]));
+            vocabulary.Set(std::string(entry.key), std::move(symbol));
+        }
+    }
+
+    std::shared_ptr<Conversation> ReadConversation(const element& e, const PathNode& at, bool nameRequired)
+    {
+        static constexpr std::array<std::string_view, 7> fields{
+            "name", "ownerId", "imageUri", "categories", "vocabulary", "dialogue", "level"};
+        Members<7> m(ObjectOf(e), fields);
+        auto c = std::make_shared<Conversation>();
+        c->sourceFile = _file;
+        c->sourcePath = Render(&at);
+        if (m.present[0])
+            c->name = String(m.value[0], at.Member(m.key[0]));
+        if (nameRequired && !m.Has(0))
+            Missing(at, "name", "a string");
+        if (m.present[1])
+            c->ownerId = String(m.value[1], at.Member(m.key[1]));
+        if (m.present[2])
+            c->imageUri = String(m.value[2], at.Member(m.key[2]));
+        if (m.present[3])
+            c->categories = StringList(m.value[3], at.Member(m.key[3]));
+        if (m.Has(4))
+            ReadVocabulary(m.value[4], at.Member(m.key[4]), c->vocabulary);
+        else
+            Missing(at, "vocabulary", "an object of symbols");
+        if (m.Has(5))
+        {
+            PathNode dialogue = at.Member(m.key[5]);
+            if (m.value[5].type() != element_type::ARRAY)
+                Fail(dialogue, "expected an array of sentences, got " + std::string(KindOf(m.value[5])));
+            else
+            {
+                size_t i = 0;
+                for (element item : ArrayOf(m.value[5]))
+                {
+                    PathNode here = dialogue.Element(i++);
+                    if (IsObject(item, here, "a sentence object"))
+                        c->dialogue.push_back(ReadSentence(item, here));
+                }
+            }
+        }
+        else
+            Missing(at, "dialogue", "an array of sentences");
+        if (m.present[6])
+            c->level = String(m.value[6], at.Member(m.key[6]));
+        return c;
+    }
+
+    Content ReadContent(const element& e, const PathNode& at)
+    {
+        static constexpr std::array<std::string_view, 7> fields{"name", "image",   "type",    "nid",
+                                                                "id",   "parents", "children"};
+        Members<7> m(ObjectOf(e), fields);
+        Content c;
+        if (m.present[0])
+            c.name = String(m.value[0], at.Member(m.key[0]));
+        if (m.present[1])
+            c.image = String(m.value[1], at.Member(m.key[1]));
+        if (m.present[2])
+            c.type = String(m.value[2], at.Member(m.key[2]));
+        if (m.present[3])
+            c.nid = String(m.value[3], at.Member(m.key[3]));
+        if (m.present[4])
+            c.id = String(m.value[4], at.Member(m.key[4]));
+        if (m.Has(5))
+        {
+            if (auto parents = StringList(m.value[5], at.Member(m.key[5])))
+                c.parents = std::move(*parents);
+        }
+        else
+            Missing(at, "parents", "an array of topic ids");
+        if (m.present[6])
+            c.children = StringList(m.value[6], at.Member(m.key[6]));
+        return c;
+    }
+
+    // Calls `each(element, path)` for every object element of the top-level array.
+    template <typename Each> void ForEachElement(const element& root, std::string_view what, Each each)
+    {
+        PathNode top;
+        if (root.type() != element_type::ARRAY)
+        {
+            // Nothing of the file can be used, whatever the mode.
+            throw ContentError(_file, "",
+                               "expected an array of " + std::string(what) + ", got " +
+                                   std::string(KindOf(root)));
+        }
+        size_t i = 0;
+        for (element item : ArrayOf(root))
+        {
+            PathNode here = top.Element(i++);
+            if (IsObject(item, here, "an object"))
+                each(item, here);
+        }
+    }
+
+private:
+    const std::string& _file;
+    std::vector<ContentError>* _problems;
+};
+
+std::string FileName(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversations(
+    std::string_view json, const std::string& fileLabel, bool namesRequired,
+    std::vector<ContentError>* problems)
+{
+    Reader reader(fileLabel, problems);
+    simdjson::dom::parser parser;
+    simdjson::padded_string buffer;
+    element root = reader.Parse(json, parser, buffer);
+    std::vector<std::shared_ptr<Conversation>> conversations;
+    reader.ForEachElement(root, "conversations", [&](const element& e, const PathNode& at) {
+        conversations.push_back(reader.ReadConversation(e, at, namesRequired));
+    });
+    return conversations;
+}
+
+std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std::string& fileLabel,
+                                                std::vector<ContentError>* problems)
+{
+    Reader reader(fileLabel, problems);
+    simdjson::dom::parser parser;
+    simdjson::padded_string buffer;
+    element root = reader.Parse(json, parser, buffer);
+    std::vector<Content> entries;
+    reader.ForEachElement(root, "topic-tree entries", [&](const element& e, const PathNode& at) {
+        entries.push_back(reader.ReadContent(e, at));
+    });
+    return entries;
+}
+
+std::string ContentReader::ReadFile(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw ContentError(FileName(path), "", "cannot read " + path + ": it is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ContentError(FileName(path), "", "cannot read " + path + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw ContentError(FileName(path), "", "cannot read " + path + ": " + std::strerror(errno));
+    return std::move(text).str();
+}
+
+std::vector<std::shared_ptr<Conversation>> ContentReader::ReadConversations(
+    const std::string& path, bool namesRequired, std::vector<ContentError>* problems)
+{
+    return ParseConversations(ReadFile(path), FileName(path), namesRequired, problems);
+}
+
+std::vector<Content> ContentReader::ReadTopics(const std::string& path, std::vector<ContentError>* problems)
+{
+    return ParseTopics(ReadFile(path), FileName(path), problems);
+}
+
+} // namespace QEL

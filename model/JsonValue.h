@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QEL
+{
+
+// A JSON value owned by the content records, so that it outlives the parser that read it.
+// Holds the untyped members of the content (a sentence's `next` object).
+class JsonValue
+{
+public:
+    enum class Type
+    {
+        Null,
+        Bool,
+        Int64,
+        UInt64, // an integer above 2^63 - 1
+        Double, // a number with a fraction or an exponent
+        String,
+        Array,
+        Object
+    };
+
+    JsonValue() = default;
+    static JsonValue Null() { return {}; }
+    static JsonValue Bool(bool b);
+    static JsonValue Int64(int64_t i);
+    static JsonValue UInt64(uint64_t u);
+    static JsonValue Double(double d);
+    static JsonValue String(std::string s);
+    static JsonValue Array();
+    static JsonValue Object();
+
+    Type GetType() const { return _type; }
+    bool IsObject() const { return _type == Type::Object; }
+
+    bool AsBool() const { return _bool; }
+    int64_t AsInt64() const { return _int; }
+    uint64_t AsUInt64() const { return _uint; }
+    double AsDouble() const { return _double; }
+    const std::string& AsString() const { return _string; }
+
+    // Arrays and objects: elements in file order; an object's i-th member is (Name(i), At(i)).
+    size_t Size() const { return _items.size(); }
+    const JsonValue& At(size_t i) const { return _items.at(i); }
+    const std::string& Name(size_t i) const { return _names.at(i); }
+    void Append(JsonValue v) { _items.push_back(std::move(v)); }
+    void AddMember(std::string name, JsonValue v);
+
+    // The member with exactly this name (case-sensitive); the last one when a name repeats.
+    const JsonValue* Find(std::string_view name) const;
+
+    // The value as a 32-bit integer when it is a JSON integer in range; nothing otherwise.
+    std::optional<int32_t> ToInt32() const;
+
+    // How an author would call this kind of value: "a string", "an integer", "null", ...
+    std::string_view KindName() const;
+    static std::string_view KindName(Type type);
+
+private:
+    Type _type = Type::Null;
+    bool _bool = false;
+    int64_t _int = 0;
+    uint64_t _uint = 0;
+    double _double = 0.0;
+    std::string _string;
+    std::vector<JsonValue> _items;   // array elements, or object member values
+    std::vector<std::string> _names; // object member names, parallel to _items
+};
+
+} // namespace QEL

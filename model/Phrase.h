@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QEL
+{
+
+// One phrase of a sentence, or one option of a phrase, as the content files give it.
+// Plain data; absent members stay absent.
+class Phrase
+{
+public:
+    std::optional<std::string> text;
+    std::optional<std::string> symbolId;
+    std::optional<std::string> type;
+    std::optional<bool> correct;                       // only a present true counts as correct
+    std::optional<std::vector<Phrase>> choices;        // present: a choice phrase
+    std::optional<std::vector<Phrase>> multipleChoice; // present: a multiple-choice phrase
+};
+
+} // namespace QEL

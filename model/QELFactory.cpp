@@ -1,0 +1,19 @@
+#include "model/QELFactory.h"
+
+#include "model/QELConversation.h"
+
+namespace QEL
+{
+
+QELFactory& QELFactory::Factory()
+{
+    static QELFactory fact;
+    return fact;
+}
+
+std::shared_ptr<IQELConversation> QELFactory::CreateConversation(std::shared_ptr<const Conversation> c)
+{
+    return std::make_shared<QELConversation>(std::move(c));
+}
+
+} // namespace QEL

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/IQELPhrase.h"
+#include "model/Phrase.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace QEL
+{
+
+// The run-time phrase built from a content phrase (its options built recursively), or a bare
+// placeholder or distractor from a text and a symbol id. Also owns the vocabulary shared by all
+// phrases: symbol id to picture URL, refilled for each conversation.
+class QELPhrase : public IQELPhrase
+{
+public:
+    QELPhrase(const Phrase& p, bool choiceOption, bool multiOption);
+    QELPhrase(std::optional<std::string> t, std::optional<std::string> s);
+
+    bool Select(const PhrasePtr& p) override;
+    bool IsSelected() const override { return _selected; }
+    bool IsChoice() const override { return _bchoice; }
+    bool IsCorrectChoice() const override { return _correct; }
+    bool Matches(const std::optional<std::string>& symbol) const override;
+    bool HasMoreChoice() const override { return !_choices.empty() && _bmultipleChoice; }
+    bool IsMultipleChoice() const override { return _bmultipleChoice; }
+    const std::vector<PhrasePtr>& GetSelectedChoices() const override { return _selectedChoices; }
+    const std::optional<std::string>& GetText() const override { return _text; }
+    const std::optional<std::string>& GetSymbol() const override { return _symbol; }
+    std::string GetImageUrl() const override;
+    std::string GetPhraseType() const override { return _type.value_or(""); }
+    bool IsChoiceOption() const override { return _bChoiceOption; }
+    bool IsMultipleChoiceOption() const override { return _bMultiOption; }
+    std::vector<PhrasePtr> GetChoices() const override;
+
+    // Throws a ContentError when `symbol` is already in the vocabulary; the earlier URL stays.
+    static void AddToVocab(const std::string& symbol, const std::string& uri);
+    static void ResetVocab();
+
+    static constexpr size_t MaxOfferedChoices = 8;
+
+private:
+    bool IsPhraseSelected(const PhrasePtr& p);
+    static std::unordered_map<std::string, std::string>& Vocab();
+
+    std::optional<std::string> _text;
+    std::optional<std::string> _symbol;
+    std::optional<std::string> _type;
+    bool _correct = false;
+    bool _selected = false;
+    std::vector<PhrasePtr> _choices; // options still on offer, owned
+    std::vector<PhrasePtr>
+        _selectedChoices; // accepted phrases; a phrase that accepted itself is held unowned
+    bool _bmultipleChoice = false;
+    bool _bchoice = false;
+    bool _bMultiOption = false;
+    bool _bChoiceOption = false;
+};
+
+} // namespace QEL

@@ -1,0 +1,225 @@
+#include "model/QELSentence.h"
+
+#include "model/ContentError.h"
+#include "model/QELPhrase.h"
+
+#include <limits>
+
+namespace QEL
+{
+namespace
+{
+
+// Resets the nesting guard however SelectPhrase leaves, a content error included.
+struct SelectingScope
+{
+    bool& flag;
+    explicit SelectingScope(bool& f) : flag(f) { flag = true; }
+    ~SelectingScope() { flag = false; }
+};
+
+bool IsSpaceAt(const std::string& s, size_t i, size_t& length)
+{
+    auto c = static_cast<unsigned char>(s[i]);
+    length = 1;
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
+        return true;
+    auto next = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    if (c == 0xC2 && (next(1) == 0x85 || next(1) == 0xA0))
+    {
+        length = 2;
+        return true;
+    }
+    if (c == 0xE1 && next(1) == 0x9A && next(2) == 0x80) // U+1680
+    {
+        length = 3;
+        return true;
+    }
+    if (c == 0xE2 && next(1) == 0x80 &&
+        ((next(2) >= 0x80 && next(2) <= 0x8A) || next(2) == 0xA8 || next(2) == 0xA9 || next(2) == 0xAF))
+    {
+        length = 3;
+        return true;
+    }
+    if (c == 0xE2 && next(1) == 0x81 && next(2) == 0x9F) // U+205F
+    {
+        length = 3;
+        return true;
+    }
+    if (c == 0xE3 && next(1) == 0x80 && next(2) == 0x80) // U+3000
+    {
+        length = 3;
+        return true;
+    }
+    return false;
+}
+
+// Trims Unicode white space from both ends, as speech should not start or end with a pause.
+std::string Trim(const std::string& s)
+{
+    size_t begin = 0;
+    size_t length = 0;
+    while (begin < s.size() && IsSpaceAt(s, begin, length))
+        begin += length;
+    size_t end = begin;
+    for (size_t i = begin; i < s.size();)
+    {
+        if (IsSpaceAt(s, i, length))
+            i += length;
+        else
+        {
+            i += 1;
+            end = i;
+        }
+    }
+    return s.substr(begin, end - begin);
+}
+
+// A conversation option's text without its last word, the level that its card shows apart.
+std::string WithoutLastWord(const std::string& text)
+{
+    size_t last = text.rfind(' ');
+    return last == std::string::npos ? "" : text.substr(0, last);
+}
+
+} // namespace
+
+QELSentence::QELSentence(const Sentence& s, std::string sourceFile, std::string sourcePath)
+    : _sourceFile(std::move(sourceFile)), _sourcePath(std::move(sourcePath))
+{
+    _opinion = s.opinion.value_or(false);
+
+    if (s.next.IsInteger())
+    {
+        int64_t next = s.next.AsInteger();
+        if (next < std::numeric_limits<int32_t>::min() || next > std::numeric_limits<int32_t>::max())
+            throw ContentError(_sourceFile, NextPath(),
+                               "the index " + std::to_string(next) + " is out of range of the dialogue");
+        _next = next;
+    }
+    else if (s.next.IsObject())
+        _nextObj = s.next.AsObject();
+    else if (s.next.IsInvalid())
+        throw ContentError(_sourceFile, NextPath(),
+                           "expected an integer, an object or null, got " + s.next.Found());
+
+    for (const Phrase& phrase : s.sentence)
+        _phrases.push_back(std::make_shared<QELPhrase>(phrase, false, false));
+
+    for (const PhrasePtr& ph : _phrases)
+    {
+        if (!ph->IsChoice() && !ph->IsMultipleChoice())
+        {
+            _sphraseCount += 1;
+            _sphrases.push_back(std::make_shared<QELPhrase>(ph->GetText(), ""));
+            continue;
+        }
+        _hasChoices = true;
+        if (ph->IsChoice())
+        {
+            _sphraseCount += 1;
+            _sphrases.push_back(std::make_shared<QELPhrase>("", ""));
+            continue;
+        }
+        _hasMultipleChoices = true;
+        _sphraseCount += 3;
+        size_t slots = 1;
+        if (!_opinion)
+            slots = ph->GetChoices().size() >= 3 ? 3 : 2;
+        for (size_t i = 0; i < slots; ++i)
+            _sphrases.push_back(std::make_shared<QELPhrase>("", ""));
+    }
+}
+
+std::string QELSentence::NextPath() const
+{
+    return _sourcePath.empty() ? "next" : _sourcePath + ".next";
+}
+
+PhrasePtr QELSentence::GetCurrentPhrase() const
+{
+    if (_phrases.empty())
+        return nullptr;
+    return _phrases[std::min(static_cast<size_t>(_index), _phrases.size() - 1)];
+}
+
+bool QELSentence::CanSwitchTurn() const
+{
+    int32_t k = 0;
+    for (const PhrasePtr& entry : _sphrases)
+    {
+        if (entry->IsSelected())
+            ++k;
+    }
+    return _hasMultipleChoices ? k >= _sphraseCount - 2 : k == _sphraseCount;
+}
+
+bool QELSentence::SelectPhrase(const PhrasePtr& p)
+{
+    if (static_cast<size_t>(_index) >= _phrases.size() || selecting || !p)
+        return false;
+    // Every slot is taken (wrong picks on a multiple-choice phrase without a correct option):
+    // refuse rather than write past the slots the board has laid out.
+    if (static_cast<size_t>(_sindex) >= _sphrases.size())
+        return false;
+
+    SelectingScope scope(selecting);
+    const PhrasePtr& item = _phrases[static_cast<size_t>(_index)];
+    if (!item->Select(p))
+        return false;
+
+    _sphrases[static_cast<size_t>(_sindex)] = p;
+    _sindex += 1;
+
+    std::string type = p->GetPhraseType();
+    if (type == "Conversation" || type == "Topic")
+    {
+        _selPhrase = p;
+        _next = -1;
+    }
+    if (item->IsChoice() && _nextObj)
+        _next = LookUpNext(*item);
+
+    bool staysCurrent =
+        item->IsMultipleChoice() && item->HasMoreChoice() && !p->IsCorrectChoice() && !_opinion;
+    if (!staysCurrent)
+        _index += 1;
+    return true;
+}
+
+int64_t QELSentence::LookUpNext(const IQELPhrase& item) const
+{
+    const PhrasePtr& chosen = item.GetSelectedChoices().front();
+    const std::optional<std::string>& symbol = chosen->GetSymbol();
+    if (!symbol)
+        throw ContentError(_sourceFile, NextPath(),
+                           "the chosen option \"" + chosen->GetText().value_or("") +
+                               "\" has no symbolId to look up in this object");
+    const JsonValue* value = _nextObj->IsObject() ? _nextObj->Find(*symbol) : nullptr;
+    if (value == nullptr)
+        throw ContentError(_sourceFile, NextPath(),
+                           "has no member \"" + *symbol + "\" for the chosen option");
+    std::optional<int32_t> index = value->ToInt32();
+    if (!index)
+        throw ContentError(_sourceFile, NextPath() + "." + *symbol,
+                           "expected an integer index, got " + std::string(value->KindName()));
+    return *index;
+}
+
+std::string QELSentence::GetSentenceText() const
+{
+    std::string text;
+    for (const PhrasePtr& entry : _sphrases)
+    {
+        if (!entry->IsSelected())
+            continue;
+        std::string piece = entry->GetText().value_or("");
+        if (entry->GetPhraseType() == "Conversation")
+            piece = WithoutLastWord(piece);
+        text += piece;
+        text += ' ';
+    }
+    return Trim(text);
+}
+
+} // namespace QEL

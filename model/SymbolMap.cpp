@@ -1,0 +1,47 @@
+#include "model/SymbolMap.h"
+
+namespace QEL
+{
+
+long SymbolMap::IndexOf(std::string_view key) const
+{
+    if (_entries.size() > IndexFrom)
+    {
+        auto it = _index.find(std::string(key));
+        return it == _index.end() ? -1 : static_cast<long>(it->second);
+    }
+    for (size_t i = 0; i < _entries.size(); ++i)
+    {
+        if (_entries[i].first == key)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+void SymbolMap::Set(std::string key, Symbol symbol)
+{
+    if (long at = IndexOf(key); at >= 0)
+    {
+        _entries[static_cast<size_t>(at)].second = std::move(symbol);
+        return;
+    }
+    _entries.emplace_back(std::move(key), std::move(symbol));
+    if (_entries.size() > IndexFrom)
+    {
+        if (_index.empty())
+        {
+            for (size_t i = 0; i < _entries.size(); ++i)
+                _index.emplace(_entries[i].first, i);
+        }
+        else
+            _index.emplace(_entries.back().first, _entries.size() - 1);
+    }
+}
+
+const Symbol* SymbolMap::Find(std::string_view key) const
+{
+    long at = IndexOf(key);
+    return at < 0 ? nullptr : &_entries[static_cast<size_t>(at)].second;
+}
+
+} // namespace QEL

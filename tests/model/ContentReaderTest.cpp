@@ -1,0 +1,280 @@
+#include "model/ContentReader.h"
+
+#include "ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace QEL;
+using QEL::Fixtures::OneConversation;
+
+namespace
+{
+
+std::string ErrorOf(const std::string& json, bool namesRequired = true)
+{
+    try
+    {
+        ContentReader::ParseConversations(json, "convs.json", namesRequired);
+    }
+    catch (const ContentError& e)
+    {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::string TopicsErrorOf(const std::string& json)
+{
+    try
+    {
+        ContentReader::ParseTopics(json, "topicsandconvs.json");
+    }
+    catch (const ContentError& e)
+    {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(ContentReaderTest, ReadsAConversationWithEveryField)
+{
+    auto c = OneConversation(R"({
+        "name": "Breakfast", "ownerId": "o1", "imageUri": "http://x/b.png", "categories": ["food", "morning"],
+        "level": "2", "authorNote": "ignored",
+        "vocabulary": { "k1": { "symbolId": "cat", "symbolUri": "http://x/cat.png" },
+                        "k2": { "symbolId": "dog", "symbolUri": "http://x/dog.png" } },
+        "dialogue": [
+            { "sentence": [ { "text": "I", "symbolId": "i", "type": "pronoun", "correct": true },
+                            { "choices": [ { "text": "a" }, { "text": "b" } ],
+                              "multipleChoice": [ { "text": "c", "correct": null } ] } ],
+              "next": 1, "opinion": true },
+            { "sentence": [], "next": { "cat": 0, "dog": 1 } },
+            { "sentence": [], "next": null }
+        ] })");
+
+    EXPECT_EQ(c->name, "Breakfast");
+    EXPECT_EQ(c->ownerId, "o1");
+    EXPECT_EQ(c->imageUri, "http://x/b.png");
+    EXPECT_EQ(c->categories, (std::vector<std::string>{"food", "morning"}));
+    EXPECT_EQ(c->level, "2");
+    ASSERT_EQ(c->vocabulary.size(), 2u);
+    EXPECT_EQ(c->vocabulary.begin()->first, "k1");
+    EXPECT_EQ(c->vocabulary.Find("k2")->symbolId, "dog");
+    EXPECT_EQ(c->vocabulary.Find("k2")->symbolUri, "http://x/dog.png");
+
+    ASSERT_EQ(c->dialogue.size(), 3u);
+    const Sentence& s0 = c->dialogue[0];
+    EXPECT_EQ(s0.opinion, true);
+    ASSERT_TRUE(s0.next.IsInteger());
+    EXPECT_EQ(s0.next.AsInteger(), 1);
+    ASSERT_EQ(s0.sentence.size(), 2u);
+    EXPECT_EQ(s0.sentence[0].text, "I");
+    EXPECT_EQ(s0.sentence[0].symbolId, "i");
+    EXPECT_EQ(s0.sentence[0].type, "pronoun");
+    EXPECT_EQ(s0.sentence[0].correct, true);
+    ASSERT_TRUE(s0.sentence[1].choices && s0.sentence[1].multipleChoice);
+    EXPECT_EQ(s0.sentence[1].choices->at(1).text, "b");
+    EXPECT_FALSE(s0.sentence[1].multipleChoice->at(0).correct.has_value());
+
+    // The object outlives the parser that read it.
+    ASSERT_TRUE(c->dialogue[1].next.IsObject());
+    EXPECT_EQ(c->dialogue[1].next.AsObject()->Find("dog")->ToInt32(), 1);
+    EXPECT_TRUE(c->dialogue[2].next.IsAbsent());
+    EXPECT_EQ(c->sourceFile, "convs.json");
+    EXPECT_EQ(c->sourcePath, "[0]");
+}
+
+TEST(ContentReaderTest, MatchesMembersExactlyFirstThenIgnoringCase)
+{
+    struct Case
+    {
+        const char* members;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {R"("text":"exact")", "exact"},
+        {R"("TEXT":"loose")", "loose"},
+        {R"("Text":"loose","text":"exact")", "exact"},
+        {R"("text":"exact","tExt":"loose")", "exact"},
+        {R"("text":null)", std::nullopt},
+        {R"("txt":"other")", std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        Phrase p = Fixtures::PhraseFrom(std::string("{") + c.members + "}");
+        EXPECT_EQ(p.text, c.text) << c.members;
+    }
+}
+
+TEST(ContentReaderTest, HoldsEachKindOfNextAsTheFileGivesIt)
+{
+    auto c = OneConversation(R"({"name":"n","vocabulary":{},"dialogue":[
+        {"sentence":[],"next":3}, {"sentence":[]}, {"sentence":[],"next":"2"}, {"sentence":[],"next":2.5},
+        {"sentence":[],"next":[1]}, {"sentence":[],"next":true}, {"sentence":[],"next":18446744073709551615},
+        {"sentence":[],"next":-1}]})");
+    const auto& d = c->dialogue;
+    EXPECT_EQ(d[0].next.AsInteger(), 3);
+    EXPECT_TRUE(d[1].next.IsAbsent());
+    EXPECT_EQ(d[2].next.Found(), "a string");
+    EXPECT_EQ(d[3].next.Found(), "a number with a fraction or exponent");
+    EXPECT_EQ(d[4].next.Found(), "an array");
+    EXPECT_EQ(d[5].next.Found(), "a boolean");
+    EXPECT_TRUE(d[6].next.IsInvalid());
+    EXPECT_EQ(d[7].next.AsInteger(), -1);
+}
+
+TEST(ContentReaderTest, SkipsAByteOrderMarkAndKeepsFileOrder)
+{
+    auto all =
+        ContentReader::ParseConversations("\xEF\xBB\xBF[{\"name\":\"b\",\"vocabulary\":{},\"dialogue\":[]},{"
+                                          "\"name\":\"a\",\"vocabulary\":{},\"dialogue\":[]}]",
+                                          "convs.json", true);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->name, "b");
+    EXPECT_EQ(all[1]->name, "a");
+    EXPECT_EQ(all[1]->sourcePath, "[1]");
+}
+
+TEST(ContentReaderTest, ReadsTopicTreeEntries)
+{
+    auto entries = ContentReader::ParseTopics(R"([
+        {"name":"Food","image":"http://x/topics/food.png","type":"topic","nid":"9","id":"t1","parents":["QEL"],
+         "children":["c1"]},
+        {"name":"Breakfast","image":"http://x/convs/b.png","type":"conversation","parents":["t1","QEL"]},
+        {"Parents":[]}
+    ])",
+                                              "topicsandconvs.json");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].type, "topic");
+    EXPECT_EQ(entries[0].id, "t1");
+    EXPECT_EQ(entries[0].parents, std::vector<std::string>{"QEL"});
+    EXPECT_EQ(entries[0].children, std::vector<std::string>{"c1"});
+    EXPECT_EQ(entries[1].parents, (std::vector<std::string>{"t1", "QEL"}));
+    EXPECT_FALSE(entries[1].id.has_value());
+    EXPECT_TRUE(entries[2].parents.empty());
+}
+
+TEST(ContentReaderTest, NamesTheFileThePathAndWhatWasWrong)
+{
+    struct Case
+    {
+        std::string json;
+        std::string message;
+    };
+    const std::string ok = R"("vocabulary":{},"dialogue":[{"sentence":[]}])";
+    const Case cases[] = {
+        {R"([{"name":5,)" + ok + "}]", "convs.json: [0].name: expected a string or null, got an integer"},
+        {R"([{"name":"n",)" + ok +
+             R"(},{"name":"m","vocabulary":{},"dialogue":[{"sentence":[{"text":"a"},{"text":["x"]}]}]}])",
+         "convs.json: [1].dialogue[0].sentence[1].text: expected a string or null, got an array"},
+        {R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[{"correct":"yes"}]}]}])",
+         "convs.json: [0].dialogue[0].sentence[0].correct: expected true, false or null, got a string"},
+        {R"([{"name":"n","vocabulary":{"my cat":{"symbolId":1}},"dialogue":[]}])",
+         R"(convs.json: [0].vocabulary["my cat"].symbolId: expected a string or null, got an integer)"},
+        {R"([{"name":"n","vocabulary":{"cat":null},"dialogue":[]}])",
+         "convs.json: [0].vocabulary.cat: expected a symbol object, got null"},
+        {"[{" + ok + "}]", R"(convs.json: [0]: missing required member "name" (a string))"},
+        {R"([{"name":"n","dialogue":[]}])",
+         R"(convs.json: [0]: missing required member "vocabulary" (an object of symbols))"},
+        {R"([{"name":"n","vocabulary":{},"dialogue":null}])",
+         R"(convs.json: [0]: missing required member "dialogue" (an array of sentences))"},
+        {R"([{"name":"n","vocabulary":{},"dialogue":[{"next":1}]}])",
+         R"(convs.json: [0].dialogue[0]: missing required member "sentence" (an array of phrases))"},
+        {R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[null]}]}])",
+         "convs.json: [0].dialogue[0].sentence[0]: expected a phrase object, got null"},
+        {R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":{}}]}])",
+         "convs.json: [0].dialogue[0].sentence: expected an array of phrases or null, got an object"},
+        {R"([7])", "convs.json: [0]: expected an object, got an integer"},
+        {R"({"name":"n"})", "convs.json: expected an array of conversations, got an object"},
+        {"", "convs.json: invalid JSON: the file is empty"},
+        {"[{\"name\":\"n\",\n \"vocabulary\" {}}]",
+         "convs.json: invalid JSON at line 2, column 15 (byte 28): expected ':' after a member name"},
+        {"[{\"name\":\"n\",}]",
+         "convs.json: invalid JSON at line 1, column 14 (byte 13): expected a member name in double quotes"},
+        {"[{\"name\":\"caf\xE9\"}]", "convs.json: invalid JSON at line 1, column 14 (byte 13): invalid UTF-8 "
+                                     "sequence in a string (the file must be saved as UTF-8)"},
+        {R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[],"next":123456789012345678901234}]}])",
+         "convs.json: invalid JSON at line 1, column 64 (byte 63): integer 123456789012345678901234 does not "
+         "fit in 64 bits"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.json), c.message) << c.json;
+
+    EXPECT_EQ(ErrorOf("[{" + ok + "}]", false), "no error")
+        << "picker conversations get their name at run time";
+    EXPECT_EQ(TopicsErrorOf(R"([{"name":"Food"}])"),
+              R"(topicsandconvs.json: [0]: missing required member "parents" (an array of topic ids))");
+    EXPECT_EQ(TopicsErrorOf(R"([{"parents":["QEL",3]}])"),
+              "topicsandconvs.json: [0].parents[1]: expected a string, got an integer");
+}
+
+TEST(ContentReaderTest, RejectsOptionsNestedDeeperThanTheLimit)
+{
+    auto nested = [](int levels) {
+        std::string json = R"({"text":"leaf"})";
+        for (int i = 0; i < levels; ++i)
+            json = R"({"choices":[)" + json + "]}";
+        return json;
+    };
+    EXPECT_NO_THROW(Fixtures::PhraseFrom(nested(ContentReader::MaxOptionDepth)));
+    try
+    {
+        Fixtures::PhraseFrom(nested(ContentReader::MaxOptionDepth + 1));
+        FAIL() << "expected a content error";
+    }
+    catch (const ContentError& e)
+    {
+        EXPECT_EQ(e.Detail(), "options nested more than 32 levels deep");
+        EXPECT_EQ(e.Path().rfind("[0].dialogue[0].sentence[0].choices[0]", 0), 0u) << e.Path();
+    }
+}
+
+TEST(ContentReaderTest, CollectsEveryProblemWhenAskedAndReadsOn)
+{
+    std::vector<ContentError> problems;
+    auto all = ContentReader::ParseConversations(R"([
+        {"vocabulary":{},"dialogue":[{"sentence":[{"text":1}]}]},
+        "stray",
+        {"name":"ok","level":2,"vocabulary":{},"dialogue":[{"sentence":[{"text":"fine"}]}]}
+    ])",
+                                                 "convs.json", true, &problems);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0].Path(), "[0]");
+    EXPECT_EQ(problems[1].Path(), "[0].dialogue[0].sentence[0].text");
+    EXPECT_EQ(problems[2].Path(), "[1]");
+    EXPECT_EQ(problems[3].Path(), "[2].level");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]->dialogue[0].sentence[0].text, "fine");
+    EXPECT_FALSE(all[1]->level.has_value());
+}
+
+TEST(ContentReaderTest, ReadsFilesAndReportsUnreadableOnes)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("qel-reader-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "convs.json") << R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[]}]}])";
+    }
+    EXPECT_EQ(ContentReader::ReadConversations((dir / "convs.json").string(), true).at(0)->sourceFile,
+              "convs.json");
+
+    try
+    {
+        ContentReader::ReadTopics((dir / "topicsandconvs.json").string());
+        FAIL() << "expected a content error";
+    }
+    catch (const ContentError& e)
+    {
+        EXPECT_EQ(e.File(), "topicsandconvs.json");
+        EXPECT_NE(e.Detail().find("No such file"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ContentReader::ReadFile(dir.string()), ContentError);
+    std::filesystem::remove_all(dir);
+}
