@@ -1,0 +1,31 @@
+#pragma once
+
+#include "flow/TurnEndHandler.h"
+#include "model/Conversation.h"
+
+#include <memory>
+
+namespace QEL
+{
+
+// What the game manager relies on of the play area. The handlers are set once, before the first
+// conversation is handed over, and raised on the game thread, never during LoadConversation.
+class IQELPlayArea
+{
+public:
+    virtual ~IQELPlayArea() = default;
+
+    // Starts `conv` from its first sentence with `turn` playing first, dropping whatever was played.
+    // Returns once the conversation's pictures are on the device and its first sentence is on screen.
+    virtual void LoadConversation(std::shared_ptr<Conversation> conv, Turn turn) = 0;
+    // Which icon buttons show: 0 the top-level picker, 1 a topic picker, 2 a conversation.
+    virtual void SetupScreen(int screen) = 0;
+    // Raised once when a conversation ends, with its selection and the side that would play next.
+    virtual void SetOnFinished(TurnEndHandler handler) = 0;
+    // Raised on a click of the refresh button, always with (nullptr, Left).
+    virtual void SetOnRefresh(TurnEndHandler handler) = 0;
+    // Raised on a click of the back button, always with (nullptr, Left).
+    virtual void SetOnBack(TurnEndHandler handler) = 0;
+};
+
+} // namespace QEL
