@@ -113,7 +113,20 @@ simdjson::dom::object ObjectOf(const element& e)
     return o;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+// Member names are short: a plain loop beats a call to memcmp.
+inline bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -135,8 +148,20 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 // differs only in case; among equals the last one in the file counts.
 template <size_t N> struct Members
 {
-    std::array<element, N> value{};
-    std::array<std::string_view, N> key{};
+    // Left uninitialised on purpose: only the slots marked present are read, and zeroing them for
+    // every object of a file was a measurable share of reading it.
+    union Slot {
+        element value;
+        Slot() {}
+    };
+    struct Key
+    {
+        const char* data;
+        size_t size;
+        operator std::string_view() const { return {data, size}; }
+    };
+    std::array<Slot, N> slot;
+    std::array<Key, N> key;
     std::array<bool, N> present{};
 
     Members(simdjson::dom::object object, const std::array<std::string_view, N>& fields)
@@ -146,7 +171,7 @@ template <size_t N> struct Members
         {
             for (size_t f = 0; f < N; ++f)
             {
-                if (member.key == fields[f])
+                if (SameBytes(member.key, fields[f]))
                 {
                     Take(f, member);
                     exact[f] = true;
@@ -163,13 +188,46 @@ template <size_t N> struct Members
 
     void Take(size_t f, const simdjson::dom::key_value_pair& member)
     {
-        value[f] = member.value;
-        key[f] = member.key;
+        new (&slot[f].value) element(member.value);
+        key[f] = Key{member.key.data(), member.key.size()};
         present[f] = true;
     }
 
+    const element& Value(size_t f) const { return slot[f].value; }
+
     // Present and not null.
-    bool Has(size_t f) const { return present[f] && value[f].type() != element_type::NULL_VALUE; }
+    bool Has(size_t f) const { return present[f] && Value(f).type() != element_type::NULL_VALUE; }
+};
+
+// The parser and its padded copy of the text, kept per thread between reads: allocating them anew
+// for every file made the kernel's page faults the largest cost of reading. Buffers grown for an
+// unusually large file are let go afterwards rather than held for the rest of the run.
+struct ParseBuffers
+{
+    simdjson::dom::parser parser;
+    std::unique_ptr<char[]> text;
+    size_t capacity = 0;
+
+    static constexpr size_t KeepUpTo = 64u << 20;
+
+    static ParseBuffers& ForThisThread()
+    {
+        static thread_local ParseBuffers buffers;
+        return buffers;
+    }
+
+    void Load(std::string_view json)
+    {
+        if (json.size() > capacity || (capacity > KeepUpTo && json.size() <= KeepUpTo))
+        {
+            capacity = json.size();
+            text.reset(new char[capacity + simdjson::SIMDJSON_PADDING]);
+            if (parser.capacity() > KeepUpTo)
+                parser = simdjson::dom::parser();
+        }
+        std::memcpy(text.get(), json.data(), json.size());
+        std::memset(text.get() + json.size(), 0, simdjson::SIMDJSON_PADDING);
+    }
 };
 
 class Reader
@@ -185,13 +243,13 @@ public:
         _problems->push_back(std::move(error));
     }
 
-    element Parse(std::string_view json, simdjson::dom::parser& parser, simdjson::padded_string& buffer)
+    element Parse(std::string_view json, ParseBuffers& buffers)
     {
         if (json.size() >= 3 && json.substr(0, 3) == "\xEF\xBB\xBF")
             json.remove_prefix(3);
-        buffer = simdjson::padded_string(json);
+        buffers.Load(json);
         element root;
-        if (auto error = parser.parse(buffer).get(root); error)
+        if (auto error = buffers.parser.parse(buffers.text.get(), json.size(), false).get(root); error)
         {
             std::string detail;
             if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
@@ -206,13 +264,13 @@ public:
         return root;
     }
 
-    std::optional<std::string> String(const element& e, const PathNode& at)
+    // Into the field itself, saving a temporary for each of the many strings of a file.
+    void String(std::optional<std::string>& field, const element& e, const PathNode& at)
     {
         if (e.type() == element_type::STRING)
-            return std::string(e.get_string().value_unsafe());
-        if (e.type() != element_type::NULL_VALUE)
+            field.emplace(e.get_string().value_unsafe());
+        else if (e.type() != element_type::NULL_VALUE)
             Fail(at, "expected a string or null, got " + std::string(KindOf(e)));
-        return std::nullopt;
     }
 
     std::optional<bool> Bool(const element& e, const PathNode& at)
@@ -249,10 +307,15 @@ public:
     // Checks that an object element stands where one is required; reports it otherwise.
     bool IsObject(const element& e, const PathNode& at, std::string_view what)
     {
-        if (e.type() == element_type::OBJECT)
+        if (e.type() == element_type::OBJECT) [[likely]]
             return true;
-        Fail(at, "expected " + std::string(what) + ", got " + std::string(KindOf(e)));
+        NotAnObject(e, at, what);
         return false;
+    }
+
+    void NotAnObject(const element& e, const PathNode& at, std::string_view what)
+    {
+        Fail(at, "expected " + std::string(what) + ", got " + std::string(KindOf(e)));
     }
 
     void Missing(const PathNode& at, std::string_view member, std::string_view what)
@@ -275,36 +338,37 @@ public:
                          " levels deep");
             return std::nullopt;
         }
+        simdjson::dom::array items = ArrayOf(e);
         std::vector<Phrase> list;
+        list.reserve(items.size());
         size_t i = 0;
-        for (element item : ArrayOf(e))
+        for (element item : items)
         {
             PathNode here = at.Element(i++);
             if (IsObject(item, here, "a phrase object"))
-                list.push_back(ReadPhrase(item, here, depth));
+                ReadPhrase(item, here, depth, list.emplace_back());
         }
         return list;
     }
 
-    Phrase ReadPhrase(const element& e, const PathNode& at, int depth)
+    // Fills `p` in place: phrases are large, and most of the file is phrases.
+    void ReadPhrase(const element& e, const PathNode& at, int depth, Phrase& p)
     {
         static constexpr std::array<std::string_view, 6> fields{"text",    "symbolId", "type",
                                                                 "correct", "choices",  "multipleChoice"};
         Members<6> m(ObjectOf(e), fields);
-        Phrase p;
         if (m.present[0])
-            p.text = String(m.value[0], at.Member(m.key[0]));
+            String(p.text, m.Value(0), at.Member(m.key[0]));
         if (m.present[1])
-            p.symbolId = String(m.value[1], at.Member(m.key[1]));
+            String(p.symbolId, m.Value(1), at.Member(m.key[1]));
         if (m.present[2])
-            p.type = String(m.value[2], at.Member(m.key[2]));
+            String(p.type, m.Value(2), at.Member(m.key[2]));
         if (m.present[3])
-            p.correct = Bool(m.value[3], at.Member(m.key[3]));
+            p.correct = Bool(m.Value(3), at.Member(m.key[3]));
         if (m.present[4])
-            p.choices = PhraseList(m.value[4], at.Member(m.key[4]), depth + 1);
+            p.choices = PhraseList(m.Value(4), at.Member(m.key[4]), depth + 1);
         if (m.present[5])
-            p.multipleChoice = PhraseList(m.value[5], at.Member(m.key[5]), depth + 1);
-        return p;
+            p.multipleChoice = PhraseList(m.Value(5), at.Member(m.key[5]), depth + 1);
     }
 
     static JsonValue Copy(const element& e)
@@ -364,15 +428,15 @@ public:
         Sentence s;
         if (m.Has(0))
         {
-            if (auto phrases = PhraseList(m.value[0], at.Member(m.key[0]), 0))
+            if (auto phrases = PhraseList(m.Value(0), at.Member(m.key[0]), 0))
                 s.sentence = std::move(*phrases);
         }
         else
             Missing(at, "sentence", "an array of phrases");
         if (m.present[1])
-            s.next = Next(m.value[1]);
+            s.next = Next(m.Value(1));
         if (m.present[2])
-            s.opinion = Bool(m.value[2], at.Member(m.key[2]));
+            s.opinion = Bool(m.Value(2), at.Member(m.key[2]));
         return s;
     }
 
@@ -381,7 +445,9 @@ public:
         if (!IsObject(e, at, "an object of symbols"))
             return;
         static constexpr std::array<std::string_view, 2> fields{"symbolUri", "symbolId"};
-        for (simdjson::dom::key_value_pair entry : ObjectOf(e))
+        simdjson::dom::object entries = ObjectOf(e);
+        vocabulary.Reserve(entries.size());
+        for (simdjson::dom::key_value_pair entry : entries)
         {
             PathNode here = at.Member(entry.key);
             if (!IsObject(entry.value, here, "a symbol object"))
@@ -389,9 +455,9 @@ public:
             Members<2> m(ObjectOf(entry.value), fields);
             Symbol symbol;
             if (m.present[0])
-                symbol.symbolUri = String(m.value[0], here.Member(m.key[0]));
+                String(symbol.symbolUri, m.Value(0), here.Member(m.key[0]));
             if (m.present[1])
-                symbol.symbolId = String(m.value[1], here.Member(m.key[1]));
+                String(symbol.symbolId, m.Value(1), here.Member(m.key[1]));
             vocabulary.Set(std::string(entry.key), std::move(symbol));
         }
     }
@@ -405,28 +471,30 @@ public:
         c->sourceFile = _file;
         c->sourcePath = Render(&at);
         if (m.present[0])
-            c->name = String(m.value[0], at.Member(m.key[0]));
+            String(c->name, m.Value(0), at.Member(m.key[0]));
         if (nameRequired && !m.Has(0))
             Missing(at, "name", "a string");
         if (m.present[1])
-            c->ownerId = String(m.value[1], at.Member(m.key[1]));
+            String(c->ownerId, m.Value(1), at.Member(m.key[1]));
         if (m.present[2])
-            c->imageUri = String(m.value[2], at.Member(m.key[2]));
+            String(c->imageUri, m.Value(2), at.Member(m.key[2]));
         if (m.present[3])
-            c->categories = StringList(m.value[3], at.Member(m.key[3]));
+            c->categories = StringList(m.Value(3), at.Member(m.key[3]));
         if (m.Has(4))
-            ReadVocabulary(m.value[4], at.Member(m.key[4]), c->vocabulary);
+            ReadVocabulary(m.Value(4), at.Member(m.key[4]), c->vocabulary);
         else
             Missing(at, "vocabulary", "an object of symbols");
         if (m.Has(5))
         {
             PathNode dialogue = at.Member(m.key[5]);
-            if (m.value[5].type() != element_type::ARRAY)
-                Fail(dialogue, "expected an array of sentences, got " + std::string(KindOf(m.value[5])));
+            if (m.Value(5).type() != element_type::ARRAY)
+                Fail(dialogue, "expected an array of sentences, got " + std::string(KindOf(m.Value(5))));
             else
             {
+                simdjson::dom::array items = ArrayOf(m.Value(5));
+                c->dialogue.reserve(items.size());
                 size_t i = 0;
-                for (element item : ArrayOf(m.value[5]))
+                for (element item : items)
                 {
                     PathNode here = dialogue.Element(i++);
                     if (IsObject(item, here, "a sentence object"))
@@ -437,7 +505,7 @@ public:
         else
             Missing(at, "dialogue", "an array of sentences");
         if (m.present[6])
-            c->level = String(m.value[6], at.Member(m.key[6]));
+            String(c->level, m.Value(6), at.Member(m.key[6]));
         return c;
     }
 
@@ -448,29 +516,30 @@ public:
         Members<7> m(ObjectOf(e), fields);
         Content c;
         if (m.present[0])
-            c.name = String(m.value[0], at.Member(m.key[0]));
+            String(c.name, m.Value(0), at.Member(m.key[0]));
         if (m.present[1])
-            c.image = String(m.value[1], at.Member(m.key[1]));
+            String(c.image, m.Value(1), at.Member(m.key[1]));
         if (m.present[2])
-            c.type = String(m.value[2], at.Member(m.key[2]));
+            String(c.type, m.Value(2), at.Member(m.key[2]));
         if (m.present[3])
-            c.nid = String(m.value[3], at.Member(m.key[3]));
+            String(c.nid, m.Value(3), at.Member(m.key[3]));
         if (m.present[4])
-            c.id = String(m.value[4], at.Member(m.key[4]));
+            String(c.id, m.Value(4), at.Member(m.key[4]));
         if (m.Has(5))
         {
-            if (auto parents = StringList(m.value[5], at.Member(m.key[5])))
+            if (auto parents = StringList(m.Value(5), at.Member(m.key[5])))
                 c.parents = std::move(*parents);
         }
         else
             Missing(at, "parents", "an array of topic ids");
         if (m.present[6])
-            c.children = StringList(m.value[6], at.Member(m.key[6]));
+            c.children = StringList(m.Value(6), at.Member(m.key[6]));
         return c;
     }
 
     // Calls `each(element, path)` for every object element of the top-level array.
-    template <typename Each> void ForEachElement(const element& root, std::string_view what, Each each)
+    template <typename Reserve, typename Each>
+    void ForEachElement(const element& root, std::string_view what, Reserve reserve, Each each)
     {
         PathNode top;
         if (root.type() != element_type::ARRAY)
@@ -480,8 +549,10 @@ public:
                                "expected an array of " + std::string(what) + ", got " +
                                    std::string(KindOf(root)));
         }
+        simdjson::dom::array items = ArrayOf(root);
+        reserve(items.size());
         size_t i = 0;
-        for (element item : ArrayOf(root))
+        for (element item : items)
         {
             PathNode here = top.Element(i++);
             if (IsObject(item, here, "an object"))
@@ -507,13 +578,14 @@ std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversations(
     std::vector<ContentError>* problems)
 {
     Reader reader(fileLabel, problems);
-    simdjson::dom::parser parser;
-    simdjson::padded_string buffer;
-    element root = reader.Parse(json, parser, buffer);
+    ParseBuffers& buffers = ParseBuffers::ForThisThread();
+    element root = reader.Parse(json, buffers);
     std::vector<std::shared_ptr<Conversation>> conversations;
-    reader.ForEachElement(root, "conversations", [&](const element& e, const PathNode& at) {
-        conversations.push_back(reader.ReadConversation(e, at, namesRequired));
-    });
+    reader.ForEachElement(
+        root, "conversations", [&](size_t n) { conversations.reserve(n); },
+        [&](const element& e, const PathNode& at) {
+            conversations.push_back(reader.ReadConversation(e, at, namesRequired));
+        });
     return conversations;
 }
 
@@ -521,13 +593,12 @@ std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std
                                                 std::vector<ContentError>* problems)
 {
     Reader reader(fileLabel, problems);
-    simdjson::dom::parser parser;
-    simdjson::padded_string buffer;
-    element root = reader.Parse(json, parser, buffer);
+    ParseBuffers& buffers = ParseBuffers::ForThisThread();
+    element root = reader.Parse(json, buffers);
     std::vector<Content> entries;
-    reader.ForEachElement(root, "topic-tree entries", [&](const element& e, const PathNode& at) {
-        entries.push_back(reader.ReadContent(e, at));
-    });
+    reader.ForEachElement(
+        root, "topic-tree entries", [&](size_t n) { entries.reserve(n); },
+        [&](const element& e, const PathNode& at) { entries.push_back(reader.ReadContent(e, at)); });
     return entries;
 }
 

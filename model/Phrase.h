@@ -12,6 +12,7 @@ namespace QEL
 class Phrase
 {
 public:
+    Phrase(); // every member absent
     std::optional<std::string> text;
     std::optional<std::string> symbolId;
     std::optional<std::string> type;
@@ -19,5 +20,8 @@ public:
     std::optional<std::vector<Phrase>> choices;        // present: a choice phrase
     std::optional<std::vector<Phrase>> multipleChoice; // present: a multiple-choice phrase
 };
+
+// Defined apart from the class so that making a phrase does not first zero all of it.
+inline Phrase::Phrase() = default;
 
 } // namespace QEL

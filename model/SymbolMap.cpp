@@ -10,12 +10,25 @@ long SymbolMap::IndexOf(std::string_view key) const
         auto it = _index.find(std::string(key));
         return it == _index.end() ? -1 : static_cast<long>(it->second);
     }
+    // Keys of one vocabulary often share their first letters and lengths ("sym1", "sym2"): compare
+    // from the end, where they differ.
     for (size_t i = 0; i < _entries.size(); ++i)
     {
-        if (_entries[i].first == key)
+        const std::string& k = _entries[i].first;
+        if (k.size() != key.size())
+            continue;
+        size_t j = k.size();
+        while (j > 0 && k[j - 1] == key[j - 1])
+            --j;
+        if (j == 0)
             return static_cast<long>(i);
     }
     return -1;
+}
+
+void SymbolMap::Reserve(size_t count)
+{
+    _entries.reserve(count);
 }
 
 void SymbolMap::Set(std::string key, Symbol symbol)

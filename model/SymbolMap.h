@@ -20,6 +20,7 @@ public:
     using Entry = std::pair<std::string, Symbol>;
 
     void Set(std::string key, Symbol symbol);
+    void Reserve(size_t count);
     const Symbol* Find(std::string_view key) const;
 
     size_t size() const { return _entries.size(); }

@@ -1,0 +1,248 @@
+// Reads a generated conversations file of about 24 MB into the content records, once with the game's
+// reader and once with a reader on nlohmann-json that follows the same rules, as the baseline.
+#include "model/ContentReader.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <random>
+
+namespace
+{
+
+using QEL::Content;
+using QEL::Conversation;
+using QEL::Phrase;
+using QEL::Sentence;
+
+std::string MakeConversationsFile(size_t targetBytes)
+{
+    std::mt19937 gen(20261223);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    const std::array<const char*, 8> words{"I",           "like",    "want",   "apples",
+                                           "the big dog", "to play", "please", "yes"};
+    std::string out = "[";
+    for (int c = 0; out.size() < targetBytes; ++c)
+    {
+        out += c ? ",\n" : "\n";
+        out += R"({"name":"Conversation )" + std::to_string(c) + R"(","ownerId":"author)" +
+               std::to_string(c % 17) + R"(","imageUri":"https://pictures.example/c/)" + std::to_string(c) +
+               R"(.png","categories":["daily","food"],"level":")" + std::to_string(1 + c % 3) +
+               R"(","authorNote":"not read","vocabulary":{)";
+        for (int v = 0; v < 20; ++v)
+            out += (v ? "," : "") + std::string(R"("sym)") + std::to_string(v) + R"(":{"symbolId":"sym)" +
+                   std::to_string(v) + R"(","symbolUri":"https://pictures.example/symbols/)" +
+                   std::to_string(c) + "/" + std::to_string(v) + R"(.png"})";
+        out += R"(},"dialogue":[)";
+        const int sentences = 8 + pick(5);
+        for (int s = 0; s < sentences; ++s)
+        {
+            out += s ? "," : "";
+            out += R"({"sentence":[)";
+            const int phrases = 2 + pick(4);
+            for (int p = 0; p < phrases; ++p)
+            {
+                out += p ? "," : "";
+                auto plain = [&](bool correct) {
+                    int w = pick(8);
+                    return std::string(R"({"text":")") + words[static_cast<size_t>(w)] +
+                           R"(","symbolId":"sym)" + std::to_string(w) + "\"" +
+                           (correct ? R"(,"correct":true)" : "") + "}";
+                };
+                int kind = pick(6);
+                if (kind == 0 || kind == 1)
+                {
+                    out += std::string(kind == 0 ? R"({"choices":[)" : R"({"multipleChoice":[)");
+                    for (int o = 0; o < 3; ++o)
+                        out += (o ? "," : "") + plain(o == 1);
+                    out += "]}";
+                }
+                else
+                    out += plain(false);
+            }
+            out += "]";
+            if (s + 1 < sentences)
+                out += pick(4) == 0 ? R"(,"next":{"sym0":)" + std::to_string(s + 1) + R"(,"sym1":)" +
+                                          std::to_string(sentences - 1) + "}"
+                                    : R"(,"next":)" + std::to_string(s + 1);
+            else
+                out += R"(,"next":null)";
+            out += pick(5) == 0 ? R"(,"opinion":true})" : "}";
+        }
+        out += "]}";
+    }
+    out += "\n]\n";
+    return out;
+}
+
+const std::string& File()
+{
+    static const std::string file = MakeConversationsFile(24u << 20);
+    return file;
+}
+
+// The baseline: the same records and member rules on nlohmann-json.
+class NlohmannReader
+{
+public:
+    using json = nlohmann::json;
+
+    template <size_t N>
+    static std::array<const json*, N> Match(const json& o, const std::array<const char*, N>& names)
+    {
+        std::array<const json*, N> exact{}, loose{};
+        for (auto it = o.begin(); it != o.end(); ++it)
+        {
+            for (size_t f = 0; f < N; ++f)
+            {
+                if (it.key() == names[f])
+                {
+                    exact[f] = &it.value();
+                    break;
+                }
+                if (strcasecmp(it.key().c_str(), names[f]) == 0)
+                {
+                    loose[f] = &it.value();
+                    break;
+                }
+            }
+        }
+        for (size_t f = 0; f < N; ++f)
+            if (!exact[f])
+                exact[f] = loose[f];
+        return exact;
+    }
+
+    static std::optional<std::string> Str(const json* v)
+    {
+        if (!v || v->is_null())
+            return std::nullopt;
+        return v->get<std::string>();
+    }
+
+    static Phrase ReadPhrase(const json& o)
+    {
+        auto m = Match<6>(o, {"text", "symbolId", "type", "correct", "choices", "multipleChoice"});
+        Phrase p;
+        p.text = Str(m[0]);
+        p.symbolId = Str(m[1]);
+        p.type = Str(m[2]);
+        if (m[3] && !m[3]->is_null())
+            p.correct = m[3]->get<bool>();
+        auto list = [](const json* v) -> std::optional<std::vector<Phrase>> {
+            if (!v || v->is_null())
+                return std::nullopt;
+            std::vector<Phrase> items;
+            for (const json& e : *v)
+                items.push_back(ReadPhrase(e));
+            return items;
+        };
+        p.choices = list(m[4]);
+        p.multipleChoice = list(m[5]);
+        return p;
+    }
+
+    static QEL::JsonValue Copy(const json& v)
+    {
+        if (v.is_object())
+        {
+            auto o = QEL::JsonValue::Object();
+            for (auto it = v.begin(); it != v.end(); ++it)
+                o.AddMember(it.key(), Copy(it.value()));
+            return o;
+        }
+        if (v.is_number_integer())
+            return QEL::JsonValue::Int64(v.get<int64_t>());
+        if (v.is_string())
+            return QEL::JsonValue::String(v.get<std::string>());
+        return QEL::JsonValue::Null();
+    }
+
+    static std::vector<std::shared_ptr<Conversation>> Read(const std::string& text)
+    {
+        json root = json::parse(text);
+        std::vector<std::shared_ptr<Conversation>> all;
+        for (const json& co : root)
+        {
+            auto m = Match<7>(
+                co, {"name", "ownerId", "imageUri", "categories", "vocabulary", "dialogue", "level"});
+            auto c = std::make_shared<Conversation>();
+            c->name = Str(m[0]);
+            c->ownerId = Str(m[1]);
+            c->imageUri = Str(m[2]);
+            if (m[3] && !m[3]->is_null())
+                c->categories = m[3]->get<std::vector<std::string>>();
+            for (auto it = m[4]->begin(); it != m[4]->end(); ++it)
+            {
+                auto sm = Match<2>(it.value(), {"symbolUri", "symbolId"});
+                QEL::Symbol symbol;
+                symbol.symbolUri = Str(sm[0]);
+                symbol.symbolId = Str(sm[1]);
+                c->vocabulary.Set(it.key(), std::move(symbol));
+            }
+            for (const json& so : *m[5])
+            {
+                auto sm = Match<3>(so, {"sentence", "next", "opinion"});
+                Sentence s;
+                for (const json& p : *sm[0])
+                    s.sentence.push_back(ReadPhrase(p));
+                if (sm[1] && sm[1]->is_number_integer())
+                    s.next = QEL::NextValue::Integer(sm[1]->get<int64_t>());
+                else if (sm[1] && sm[1]->is_object())
+                    s.next = QEL::NextValue::Object(std::make_shared<const QEL::JsonValue>(Copy(*sm[1])));
+                if (sm[2] && !sm[2]->is_null())
+                    s.opinion = sm[2]->get<bool>();
+                c->dialogue.push_back(std::move(s));
+            }
+            c->level = Str(m[6]);
+            all.push_back(std::move(c));
+        }
+        return all;
+    }
+};
+
+void BM_ReadConversations(benchmark::State& state)
+{
+    const std::string& file = File();
+    size_t count = 0;
+    for (auto _ : state)
+    {
+        auto all = QEL::ContentReader::ParseConversations(file, "convs.json", true);
+        count = all.size();
+        benchmark::DoNotOptimize(all);
+        state.PauseTiming(); // freeing the records is not part of reading them
+        all.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["conversations"] = static_cast<double>(count);
+    state.counters["MB"] = static_cast<double>(file.size()) / 1e6;
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * file.size()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadConversationsNlohmann(benchmark::State& state)
+{
+    const std::string& file = File();
+    size_t count = 0;
+    for (auto _ : state)
+    {
+        auto all = NlohmannReader::Read(file);
+        count = all.size();
+        benchmark::DoNotOptimize(all);
+        state.PauseTiming(); // freeing the records is not part of reading them
+        all.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["conversations"] = static_cast<double>(count);
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * file.size()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadConversationsNlohmann)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
