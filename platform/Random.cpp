@@ -55,10 +55,11 @@ Random& Random::Shared()
 
 void Random::SeedAll(std::uint64_t seed)
 {
+    Random& shared = Shared(); // made first, so that making it takes no seed from the sequence
     std::uint64_t x = seed;
     g_seedCounter.store(SplitMix(x));
     g_seeded.store(true);
-    Shared().Seed(seed);
+    shared.Seed(seed);
 }
 
 void Random::Seed(std::uint64_t seed)
