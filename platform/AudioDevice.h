@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+struct ALCdevice_struct;
+struct ALCcontext_struct;
+
+namespace Platform
+{
+
+// The one OpenAL output device and its context, opened on first use. Without a sound card the
+// open fails once, logs one line, and every source stays silent; the game runs on regardless.
+// Close() ends the device (a wave-file recording is then complete); the next use opens it again,
+// and clips and sources re-create their OpenAL objects by watching Generation().
+class AudioDevice
+{
+public:
+    static AudioDevice& Get();
+
+    // Opens the device if that has not been tried since the last Close(); true when sound plays.
+    bool Available();
+    bool IsOpen() const { return _context != nullptr; }
+    void Close();
+
+    // Grows by one at every successful open: OpenAL names made under an older one are gone.
+    unsigned Generation() const { return _generation; }
+    const std::string& Name() const { return _name; }
+    // OpenAL reads its configuration once per process, at the first open: a test that needs
+    // another backend can only choose it before then.
+    bool EverTried() const { return _everTried; }
+
+    ~AudioDevice();
+
+private:
+    AudioDevice() = default;
+
+    ALCdevice_struct* _device = nullptr;
+    ALCcontext_struct* _context = nullptr;
+    bool _tried = false;
+    bool _everTried = false;
+    unsigned _generation = 0;
+    std::string _name;
+};
+
+} // namespace Platform
