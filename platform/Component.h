@@ -23,6 +23,7 @@ class SceneObject;
 //  OnEnable   each time the component becomes active and enabled (after Awake)
 //  Start      once, in the frame loop before the component's first FixedUpdate or Update
 //  FixedUpdate / Update   each physics step / each frame, while active and enabled
+//  LateUpdate each frame after the routines, delayed calls and tweens (camera follow)
 //  OnDisable  each time it stops being active and enabled (deactivation, disabling, destroy)
 //  OnDestroy  once, when its object is removed at the end of the frame of Destroy (if it woke)
 //
@@ -83,6 +84,7 @@ protected:
     virtual void Start() {}
     virtual void FixedUpdate() {}
     virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

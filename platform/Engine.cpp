@@ -49,6 +49,7 @@ void Engine::RunFrame(float seconds)
     _scene->RunRoutines();
     _scene->RunDelayedCalls();
     _scene->RunTweens(seconds);
+    _scene->RunLateUpdate();
     _scene->RunDestroys();
 
     for (std::size_t i = 0; i < _renderHooks.size(); ++i)

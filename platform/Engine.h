@@ -25,7 +25,7 @@ namespace Platform
 //       layer pushes code-made transform changes to its bodies, steps its world and syncs the
 //       bodies back to the transforms there)
 //   pending Start hooks (of objects made by physics ticks)
-//   Update hooks → routines → delayed calls → tweens → deferred destroys
+//   Update hooks → routines → delayed calls → tweens → LateUpdate hooks → deferred destroys
 //   render hooks
 class Engine
 {

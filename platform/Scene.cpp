@@ -310,6 +310,19 @@ void Scene::RunUpdate()
     }
 }
 
+void Scene::RunLateUpdate()
+{
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Component* c = _components[i];
+        if (c->_live && c->_started && !c->_object->_destroyPending)
+        {
+            c->LateUpdate();
+        }
+    }
+}
+
 void Scene::RunDestroys()
 {
     if (_destroyQueue.empty())

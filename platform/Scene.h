@@ -74,6 +74,7 @@ public:
     void RunRoutines() { _routines.Run(); }
     void RunDelayedCalls() { _delayedCalls.Run(); }
     void RunTweens(float deltaTime) { _tweens.Update(deltaTime); }
+    void RunLateUpdate();
     void RunDestroys();
 
     std::size_t ObjectCount() const { return _objects.size(); }

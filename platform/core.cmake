@@ -13,6 +13,7 @@ target_sources(qel_platform PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/Input.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Log.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/LogCapture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/MainCamera.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Random.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Routine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RoutineScheduler.cpp

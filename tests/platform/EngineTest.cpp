@@ -28,6 +28,7 @@ protected:
     }
     void FixedUpdate() override { _log->push_back("FixedUpdate"); }
     void Update() override { _log->push_back("Update"); }
+    void LateUpdate() override { _log->push_back("LateUpdate"); }
 
 private:
     Routine Loop()
@@ -55,7 +56,7 @@ TEST(EngineTest, FrameRunsItsStepsInOrder)
     log.clear();
     driver.StepFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"FixedUpdate", "physics", "Update", "routine", "delayed",
-                                             "tween", "render"}));
+                                             "tween", "LateUpdate", "render"}));
 }
 
 TEST(EngineTest, PhysicsTicksFollowAccumulatedTime)
