@@ -36,7 +36,7 @@ void Component::SetEnabled(bool enabled)
 RoutineHandle Component::StartRoutine(Routine routine)
 {
     // A routine of an inactive or destroyed object would be stopped at once: it does not start.
-    if (!_object->ActiveInHierarchy() || _object->IsDestroyed() || _destroyed)
+    if (!_object->ActiveInHierarchy() || _object->IsDestroyed() || _destroyed || GetScene().IsTearingDown())
     {
         return {};
     }
@@ -63,7 +63,7 @@ bool Component::IsRoutineRunning(RoutineHandle handle) const
 
 InvokeHandle Component::Invoke(std::function<void()> fn, float seconds)
 {
-    if (_object->IsDestroyed() || _destroyed)
+    if (_object->IsDestroyed() || _destroyed || GetScene().IsTearingDown())
     {
         return {};
     }

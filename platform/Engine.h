@@ -39,6 +39,7 @@ public:
     const Clock& GetClock() const { return _clock; }
     Input& GetInput() { return _input; }
     Scene& GetScene() { return *_scene; }
+    const Scene& GetScene() const { return *_scene; }
 
     // One frame: the real clock measures its length, the simulated one takes its frame step.
     void Frame();

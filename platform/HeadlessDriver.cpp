@@ -107,12 +107,12 @@ void HeadlessDriver::Drag(Vec2 from, Vec2 to, float seconds)
 
 SceneObject* HeadlessDriver::Find(std::string_view name, bool includeInactive) const
 {
-    return const_cast<Engine&>(_engine).GetScene().Find(name, includeInactive);
+    return _engine.GetScene().Find(name, includeInactive);
 }
 
 std::vector<SceneObject*> HeadlessDriver::FindAll(std::string_view name, bool includeInactive) const
 {
-    return const_cast<Engine&>(_engine).GetScene().FindAll(name, includeInactive);
+    return _engine.GetScene().FindAll(name, includeInactive);
 }
 
 Vec2 HeadlessDriver::ScreenPointOf(Vec3 worldPoint)

@@ -78,6 +78,8 @@ public:
     void RunDestroys();
 
     std::size_t ObjectCount() const { return _objects.size(); }
+    // The scene is being torn down: hooks still run, but nothing new is scheduled.
+    bool IsTearingDown() const { return _tearingDown; }
 
 private:
     friend class SceneObject;

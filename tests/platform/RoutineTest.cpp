@@ -62,6 +62,25 @@ public:
         throw std::runtime_error("bad step");
     }
 
+    Routine CatchesNested()
+    {
+        try
+        {
+            co_await Throws();
+        }
+        catch (const std::runtime_error&)
+        {
+            resumedAt.push_back(3000);
+        }
+        finished = true;
+    }
+
+    Routine ThrowsAtOnce()
+    {
+        throw std::logic_error("no first step");
+        co_return;
+    }
+
     Routine StopsItself(RoutineHandle* self)
     {
         co_await NextFrame();
@@ -182,4 +201,13 @@ TEST_F(RoutineFixture, ErrorInARoutineReachesTheFrameLoop)
     EXPECT_EQ(stepper.resumedAt.size(), 2u); // the other routine had its turn in that frame
     driver.StepFrame();
     EXPECT_EQ(stepper.resumedAt.size(), 3u);
+    EXPECT_THROW(stepper.StartRoutine(stepper.ThrowsAtOnce()), std::logic_error); // as from a call
+}
+
+TEST_F(RoutineFixture, ErrorInANestedRoutineReachesItsCaller)
+{
+    stepper.StartRoutine(stepper.CatchesNested());
+    driver.StepFrame();
+    EXPECT_TRUE(stepper.finished);
+    EXPECT_EQ(stepper.resumedAt, std::vector<std::uint64_t>{3000});
 }
