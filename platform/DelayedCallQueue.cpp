@@ -61,14 +61,32 @@ void DelayedCallQueue::Run()
     std::stable_sort(_due.begin(), _due.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
 
     // The due calls stay where Cancel can reach them: one call may cancel another due in this step.
-    for (std::size_t i = 0; i < _due.size(); ++i)
+    // A call that throws ends the step; the calls after it go back and run in the next one.
+    std::size_t i = 0;
+    try
     {
-        if (_due[i].fn)
+        for (; i < _due.size(); ++i)
         {
-            std::function<void()> fn = std::move(_due[i].fn);
-            _due[i].fn = nullptr;
-            fn();
+            if (_due[i].fn)
+            {
+                std::function<void()> fn = std::move(_due[i].fn);
+                _due[i].fn = nullptr;
+                fn();
+            }
         }
+    }
+    catch (...)
+    {
+        for (std::size_t k = i + 1; k < _due.size(); ++k)
+        {
+            if (_due[k].fn)
+            {
+                _due[k].frame = 0;
+                _calls.push_back(std::move(_due[k]));
+            }
+        }
+        _due.clear();
+        throw;
     }
     _due.clear();
 }

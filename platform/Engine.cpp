@@ -23,6 +23,9 @@ void Engine::Frame(float seconds)
 
 void Engine::RunFrame(float seconds)
 {
+    // Start hooks also run before the input step, so a press never reaches an object that has
+    // not started, and again after it for objects that handlers made.
+    _scene->RunStarts();
     _input.ApplyEvents(*_scene);
     _scene->RunStarts();
 

@@ -18,8 +18,7 @@ namespace Platform
 // One game: a clock, the pointer input, the scene, the per-engine services, and the frame loop.
 // Each frame runs, on the one game thread:
 //
-//   input events (pointer state, OnPointerDown/Up)
-//   pending Start hooks
+//   pending Start hooks, input events (pointer state, OnPointerDown/Up), pending Start hooks
 //   physics ticks: as many fixed steps of 0.02 s as the accumulated time holds; each runs the
 //       FixedUpdate hooks, then the physics steps registered with AddPhysicsStep (the physics
 //       layer pushes code-made transform changes to its bodies, steps its world and syncs the

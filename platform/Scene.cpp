@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 #include <functional>
 #include <limits>
 
@@ -29,11 +30,21 @@ Scene::~Scene()
     _delayedCalls.Clear();
     _tweens.Clear();
     // Index loops: a hook may still add objects and components.
+    // A destructor cannot pass errors on: a hook that throws is skipped past.
+    auto guarded = [](auto&& hook) {
+        try
+        {
+            hook();
+        }
+        catch (...)
+        {
+        }
+    };
     for (std::size_t i = 0; i < _components.size(); ++i)
     {
         if (!_components[i]->_destroyed)
         {
-            Disable(*_components[i]);
+            guarded([&] { Disable(*_components[i]); });
         }
     }
     for (std::size_t i = 0; i < _components.size(); ++i)
@@ -42,7 +53,7 @@ Scene::~Scene()
         if (!c->_destroyed && c->_awoken)
         {
             c->_destroyed = true;
-            c->OnDestroy();
+            guarded([c] { c->OnDestroy(); });
         }
     }
     _routines.Reap();
@@ -331,7 +342,22 @@ void Scene::RunDestroys()
     }
     // The destroy flags are the truth: every flagged object goes, also one made under a dying
     // parent or moved out of one. OnDestroy may destroy more, so gather in rounds; every hook
-    // runs while all doomed objects still exist, and the memory goes last.
+    // runs while all doomed objects still exist, and the memory goes last. A hook that throws
+    // does not keep the others from running: its error is passed on once the objects are gone.
+    std::exception_ptr error;
+    auto guarded = [&error](auto&& hook) {
+        try
+        {
+            hook();
+        }
+        catch (...)
+        {
+            if (!error)
+            {
+                error = std::current_exception();
+            }
+        }
+    };
     std::vector<SceneObject*> doomed;
     while (!_destroyQueue.empty())
     {
@@ -351,7 +377,7 @@ void Scene::RunDestroys()
             SceneObject* o = doomed[k];
             for (std::size_t j = 0; j < o->_components.size(); ++j)
             {
-                Disable(*o->_components[j]);
+                guarded([&] { Disable(*o->_components[j]); });
             }
         }
         for (std::size_t k = first; k < doomed.size(); ++k)
@@ -365,7 +391,7 @@ void Scene::RunDestroys()
                     c._destroyed = true;
                     if (c._awoken)
                     {
-                        c.OnDestroy();
+                        guarded([&c] { c.OnDestroy(); });
                     }
                     _routines.StopOwnedBy(&c);
                     _delayedCalls.CancelOwnedBy(&c);
@@ -388,6 +414,10 @@ void Scene::RunDestroys()
     std::erase_if(_startQueue, [](const Component* c) { return c->_destroyed; });
     std::erase_if(_roots, [](const SceneObject* o) { return o->_destroyPending; });
     std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyPending; });
+    if (error)
+    {
+        std::rethrow_exception(error);
+    }
 }
 
 SceneObject* Scene::Find(std::string_view name, bool includeInactive) const

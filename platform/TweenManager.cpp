@@ -303,6 +303,16 @@ void TweenManager::Rewind(Node& n)
 
 void TweenManager::Update(float deltaTime)
 {
+    // A handler that throws ends the step; the list is still tidied for the next one.
+    struct Tidy
+    {
+        TweenManager& manager;
+        ~Tidy()
+        {
+            manager._updating = false;
+            manager.Compact();
+        }
+    } tidy{*this};
     _updating = true;
     const std::size_t count = _active.size(); // tweens made by handlers move from the next step on
     for (std::size_t i = 0; i < count; ++i)
@@ -326,8 +336,6 @@ void TweenManager::Update(float deltaTime)
             handler();
         }
     }
-    _updating = false;
-    Compact();
 }
 
 bool TweenManager::TouchesDestroyed(const Node& n) const

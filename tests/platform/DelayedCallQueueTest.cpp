@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,4 +71,15 @@ TEST_F(DelayedCallFixture, ACallMayCancelAnotherDueInTheSameStep)
     second = rail.Invoke([&] { calls.push_back("second"); }, 0.25f);
     driver.StepFrames(2);
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
+}
+
+TEST_F(DelayedCallFixture, CallsAfterOneThatThrowsRunInTheNextStep)
+{
+    rail.Invoke([&] { calls.push_back("first"); }, 0.0f);
+    rail.Invoke([] { throw std::runtime_error("bad call"); }, 0.0f);
+    rail.Invoke([&] { calls.push_back("third"); }, 0.0f);
+    EXPECT_THROW(driver.StepFrame(), std::runtime_error);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    driver.StepFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
 }

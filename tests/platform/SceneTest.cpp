@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -189,4 +190,24 @@ TEST(SceneTest, GetComponentFindsByClassOrInterface)
     child->SetActive(false);
     EXPECT_EQ(root->GetComponentInChildren<IShape>(), nullptr);
     EXPECT_NE(root->GetComponentInChildren<IShape>(true), nullptr);
+}
+
+TEST(SceneTest, AnOnDestroyThatThrowsDoesNotKeepTheOthersAlive)
+{
+    struct Throws : Component
+    {
+        void OnDestroy() override { throw std::runtime_error("broken hook"); }
+    };
+    std::vector<std::string> journal;
+    HeadlessDriver driver;
+    Scene& scene = driver.GetScene();
+    scene.CreateObject("bad")->AddComponent<Throws>();
+    scene.CreateObject("good")->AddComponent<Recorder>(&journal);
+    for (SceneObject* o : std::vector<SceneObject*>(scene.Roots()))
+    {
+        scene.Destroy(o);
+    }
+    EXPECT_THROW(driver.StepFrame(), std::runtime_error);
+    EXPECT_EQ(journal.back(), "good.OnDestroy");
+    EXPECT_EQ(scene.ObjectCount(), 0u);
 }
