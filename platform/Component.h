@@ -45,7 +45,7 @@ public:
     Scene& GetScene() const;
     Engine& GetEngine() const;
 
-    // Enabling does not stop routines; deactivating the object does.
+    // Disabling a component does not stop its routines; deactivating its object does.
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const { return _live; }
