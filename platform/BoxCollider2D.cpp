@@ -25,6 +25,15 @@ void BoxCollider2D::SetOffset(Vec2 offset)
     }
 }
 
+void BoxCollider2D::SetTrigger(bool trigger)
+{
+    _isTrigger = trigger;
+    if (IsActiveAndEnabled())
+    {
+        GetScene().ColliderChanged(*this);
+    }
+}
+
 void BoxCollider2D::OnEnable()
 {
     GetScene().ColliderLive(*this);

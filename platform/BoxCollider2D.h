@@ -17,6 +17,9 @@ public:
     void SetSize(Vec2 size);
     Vec2 Offset() const { return _offset; }
     void SetOffset(Vec2 offset);
+    // A trigger is a sensor for the physics layer: bodies pass through it instead of colliding.
+    bool IsTrigger() const { return _isTrigger; }
+    void SetTrigger(bool trigger);
 
     // The physics layer's per-collider record (a fixture owner), or null; not owned.
     void* Attachment() const { return _attachment; }
@@ -31,6 +34,7 @@ protected:
 private:
     Vec2 _size{1.0f, 1.0f};
     Vec2 _offset;
+    bool _isTrigger = false;
     void* _attachment = nullptr;
 };
 

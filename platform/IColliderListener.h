@@ -14,7 +14,7 @@ public:
     virtual ~IColliderListener() = default;
     virtual void OnColliderLive(BoxCollider2D& collider) = 0;
     virtual void OnColliderGone(BoxCollider2D& collider) = 0;
-    virtual void OnColliderChanged(BoxCollider2D& collider) = 0; // size or offset set
+    virtual void OnColliderChanged(BoxCollider2D& collider) = 0; // size, offset or trigger flag set
 };
 
 } // namespace Platform
