@@ -1,0 +1,141 @@
+#include "media/QELAudioManager.h"
+
+#include "platform/AudioMixer.h"
+#include "platform/AudioSource.h"
+#include "platform/Log.h"
+
+namespace QEL
+{
+
+void QELAudioManager::Awake()
+{
+    _instance = this;
+    MusicUnFade();
+}
+
+// Deactivation stops the waiting task with the object's routines; a later fade must not be dropped
+// because of a wait that will never end.
+void QELAudioManager::OnDisable()
+{
+    isRoutineExecuting = false;
+}
+
+void QELAudioManager::OnDestroy()
+{
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void QELAudioManager::Cue(const std::shared_ptr<Platform::AudioClip>& clip, float volumeScale)
+{
+    if (_sound != nullptr && clip)
+        _sound->PlayOneShot(clip, volumeScale);
+}
+
+// The volume stays on the source for the cues after it.
+void QELAudioManager::CueAtVolume(const std::shared_ptr<Platform::AudioClip>& clip, float sourceVolume)
+{
+    if (_sound != nullptr)
+        _sound->SetVolume(sourceVolume);
+    Cue(clip);
+}
+
+void QELAudioManager::Tap()
+{
+    Cue(_tap);
+}
+
+void QELAudioManager::Turn()
+{
+    Cue(_turn);
+}
+
+void QELAudioManager::MatchOK()
+{
+    Cue(_matchOk, 0.05f);
+}
+
+void QELAudioManager::Oops()
+{
+    CueAtVolume(_oops, 0.4f);
+}
+
+void QELAudioManager::WaterPush()
+{
+    CueAtVolume(_waterPush, 0.15f);
+}
+
+void QELAudioManager::WoodTap()
+{
+    CueAtVolume(_woodTap, 0.5f);
+}
+
+void QELAudioManager::CardTap()
+{
+    Cue(_cardTap);
+}
+
+void QELAudioManager::LevelEnd()
+{
+    Cue(_levelEnd);
+}
+
+void QELAudioManager::PlayPositive(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= _positives.size())
+    {
+        Platform::Log::Debug("PlayPositive: no positive cue " + std::to_string(index) + " (there are " +
+                             std::to_string(_positives.size()) + ")");
+        return;
+    }
+    Cue(_positives[static_cast<size_t>(index)]);
+}
+
+void QELAudioManager::Punch()
+{
+    CueAtVolume(_punch, 0.4f);
+}
+
+void QELAudioManager::MusicStart()
+{
+    if (_music != nullptr)
+        _music->Play();
+}
+
+void QELAudioManager::MusicStop()
+{
+    if (_music != nullptr)
+        _music->Stop();
+}
+
+void QELAudioManager::SetMix(float volumeDb, float pitch)
+{
+    if (_mixer == nullptr)
+        return;
+    _mixer->SetFloat("MusicVolume", volumeDb);
+    _mixer->SetFloat("MusicPitch", pitch);
+}
+
+void QELAudioManager::MusicFade(float time)
+{
+    SetMix(FadedVolumeDb, FadedPitch);
+    StartRoutine(ExecuteAfterTime(time, [this] { MusicUnFade(); }));
+}
+
+void QELAudioManager::MusicUnFade()
+{
+    SetMix(NormalVolumeDb, NormalPitch);
+}
+
+// Only one delayed task waits at a time: a second one while the first waits is dropped.
+Platform::Routine QELAudioManager::ExecuteAfterTime(float time, std::function<void()> task)
+{
+    if (isRoutineExecuting)
+        co_return;
+    isRoutineExecuting = true;
+    co_await Wait(time);
+    task();
+    isRoutineExecuting = false;
+}
+
+} // namespace QEL

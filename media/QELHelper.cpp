@@ -1,0 +1,98 @@
+#include "media/QELHelper.h"
+
+#include "media/QELAudioManager.h"
+#include "platform/DataFolder.h"
+#include "platform/HostBridge.h"
+#include "platform/Unicode.h"
+#include "scene/HostSettings.h"
+
+namespace QEL
+{
+
+QELHelper& QELHelper::Instance()
+{
+    static QELHelper _inst;
+    return _inst;
+}
+
+std::string QELHelper::JsonEscape(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0x0F];
+                out += hex[c & 0x0F];
+            }
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string QELHelper::SpeakMessage(std::string_view text)
+{
+    return R"({"Action": "Speak", "Value": ")" + JsonEscape(text) + "\"}";
+}
+
+std::string QELHelper::ActionMessage(std::string_view key, std::string_view value)
+{
+    return R"({"Action": ")" + JsonEscape(key) + R"(", "Value": ")" + JsonEscape(value) + "\"}";
+}
+
+void QELHelper::SendMessageToRN(const std::string& message)
+{
+    if (!Platform::HostBridge::IsAndroid() && !Platform::HostBridge::HasDesktopHost())
+        return;
+    Platform::HostBridge::CallStatic(SceneSettings::HostReceiverClass, SceneSettings::HostReceiverMethod,
+                                     message);
+}
+
+void QELHelper::SendMessage(const std::string& key, const std::string& value)
+{
+    SendMessageToRN(ActionMessage(key, value));
+}
+
+void QELHelper::Speak(const std::string& text)
+{
+    // A game without its audio manager (a test, a tool) still speaks; there is just no music to lower.
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->MusicFade(static_cast<float>(Platform::Unicode::Utf16Length(text)) * 0.2f);
+    SendMessageToRN(SpeakMessage(text));
+}
+
+std::string QELHelper::GetDataDir() const
+{
+    return Platform::DataFolder::Path();
+}
+
+} // namespace QEL

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "flow/IQELHostBridge.h"
+
+#include <string>
+#include <string_view>
+
+namespace QEL
+{
+
+// The one way from the game to the host app: each request becomes one line of JSON handed to the
+// host's receiving class. Nothing comes back. Off Android the messages go to the desktop host when
+// the shell installed one, and nowhere otherwise.
+class QELHelper : public IQELHostBridge
+{
+public:
+    static QELHelper& Instance();
+
+    // Throws std::runtime_error when the host's class or method is missing or its call fails.
+    void SendMessageToRN(const std::string& message) override;
+    void SendMessage(const std::string& key, const std::string& value) override;
+    // Turns the music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to speak it.
+    void Speak(const std::string& text);
+    std::string GetDataDir() const;
+
+    static constexpr const char* StartMessage = R"({"Action": "Start"})";
+    static constexpr const char* HomeMessage = R"({"Action": "Home"})";
+    static std::string SpeakMessage(std::string_view text);
+    static std::string ActionMessage(std::string_view key, std::string_view value);
+    // The contents of a JSON string (RFC 8259): quotation mark, reverse solidus and control
+    // characters escaped, everything else unchanged.
+    static std::string JsonEscape(std::string_view text);
+
+    QELHelper(const QELHelper&) = delete;
+    QELHelper& operator=(const QELHelper&) = delete;
+
+private:
+    QELHelper() = default;
+};
+
+} // namespace QEL

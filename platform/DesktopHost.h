@@ -1,0 +1,52 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Platform
+{
+
+// What the desktop shell puts in the host app's place: it appends every message as one line to a
+// file (flushed at once) and, when asked, speaks the value of each "Speak" message with espeak-ng,
+// one after another on a thread of its own so that the game never waits for speech.
+class DesktopHost
+{
+public:
+    struct Options
+    {
+        std::string messagesFile; // "" for none
+        bool speak = false;
+        std::string speaker = "espeak-ng"; // found on PATH; run with an argument vector, never a shell
+        std::vector<std::string> speakerArgs{"-v", "en"}; // the text goes in on standard input
+    };
+
+    explicit DesktopHost(Options options);
+    ~DesktopHost(); // uninstalls itself; lets the speech under way finish, drops the rest
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Makes this host the receiver of the host bridge's calls.
+    void Install();
+    void Receive(const std::string& message);
+
+    // The "Value" of a {"Action": "Speak", ...} message; nothing for any other message.
+    static bool SpeakValue(const std::string& message, std::string& value);
+
+private:
+    void SpeakLoop();
+
+    Options _options;
+    std::FILE* _file = nullptr;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::string> _toSpeak; // guarded by _mutex
+    bool _stopping = false;           // guarded by _mutex
+    std::thread _speaker;
+};
+
+} // namespace Platform

@@ -1,0 +1,143 @@
+#include "media/QELHelper.h"
+
+#include "media/QELAudioManager.h"
+#include "platform/AudioMixer.h"
+#include "platform/DesktopHost.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/HostBridge.h"
+#include "platform/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace QEL;
+
+namespace
+{
+
+// Records what reaches the host, as the desktop shell's host does.
+struct RecordingHost
+{
+    std::vector<std::string> messages;
+    RecordingHost()
+    {
+        Platform::HostBridge::SetDesktopHost(
+            [this](const std::string& cls, const std::string& method, const std::string& message) {
+                EXPECT_FALSE(cls.empty());
+                EXPECT_EQ(method, "sendMessageToMobileApp");
+                messages.push_back(message);
+            });
+    }
+    ~RecordingHost() { Platform::HostBridge::SetDesktopHost(nullptr); }
+};
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(QELHelperTest, WritesEachMessageExactly)
+{
+    struct Case
+    {
+        std::string made, expected;
+    };
+    const Case cases[] = {
+        {QELHelper::StartMessage, R"({"Action": "Start"})"},
+        {QELHelper::HomeMessage, R"({"Action": "Home"})"},
+        {QELHelper::SpeakMessage("I like apples"), R"({"Action": "Speak", "Value": "I like apples"})"},
+        {QELHelper::SpeakMessage(""), R"({"Action": "Speak", "Value": ""})"},
+        {QELHelper::ActionMessage("LogContent", "Food"), R"({"Action": "LogContent", "Value": "Food"})"},
+        {QELHelper::SpeakMessage("say \"hi\" \\ now"),
+         R"({"Action": "Speak", "Value": "say \"hi\" \\ now"})"},
+        {QELHelper::SpeakMessage("a\nb\tc\x01\x1f"),
+         R"({"Action": "Speak", "Value": "a\nb\tc\u0001\u001f"})"},
+        {QELHelper::SpeakMessage("caf\xC3\xA9 \xF0\x9F\x98\x80 /"),
+         "{\"Action\": \"Speak\", \"Value\": \"caf\xC3\xA9 \xF0\x9F\x98\x80 /\"}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.made, c.expected);
+}
+
+TEST(QELHelperTest, SendsNothingWithoutAHostAndEachMessageInOrderWithOne)
+{
+    EXPECT_FALSE(Platform::HostBridge::IsAndroid());
+    EXPECT_NO_THROW(QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage));
+
+    RecordingHost host;
+    QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
+    QELHelper::Instance().SendMessage("LogContent", "Weather 2");
+    QELHelper::Instance().Speak("hi");
+    EXPECT_EQ(host.messages, (std::vector<std::string>{R"({"Action": "Start"})",
+                                                       R"({"Action": "LogContent", "Value": "Weather 2"})",
+                                                       R"({"Action": "Speak", "Value": "hi"})"}));
+}
+
+TEST(QELHelperTest, SpeakingTurnsTheMusicDownForAFifthOfASecondPerCodeUnit)
+{
+    Platform::AudioMixer mixer;
+    mixer.Expose("MusicVolume", Platform::AudioMixer::Target::GainDb, 0.0f);
+    mixer.Expose("MusicPitch", Platform::AudioMixer::Target::Pitch, 1.0f);
+    Platform::HeadlessDriver driver(2400, 1080, 0.02f);
+    driver.GetScene().Instantiate(
+        [&](Platform::SceneObject& root) { root.AddComponent<QELAudioManager>()._mixer = &mixer; });
+    auto faded = [&] { return mixer.Pitch() < 1.0f; };
+
+    struct Case
+    {
+        std::string text;
+        float seconds;
+    };
+    // 10 characters; an emoji is two UTF-16 code units; nothing to say fades for no time.
+    const Case cases[] = {{"0123456789", 2.0f}, {"\xF0\x9F\x98\x80!", 0.6f}, {"", 0.0f}};
+    for (const Case& c : cases)
+    {
+        QELHelper::Instance().Speak(c.text);
+        EXPECT_TRUE(faded()) << c.text;
+        if (c.seconds > 0.0f)
+        {
+            driver.AdvanceSeconds(c.seconds - 0.05f);
+            EXPECT_TRUE(faded()) << c.text;
+        }
+        driver.AdvanceSeconds(0.1f);
+        EXPECT_FALSE(faded()) << c.text;
+    }
+}
+
+TEST(DesktopHostTest, AppendsLinesAndSpeaksSpeakValuesOnly)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("qel-host-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string messages = (dir / "messages.txt").string();
+    std::string spoken = (dir / "spoken.txt").string();
+    {
+        std::ofstream(messages) << "earlier line\n";
+        // A stand-in speaker that appends what it is given on standard input.
+        Platform::DesktopHost host(
+            {messages, true, "/bin/sh", {"-c", "cat >> '" + spoken + "'; echo >> '" + spoken + "'"}});
+        host.Install();
+        QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
+        QELHelper::Instance().Speak("it's \"$HOME\" `date`");
+        QELHelper::Instance().SendMessage("LogContent", "Food");
+        EXPECT_EQ(Lines(messages).size(), 4u) << "flushed at once";
+        for (int i = 0; i < 200 && Lines(spoken).empty(); ++i)
+            usleep(10'000);
+    }
+    EXPECT_FALSE(Platform::HostBridge::HasDesktopHost());
+    EXPECT_EQ(Lines(messages),
+              (std::vector<std::string>{"earlier line", R"({"Action": "Start"})",
+                                        R"({"Action": "Speak", "Value": "it's \"$HOME\" `date`"})",
+                                        R"({"Action": "LogContent", "Value": "Food"})"}));
+    EXPECT_EQ(Lines(spoken), std::vector<std::string>{"it's \"$HOME\" `date`"})
+        << "taken as text, never as a command";
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace QEL::Testing
+{
+
+// A PNG of noise, so that it does not compress below the store's 1000-byte floor.
+inline std::string NoisePng(int width, int height, unsigned seed = 1)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    std::mt19937 gen(seed);
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    for (int i = 0; i < width * height; ++i)
+        pixels[i] = static_cast<uint32_t>(gen()) | 0xFF000000u;
+    // SDL_image writes through an RWops; noise never compresses, so its raw size bounds the file.
+    std::vector<char> buffer(static_cast<size_t>(width * height * 4 + 4096));
+    SDL_RWops* mem = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    IMG_SavePNG_RW(surface, mem, 0);
+    auto size = static_cast<size_t>(SDL_RWtell(mem));
+    SDL_RWclose(mem);
+    SDL_FreeSurface(surface);
+    return std::string(buffer.data(), size);
+}
+
+// A picture server on 127.0.0.1 with an ephemeral port, run on its own threads for one test.
+//   /pics/NAME.png   a noise PNG (each name its own picture), after `latency`
+//   /missing.png     404            /error.png   500
+//   /short.png       promises more bytes than it sends, then closes
+//   /stall.png       sends a few bytes, then nothing until the server stops
+//   /huge.png        a PNG header that claims 5000 x 5000 pixels
+//   /page.png        an HTML page with status 200
+//   /exact1000.png   1000 bytes of a PNG (cut short) with status 200
+// Counts the requests per path.
+class PictureServer
+{
+public:
+    explicit PictureServer(int threads = 64)
+    {
+        _server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        _png = NoisePng(64, 64);
+        _server.Get(R"(/pics/(.+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            std::this_thread::sleep_for(latency.load());
+            res.set_content(NoisePng(64, 64, static_cast<unsigned>(std::hash<std::string>{}(req.matches[1]))),
+                            "image/png");
+        });
+        _server.Get("/missing.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.status = 404;
+        });
+        _server.Get("/error.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.status = 500;
+        });
+        _server.Get("/short.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_content_provider(_png.size() * 2, "image/png",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0)
+                                             return false; // closes the connection with the body half sent
+                                         sink.write(_png.data(), _png.size());
+                                         return true;
+                                     });
+        });
+        _server.Get("/stall.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_content_provider(_png.size(), "image/png",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0)
+                                         {
+                                             sink.write(_png.data(), 16);
+                                             return true;
+                                         }
+                                         while (!_stopping.load())
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         return false;
+                                     });
+        });
+        _server.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            std::string header = _png.substr(0, 33);
+            header[16] = 0, header[17] = 0, header[18] = 0x13, header[19] = static_cast<char>(0x88); // 5000
+            header[20] = 0, header[21] = 0, header[22] = 0x13, header[23] = static_cast<char>(0x88);
+            res.set_content(header + std::string(2000, '\0'), "image/png");
+        });
+        _server.Get("/page.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_content("<html><body>" + std::string(2000, 'x') + "</body></html>", "text/html");
+        });
+        _server.Get("/exact1000.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_content(_png.substr(0, 1000), "image/png");
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    ~PictureServer()
+    {
+        _stopping = true;
+        _server.stop();
+        _thread.join();
+    }
+
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
+    int Requests(const std::string& path)
+    {
+        std::lock_guard lock(_mutex);
+        return _requests[path];
+    }
+    int TotalRequests()
+    {
+        std::lock_guard lock(_mutex);
+        int total = 0;
+        for (auto& [path, n] : _requests)
+            total += n;
+        return total;
+    }
+    const std::string& Png() const { return _png; }
+
+    std::atomic<std::chrono::milliseconds> latency{std::chrono::milliseconds(0)};
+
+private:
+    void Count(const std::string& path)
+    {
+        std::lock_guard lock(_mutex);
+        ++_requests[path];
+    }
+
+    httplib::Server _server;
+    std::string _png;
+    int _port = 0;
+    std::thread _thread;
+    std::atomic<bool> _stopping{false};
+    std::mutex _mutex;
+    std::map<std::string, int> _requests;
+};
+
+} // namespace QEL::Testing
