@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <random>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 
 namespace QEL::Testing
@@ -103,6 +106,7 @@ public:
             res.set_content(_png.substr(0, 1000), "image/png");
         });
         _port = _server.bind_to_any_port("127.0.0.1");
+        WidenListenQueue(_port);
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -137,6 +141,26 @@ public:
     std::atomic<std::chrono::milliseconds> latency{std::chrono::milliseconds(0)};
 
 private:
+    // cpp-httplib listens with a backlog of 5: a burst of parallel connections loses its SYNs, and
+    // each is retried only a second later. Listening again on the same socket widens the queue.
+    static void WidenListenQueue(int port)
+    {
+        for (int fd = 3; fd < 4096; ++fd)
+        {
+            sockaddr_in address{};
+            socklen_t length = sizeof(address);
+            int listening = 0;
+            socklen_t optionLength = sizeof(listening);
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+                ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening)
+            {
+                ::listen(fd, 1024);
+                return;
+            }
+        }
+    }
+
     void Count(const std::string& path)
     {
         std::lock_guard lock(_mutex);

@@ -1,0 +1,76 @@
+// LoadImages of 100 new pictures from a loopback server that answers each request after 50 ms,
+// against the same 100 pictures fetched one after another.
+#include "support/PictureServer.h"
+
+#include "media/CardImage.h"
+#include "platform/DataFolder.h"
+#include "platform/HttpDownloader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+constexpr int Pictures = 100;
+
+struct Setup
+{
+    QEL::Testing::PictureServer server{128};
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qel-bench-images-" + std::to_string(::getpid()));
+    int round = 0;
+
+    Setup()
+    {
+        server.latency = 50ms;
+        QEL::Testing::NoisePng(8, 8); // warm SDL_image up outside the timing
+    }
+    ~Setup() { std::filesystem::remove_all(dir); }
+
+    // URLs that no store has seen, so that every round downloads afresh.
+    std::vector<std::string> FreshUrls()
+    {
+        std::vector<std::string> urls;
+        for (int i = 0; i < Pictures; ++i)
+            urls.push_back(server.Url("/pics/r" + std::to_string(round) + "-" + std::to_string(i) + ".png"));
+        ++round;
+        return urls;
+    }
+};
+
+Setup& TheSetup()
+{
+    static Setup setup;
+    return setup;
+}
+
+void BM_LoadImagesInParallel(benchmark::State& state)
+{
+    Setup& setup = TheSetup();
+    Platform::DataFolder::SetPath(setup.dir.string());
+    auto store = QEL::CardImage::MakeSeparate();
+    for (auto _ : state)
+        store->LoadImages(setup.FreshUrls());
+    state.counters["pictures"] = Pictures;
+}
+BENCHMARK(BM_LoadImagesInParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_FetchOneAfterAnother(benchmark::State& state)
+{
+    Setup& setup = TheSetup();
+    std::string error;
+    for (auto _ : state)
+        for (const std::string& url : setup.FreshUrls())
+            benchmark::DoNotOptimize(Platform::HttpDownloader::Fetch(url, 10s, {}, error));
+    state.counters["pictures"] = Pictures;
+}
+BENCHMARK(BM_FetchOneAfterAnother)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
