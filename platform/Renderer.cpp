@@ -72,6 +72,8 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
     }
     else
     {
+        // Video stays started for the rest of the process: quitting it unloads the GL driver, and
+        // the next renderer would load it again for nothing.
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         {
             if (!options.window)
@@ -81,7 +83,6 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
                 error = std::string("cannot start the video driver: ") + SDL_GetError();
                 return nullptr;
             }
-            r->_ownsVideo = true;
         }
         int w = options.width;
         int h = options.height;
@@ -100,7 +101,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
             }
         }
         if (options.backend == Backend::Gles2)
+        {
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+            // Held for the process as well: SDL would unload the GL driver with the window, and
+            // the sanitizer could then no longer tell the driver's own leftovers from ours.
+            static bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+            (void)glLoaded;
+        }
         r->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       w, h, flags);
         if (r->_window == nullptr)
@@ -150,8 +157,6 @@ Renderer::~Renderer()
         SDL_DestroyWindow(_window);
     if (_target != nullptr)
         SDL_FreeSurface(_target);
-    if (_ownsVideo)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string Renderer::DriverName() const
@@ -187,6 +192,14 @@ void Renderer::Present()
         SDL_RenderCopy(_renderer, _frame, nullptr, &shown);
     }
     SDL_RenderPresent(_renderer);
+}
+
+void Renderer::Finish() const
+{
+    // Reading a pixel back cannot complete before every queued draw has.
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
 SDL_Rect Renderer::FrameRectInWindow() const

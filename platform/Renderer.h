@@ -61,6 +61,8 @@ public:
     // Clears to the background colour and draws the scene; Present() shows it.
     void Draw(const Scene& scene);
     void Present();
+    // Waits until the frame is really drawn (a GPU renderer only queues it): for benchmarks.
+    void Finish() const;
     // The frame drawn last, before Present(); nullptr when it cannot be read.
     std::shared_ptr<Picture> ReadPixels() const;
     bool SaveScreenshot(const std::string& path) const;
@@ -98,7 +100,6 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _target = nullptr; // offscreen software target
     SDL_Texture* _frame = nullptr;  // a window's frame, drawn at the full screen size
-    bool _ownsVideo = false;        // SDL video was started for this renderer
     int _width = 0;
     int _height = 0;
     std::unique_ptr<TextCache> _texts;

@@ -1,0 +1,181 @@
+#include "app/Shell.h"
+
+#include "app/Showcase.h"
+#include "platform/AudioDevice.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/Resources.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace QEL
+{
+
+namespace
+{
+
+bool HasDisplay()
+{
+    // An explicit SDL driver (offscreen, kmsdrm, ...) is the user's choice: let SDL try it.
+    for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
+void SayHowToRunHeadless(const std::string& reason)
+{
+    std::fprintf(stderr,
+                 "qel: %s\n"
+                 "qel: to run without a display, add --headless with a limit, e.g.\n"
+                 "       qel --headless --seconds 3 --screenshot out.png\n"
+                 "     or run the window under a virtual display: xvfb-run -a qel --frames 100\n",
+                 reason.c_str());
+}
+
+bool Save(const Platform::Renderer& renderer, const std::string& path)
+{
+    if (renderer.SaveScreenshot(path))
+        return true;
+    std::fprintf(stderr, "qel: cannot write the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+    return false;
+}
+
+} // namespace
+
+int Shell::Run()
+{
+    if (!_options.assetsDir.empty())
+        Platform::Resources::SetRoot(_options.assetsDir);
+    if (_options.seed)
+        Platform::Random::SeedAll(*_options.seed);
+    if (!_options.headless && !HasDisplay())
+    {
+        SayHowToRunHeadless("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return 2;
+    }
+    if (_options.screenshotEvery)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(_options.screenshotDir, error);
+        if (error)
+        {
+            std::fprintf(stderr, "qel: cannot make %s: %s\n", _options.screenshotDir.c_str(),
+                         error.message().c_str());
+            return 1;
+        }
+    }
+
+    Platform::Renderer::Options ro;
+    ro.width = _options.width;
+    ro.height = _options.height;
+    ro.window = !_options.headless;
+    ro.backend = _options.renderer;
+    ro.title = "QEL";
+    std::string error;
+    std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::Create(ro, error);
+    if (renderer == nullptr)
+    {
+        if (_options.headless)
+        {
+            std::fprintf(stderr, "qel: %s\n", error.c_str());
+            return 1;
+        }
+        SayHowToRunHeadless(error);
+        return 2;
+    }
+    Platform::Camera::Main() = Platform::Camera{};
+
+    // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
+    Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
+                                              : Platform::Clock::Real());
+    Showcase::Build(engine.GetScene());
+
+    long frames = 0;
+    int shots = 0;
+    double nextShot = _options.screenshotEvery.value_or(0.0);
+    bool ok = true;
+    bool running = true;
+    while (running)
+    {
+        if (!_options.headless)
+            running = PumpEvents(engine, *renderer);
+        engine.Frame();
+        ++frames;
+        bool last = !running || LimitReached(engine, frames);
+        bool periodic = _options.screenshotEvery && engine.GetClock().Time() + 1e-9 >= nextShot;
+        bool atExit = last && !_options.screenshot.empty();
+
+        // Headless frames that nobody sees are not drawn: the scene runs the same without them.
+        if (!_options.headless || periodic || atExit)
+            renderer->Draw(engine.GetScene());
+        if (periodic)
+        {
+            char name[32];
+            std::snprintf(name, sizeof name, "shot-%04d.png", ++shots);
+            ok = Save(*renderer, (std::filesystem::path(_options.screenshotDir) / name).string()) && ok;
+            while (nextShot <= engine.GetClock().Time() + 1e-9)
+                nextShot += *_options.screenshotEvery;
+        }
+        if (atExit)
+            ok = Save(*renderer, _options.screenshot) && ok;
+        if (!_options.headless)
+            renderer->Present();
+        running = running && !last;
+    }
+    Platform::AudioDevice::Get().Close();
+    return ok ? 0 : 1;
+}
+
+bool Shell::PumpEvents(Platform::Engine& engine, const Platform::Renderer& renderer)
+{
+    Platform::Input& input = engine.GetInput();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            return false;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+                return false;
+            break;
+        // Touches arrive as mouse events too (SDL's default); the first finger is the pointer.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                input.QueuePress(renderer.WindowToScreen(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                input.QueueRelease(renderer.WindowToScreen(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            input.QueueMove(renderer.WindowToScreen(event.motion.x, event.motion.y));
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool Shell::LimitReached(const Platform::Engine& engine, long frames) const
+{
+    if (_options.frames)
+        return frames >= *_options.frames;
+    if (_options.seconds)
+        return engine.GetClock().Time() + 1e-9 >= *_options.seconds;
+    return false;
+}
+
+} // namespace QEL

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Renderer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace QEL
+{
+
+// The desktop shell's command line.
+struct ShellOptions
+{
+    std::string dataDir = "data";
+    std::string assetsDir; // empty: the assets of the source tree
+    int width = 2400;
+    int height = 1080;
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string screenshot;                // written at exit when set
+    std::optional<double> screenshotEvery; // seconds of game time
+    std::string screenshotDir;
+    std::optional<std::uint64_t> seed;
+    Platform::Renderer::Backend renderer = Platform::Renderer::Backend::Default;
+
+    // The options, or nothing with the exit code to leave with (help asked, or a usage error
+    // already reported on standard error).
+    static std::optional<ShellOptions> Parse(int argc, char** argv, int& exitCode);
+};
+
+} // namespace QEL

@@ -1,0 +1,282 @@
+#include "app/Showcase.h"
+
+#include "platform/AudioMixer.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Picture.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
+#include "platform/Tween.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace QEL
+{
+
+using namespace Platform;
+
+namespace
+{
+
+const Rgba kInk{0.13f, 0.18f, 0.26f, 1.0f};
+const Rgba kPaper{1.0f, 1.0f, 1.0f, 1.0f};
+const Rgba kCaption{0.96f, 0.93f, 0.86f, 1.0f};
+const std::vector<Rgba> kConfetti{
+    {0.9607843f, 0.4745098f, 0.227451f, 1},   {0.6627451f, 0.3529412f, 0.6313726f, 1},
+    {0.5215f, 0.7529412f, 0.9764706f, 1},     {0.682353f, 0.6117647f, 0.2705882f, 1},
+    {0.05882353f, 0.1254902f, 0.5019608f, 1}, {0.9905f, 0.8451f, 0.6588f, 1}};
+
+// Pictures drawn in code, so the showcase needs no downloaded content: each pixel is coloured by
+// the first shape of the list that holds it.
+using Shade = std::uint32_t (*)(float x, float y); // x, y in 0..1 from the top-left; 0xRRGGBBAA
+
+std::shared_ptr<Sprite> Draw(int size, Shade shade)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr)
+        return nullptr;
+    for (int y = 0; y < size; ++y)
+    {
+        auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < size; ++x)
+        {
+            std::uint32_t c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                                    (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+            row[x * 4 + 0] = static_cast<Uint8>(c >> 24);
+            row[x * 4 + 1] = static_cast<Uint8>(c >> 16);
+            row[x * 4 + 2] = static_cast<Uint8>(c >> 8);
+            row[x * 4 + 3] = static_cast<Uint8>(c);
+        }
+    }
+    return Sprite::Create(std::make_shared<Picture>(surface));
+}
+
+std::uint32_t Sun(float x, float y)
+{
+    float r = std::hypot(x - 0.5f, y - 0.5f);
+    if (r < 0.22f)
+        return 0xffd23fffu;
+    float angle = std::atan2(y - 0.5f, x - 0.5f);
+    if (r < 0.4f && std::fabs(std::sin(angle * 6.0f)) > 0.8f)
+        return 0xffa62bffu;
+    return 0x9bd4f5ffu;
+}
+
+// A house with its chimney and door on the right, so a mirrored copy is easy to tell.
+std::uint32_t House(float x, float y)
+{
+    if (x > 0.62f && x < 0.72f && y > 0.18f && y < 0.42f)
+        return 0x6b4f3aff; // chimney
+    if (y > 0.48f && y < 0.88f && x > 0.2f && x < 0.8f)
+    {
+        if (x > 0.56f && x < 0.7f && y > 0.62f)
+            return 0x7a4a2aff; // door
+        if (x > 0.28f && x < 0.44f && y > 0.58f && y < 0.72f)
+            return 0xbfe6ffff; // window
+        return 0xf2e2c4ff;
+    }
+    if (y <= 0.48f && y > 0.2f && std::fabs(x - 0.5f) < (y - 0.2f) * 1.25f)
+        return 0xc0392bff; // roof
+    if (y >= 0.88f)
+        return 0x7cc36bff; // grass
+    return 0xd9f0ffffu;
+}
+
+SceneObject* Add(Scene& scene, const char* name, SceneObject* parent, Vec2 size, Vec3 localPosition)
+{
+    SceneObject* o = scene.CreateObject(name, parent);
+    o->SetSize(size);
+    o->SetLocalPosition(localPosition);
+    return o;
+}
+
+Image& AddImage(Scene& scene, const char* name, SceneObject* parent, Vec2 size, Vec3 localPosition,
+                Rgba color)
+{
+    Image& image = Add(scene, name, parent, size, localPosition)->AddComponent<Image>();
+    image.SetColor(color);
+    return image;
+}
+
+void AddText(Scene& scene, const char* name, SceneObject* parent, Vec2 size, Vec3 localPosition,
+             std::string text, float fontSize, Rgba background)
+{
+    Text& label =
+        AddImage(scene, name, parent, size, localPosition, background).Object()->AddComponent<Text>();
+    label.SetText(std::move(text));
+    label.SetFontSize(fontSize);
+    label.SetColor(kInk);
+}
+
+// A picture card: white face, picture, and a caption under it (a sibling, so that it is not
+// mirrored with the card).
+SceneObject* AddCard(Scene& scene, SceneObject* canvas, const char* name, Vec3 at,
+                     std::shared_ptr<Sprite> picture, std::string caption)
+{
+    SceneObject* card = Add(scene, name, canvas, {300, 340}, at);
+    card->AddComponent<Image>().SetColor(kPaper);
+    AddImage(scene, "picture", card, {270, 270}, {0, 20, 0}, kPaper).SetSprite(std::move(picture));
+    AddText(scene, "caption", canvas, {330, 90}, at + Vec3{0, -225, 0}, std::move(caption), 40, kCaption);
+    return card;
+}
+
+// Plays the confetti again and again, and owns the mixer that the music goes through.
+class Director : public Component
+{
+public:
+    AudioMixer mixer;
+    ParticleEffect* confetti = nullptr;
+
+protected:
+    void Start() override { StartRoutine(Bursts(this)); }
+
+private:
+    static Routine Bursts(Director* self)
+    {
+        co_await Wait(0.3f);
+        while (true)
+        {
+            self->confetti->Play();
+            co_await Wait(1.2f);
+        }
+    }
+};
+
+ParticleEffect::Settings BubbleSettings()
+{
+    ParticleEffect::Settings s;
+    s.rate = 28.0f;
+    s.lifetimeMin = 3.0f;
+    s.lifetimeMax = 5.0f;
+    s.speedMin = 1.5f;
+    s.speedMax = 3.0f;
+    s.direction = {0.0f, 0.0f, 1.0f}; // along local z: the turn about y aims it across the screen
+    s.spread = 50.0f;
+    s.gravity = {0.0f, 1.1f};
+    s.drag = 0.4f;
+    s.sizeStart = 0.12f;
+    s.sizeEnd = 0.26f;
+    s.colors = {{1, 1, 1, 0.75f}, {0.8f, 0.93f, 1, 0.7f}, {0.65f, 0.85f, 1, 0.65f}};
+    s.shape = ParticleEffect::Shape::Disc;
+    s.playOnAwake = true;
+    s.seed = 7;
+    return s;
+}
+
+ParticleEffect::Settings ConfettiSettings()
+{
+    ParticleEffect::Settings s;
+    s.loop = false;
+    s.duration = 0.1f;
+    s.rate = 0.0f;
+    s.burst = 160;
+    s.lifetimeMin = 1.8f;
+    s.lifetimeMax = 2.8f;
+    s.speedMin = 4.0f;
+    s.speedMax = 9.0f;
+    s.spread = 360.0f;
+    s.gravity = {0.0f, -6.0f};
+    s.drag = 1.3f;
+    s.sizeStart = 0.18f;
+    s.sizeEnd = 0.12f;
+    s.spinMax = 400.0f;
+    s.colors = kConfetti;
+    s.fadeOut = 0.3f;
+    s.seed = 11;
+    return s;
+}
+
+} // namespace
+
+void Showcase::Build(Scene& scene)
+{
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    SceneObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+
+    AddText(scene, "title", canvas, {w * 0.6f, 90}, {0, h * 0.5f - 80, 0},
+            "QEL engine showcase: click the buttons", 44, {0, 0, 0, 0});
+
+    // Water across the bottom, a lighter line at its surface.
+    const float waterTop = -h * 0.5f + h * 0.26f;
+    AddImage(scene, "water", canvas, {w, h * 0.26f}, {0, -h * 0.5f + h * 0.13f, 0},
+             {0.16f, 0.47f, 0.8f, 0.85f});
+    AddImage(scene, "surface", canvas, {w, 10}, {0, waterTop, 0}, {0.7f, 0.88f, 1.0f, 1.0f});
+
+    // Two picture cards: one rocking about z, one mirrored (turned 180 degrees about y).
+    SceneObject* sun = AddCard(scene, canvas, "card sun", {-w * 0.22f, 60, 0}, Draw(128, Sun), "sun");
+    sun->SetLocalEulerAngles({0, 0, 6});
+    Tween::Rotate(sun, {0, 0, -6}, 1.1f).Ease(Ease::InOutSine).Loops(-1, LoopType::PingPong);
+    AddText(scene, "level", canvas, {300, 60}, {-w * 0.22f, 255, 0}, "Level 2", 36, {1, 1, 1, 0.8f});
+
+    SceneObject* house =
+        AddCard(scene, canvas, "card house", {w * 0.02f, 60, 0}, Draw(128, House), "house, mirrored");
+    house->SetLocalEulerAngles({0, 180, 0});
+
+    // A third card turning about y: narrowed by the cosine, mirrored past 90 degrees.
+    SceneObject* turning =
+        AddCard(scene, canvas, "card turning", {w * 0.26f, 60, 0}, Draw(128, House), "turning");
+    Tween::Rotate(turning, {0, 170, 0}, 2.5f).Ease(Ease::InOutSine).Loops(-1, LoopType::PingPong);
+
+    // Bubbles rise from the bottom-left corner, streaming to the right.
+    SceneObject* bubbles = scene.CreateObject("bubbles");
+    Vec3 corner = Camera::Main().ScreenToWorld({0, h * 0.08f, 0});
+    bubbles->SetPosition({corner.x, corner.y, 0});
+    bubbles->SetLocalEulerAngles({0, 90, 0});
+    bubbles->AddComponent<ParticleEffect>(BubbleSettings());
+
+    SceneObject* confettiObject = scene.CreateObject("confetti");
+    confettiObject->SetPosition({0, 2.2f, 0});
+    auto& confetti = confettiObject->AddComponent<ParticleEffect>(ConfettiSettings());
+
+    // Sound: cues on one source, the music on another through the mixer.
+    SceneObject* audio = scene.CreateObject("audio");
+    auto& director = audio->AddComponent<Director>();
+    director.confetti = &confetti;
+    director.mixer.Expose("MusicVolume", AudioMixer::Target::GainDb, -8.4f);
+    director.mixer.Expose("MusicPitch", AudioMixer::Target::Pitch, 1.0f);
+    auto& cues = audio->AddComponent<AudioSource>();
+    cues.SetVolume(0.8f);
+    auto& music = audio->AddComponent<AudioSource>();
+    music.SetClip(Resources::LoadAudioClip("sounds/music"));
+    music.SetLoop(true);
+    music.SetOutput(&director.mixer);
+    music.Play();
+
+    // Icon buttons, top right: each plays its cue and pops.
+    struct Icon
+    {
+        const char* icon;
+        const char* cue;
+    };
+    const Icon icons[] = {{"Icons/back", "sounds/tap"},
+                          {"Icons/refresh", "sounds/match"},
+                          {"Icons/settings", "sounds/wood_tap"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        SceneObject* button = Add(scene, icons[i].icon, canvas, {150, 150},
+                                  {w * 0.5f - 520 + 180 * static_cast<float>(i), h * 0.5f - 200, 0});
+        button->AddComponent<Image>().SetSprite(Resources::LoadSprite(icons[i].icon));
+        auto clip = Resources::LoadAudioClip(icons[i].cue);
+        bool burst = i == 1;
+        button->AddComponent<Button>().AddClickListener([button, clip, &cues, &confetti, burst] {
+            cues.PlayOneShot(clip);
+            button->SetLocalScale({1.2f, 1.2f, 1.0f});
+            Tween::Scale(button, {1, 1, 1}, 0.25f).Ease(Ease::OutSine);
+            if (burst)
+                confetti.Play();
+        });
+    }
+}
+
+} // namespace QEL
