@@ -202,16 +202,17 @@ public:
     }
 };
 
-void BM_ReadConversations(benchmark::State& state)
+// Reads the file with `read` in every iteration; freeing the records is not part of reading them.
+template <typename Read> void MeasureReading(benchmark::State& state, Read read)
 {
     const std::string& file = File();
     size_t count = 0;
     for (auto _ : state)
     {
-        auto all = QEL::ContentReader::ParseConversations(file, "convs.json", true);
+        auto all = read(file);
         count = all.size();
         benchmark::DoNotOptimize(all);
-        state.PauseTiming(); // freeing the records is not part of reading them
+        state.PauseTiming();
         all.clear();
         state.ResumeTiming();
     }
@@ -221,25 +222,18 @@ void BM_ReadConversations(benchmark::State& state)
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * file.size()) / 1e6,
                                                 benchmark::Counter::kIsRate);
 }
+
+void BM_ReadConversations(benchmark::State& state)
+{
+    MeasureReading(state, [](const std::string& file) {
+        return QEL::ContentReader::ParseConversations(file, "convs.json", true);
+    });
+}
 BENCHMARK(BM_ReadConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadConversationsNlohmann(benchmark::State& state)
 {
-    const std::string& file = File();
-    size_t count = 0;
-    for (auto _ : state)
-    {
-        auto all = NlohmannReader::Read(file);
-        count = all.size();
-        benchmark::DoNotOptimize(all);
-        state.PauseTiming(); // freeing the records is not part of reading them
-        all.clear();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
-    state.counters["conversations"] = static_cast<double>(count);
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * file.size()) / 1e6,
-                                                benchmark::Counter::kIsRate);
+    MeasureReading(state, [](const std::string& file) { return NlohmannReader::Read(file); });
 }
 BENCHMARK(BM_ReadConversationsNlohmann)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

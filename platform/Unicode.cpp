@@ -7,7 +7,12 @@
 namespace Platform
 {
 
-std::u16string Unicode::ToLowerUtf16(std::string_view utf8)
+namespace
+{
+
+// Decodes UTF-8 character by character (an invalid byte stands for one U+FFFD), maps each character
+// and writes it as UTF-16.
+template <typename Map> std::u16string ToUtf16Mapped(std::string_view utf8, Map map)
 {
     std::u16string out;
     out.reserve(utf8.size());
@@ -18,9 +23,7 @@ std::u16string Unicode::ToLowerUtf16(std::string_view utf8)
     {
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c < 0)
-            c = 0xFFFD; // an invalid byte stands for one character
-        c = u_tolower(c);
+        c = map(c < 0 ? 0xFFFD : c);
         if (c <= 0xFFFF)
             out += static_cast<char16_t>(c);
         else
@@ -32,28 +35,16 @@ std::u16string Unicode::ToLowerUtf16(std::string_view utf8)
     return out;
 }
 
+} // namespace
+
+std::u16string Unicode::ToLowerUtf16(std::string_view utf8)
+{
+    return ToUtf16Mapped(utf8, [](UChar32 c) { return u_tolower(c); });
+}
+
 std::u16string Unicode::ToUtf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(utf8.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    while (i < length)
-    {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        if (c < 0)
-            c = 0xFFFD;
-        if (c <= 0xFFFF)
-            out += static_cast<char16_t>(c);
-        else
-        {
-            out += static_cast<char16_t>(U16_LEAD(c));
-            out += static_cast<char16_t>(U16_TRAIL(c));
-        }
-    }
-    return out;
+    return ToUtf16Mapped(utf8, [](UChar32 c) { return c; });
 }
 
 std::string_view Unicode::Trim(std::string_view utf8)
@@ -85,17 +76,7 @@ std::string_view Unicode::Trim(std::string_view utf8)
 
 size_t Unicode::Utf16Length(std::string_view utf8)
 {
-    size_t units = 0;
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(utf8.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    while (i < length)
-    {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        units += (c > 0xFFFF) ? 2 : 1;
-    }
-    return units;
+    return ToUtf16(utf8).size();
 }
 
 } // namespace Platform
