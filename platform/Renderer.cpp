@@ -252,7 +252,7 @@ void Renderer::DrawObject(const SceneObject& object, const Affine3& parentToWorl
         if (const auto* image = dynamic_cast<const Image*>(c))
             DrawImage(*image, toWorld, size.x, size.y);
         else if (const auto* text = dynamic_cast<const Text*>(c))
-            DrawText(*text, toWorld, size.x, size.y);
+            DrawText(*text, toWorld, size.x);
         else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c))
             DrawParticles(*effect);
     }
@@ -264,9 +264,10 @@ namespace
 {
 
 // Draws a rectangle of the object's local plane, centred on its origin, as two triangles, with
-// the texture's top-left corner at the rectangle's top-left corner.
+// the texture's top-left corner at the rectangle's top-left corner. Rectangles wholly off the
+// screen are skipped: cards that slide away cost nothing.
 void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH,
-              SDL_Color color, int screenHeight)
+              SDL_Color color, int screenWidth, int screenHeight)
 {
     const Camera& camera = Camera::Main();
     const std::array<Vec3, 4> corners{Vec3{-halfW, halfH, 0.0f}, Vec3{halfW, halfH, 0.0f},
@@ -274,13 +275,24 @@ void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Affine3& toWor
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1},
                                        SDL_FPoint{0, 1}};
     std::array<SDL_Vertex, 4> v{};
+    float minX = 1e30f;
+    float maxX = -1e30f;
+    float minY = 1e30f;
+    float maxY = -1e30f;
     for (std::size_t i = 0; i < 4; ++i)
     {
         Vec3 s = camera.WorldToScreen(toWorld.TransformPoint(corners[i]));
         v[i].position = {s.x, static_cast<float>(screenHeight) - s.y};
         v[i].color = color;
         v[i].tex_coord = uv[i];
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
     }
+    if (maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(screenWidth) ||
+        minY > static_cast<float>(screenHeight))
+        return;
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
 }
@@ -299,10 +311,10 @@ void Renderer::DrawImage(const Image& image, const Affine3& toWorld, float width
         if (texture == nullptr)
             return;
     }
-    DrawQuad(_renderer, texture, toWorld, width * 0.5f, height * 0.5f, color, _height);
+    DrawQuad(_renderer, texture, toWorld, width * 0.5f, height * 0.5f, color, _width, _height);
 }
 
-void Renderer::DrawText(const Text& text, const Affine3& toWorld, float width, float height)
+void Renderer::DrawText(const Text& text, const Affine3& toWorld, float width)
 {
     if (text.GetText().empty() || text.GetColor().a <= 0.0f)
         return;
@@ -314,10 +326,9 @@ void Renderer::DrawText(const Text& text, const Affine3& toWorld, float width, f
     const TextCache::Entry* entry = _texts->Get(text.GetText(), pixelSize, text.GetColor(), wrap);
     if (entry == nullptr)
         return;
-    (void)height;
     SDL_Color color{255, 255, 255, ToByte(text.GetColor().a)};
     DrawQuad(_renderer, entry->texture, toWorld, static_cast<float>(entry->width) * 0.5f / scale,
-             static_cast<float>(entry->height) * 0.5f / scale, color, _height);
+             static_cast<float>(entry->height) * 0.5f / scale, color, _width, _height);
 }
 
 void Renderer::DrawParticles(const ParticleEffect& effect)

@@ -90,7 +90,7 @@ private:
     Renderer() = default;
     void DrawObject(const SceneObject& object, const Affine3& parentToWorld);
     void DrawImage(const Image& image, const Affine3& toWorld, float width, float height);
-    void DrawText(const Text& text, const Affine3& toWorld, float width, float height);
+    void DrawText(const Text& text, const Affine3& toWorld, float width);
     void DrawParticles(const ParticleEffect& effect);
     SDL_Rect FrameRectInWindow() const;
     SDL_Texture* TextureOf(const std::shared_ptr<const Picture>& picture);
