@@ -1,0 +1,116 @@
+#include "platform/BoxCollider2D.h"
+#include "platform/BuoyancyEffector2D.h"
+#include "platform/Engine.h"
+#include "platform/FixedJoint2D.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+
+constexpr float Step = 0.02f;
+constexpr float Unit = 1.0f / 108.0f; // world units per pixel of a 1080-pixel-high screen
+
+struct Pond
+{
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    std::vector<SceneObject*> boxes;
+};
+
+SceneObject* Box(Scene& scene, SceneObject* layer, Vec2 pixels, Vec2 size, float mass)
+{
+    SceneObject* box = scene.CreateObject("box", layer);
+    box->SetLocalPosition({pixels.x, pixels.y, 0.0f});
+    box->AddComponent<BoxCollider2D>().SetSize(size);
+    auto& body = box->AddComponent<Rigidbody2D>();
+    body.SetMass(mass);
+    body.SetFixedRotation(true);
+    return box;
+}
+
+// The board's physics at its busiest: a band of water along the bottom of the screen (twice as
+// wide as a 2400 x 1080 screen, to give every box room), 10 slots floating on it with a card
+// welded on top of each, and 20 free cards floating beside them. 40 dynamic boxes, 10 fixed
+// joints, one effector; settled for 5 s before measuring.
+Pond MakePond()
+{
+    Pond pond;
+    Scene& scene = pond.engine->GetScene();
+    SceneObject* layer = scene.CreateObject("canvas");
+    layer->SetLocalScale({Unit, Unit, 1.0f});
+
+    SceneObject* water = scene.CreateObject("base", layer);
+    water->SetLocalPosition({0.0f, -540.0f, 0.0f});
+    water->AddComponent<BoxCollider2D>().SetSize({4800.0f, 200.0f});
+    auto& effector = water->AddComponent<BuoyancyEffector2D>();
+    effector.SetSurfaceLevel(200.0f * 7.0f / 30.0f);
+    effector.SetDensity(200.0f);
+    effector.SetLinearDrag(2.0f);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const float x = -2300.0f + 220.0f * static_cast<float>(i);
+        SceneObject* slot = Box(scene, layer, {x, -500.0f}, {200.0f, 80.0f}, 100.0f);
+        SceneObject* card = Box(scene, layer, {x, -400.0f}, {100.0f, 200.0f}, 0.0f);
+        auto& cardBody = *card->GetComponent<Rigidbody2D>();
+        cardBody.SetGravityScale(0.0f);
+        auto& joint = slot->AddComponent<FixedJoint2D>();
+        joint.SetConnectedBody(&cardBody);
+        joint.SetConnectedAnchor({0.0f, -(100.0f + 32.0f)});
+        joint.SetDampingRatio(0.5f);
+        pond.boxes.push_back(slot);
+        pond.boxes.push_back(card);
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        const float x = 100.0f + 110.0f * static_cast<float>(i);
+        SceneObject* box = Box(scene, layer, {x, -450.0f}, {90.0f, 60.0f}, 1.0f);
+        box->GetComponent<Rigidbody2D>()->SetLinearDrag(10.0f); // as the cards' frame ticks set it
+        pond.boxes.push_back(box);
+    }
+    for (int i = 0; i < 250; ++i)
+    {
+        pond.engine->Frame(Step);
+    }
+    return pond;
+}
+
+// One frame of one physics tick, the bodies left to settle (Box2D may put them to sleep).
+void BM_PhysicsTickSettled(benchmark::State& state)
+{
+    Pond pond = MakePond();
+    for (auto _ : state)
+    {
+        pond.engine->Frame(Step);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsTickSettled)->Unit(benchmark::kMicrosecond);
+
+// The same with every box set upright by code before each tick, as the cards' frame ticks do:
+// every body is pushed and kept awake.
+void BM_PhysicsTickTouched(benchmark::State& state)
+{
+    Pond pond = MakePond();
+    for (auto _ : state)
+    {
+        for (SceneObject* box : pond.boxes)
+        {
+            box->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+        }
+        pond.engine->Frame(Step);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsTickTouched)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

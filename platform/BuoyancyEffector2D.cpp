@@ -1,0 +1,179 @@
+#include "platform/BuoyancyEffector2D.h"
+
+#include "platform/BoxCollider2D.h"
+#include "platform/Engine.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/SceneObject.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+class CollectFixtures : public b2QueryCallback
+{
+public:
+    explicit CollectFixtures(std::vector<b2Fixture*>& found) : _found(found) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        _found.push_back(fixture);
+        return true;
+    }
+
+private:
+    std::vector<b2Fixture*>& _found;
+};
+
+struct Piece
+{
+    float area = 0.0f;
+    b2Vec2 centroid{0.0f, 0.0f};
+};
+
+// Area and centroid of a convex polygon given counter-clockwise.
+Piece AreaOf(const b2Vec2* points, int count)
+{
+    Piece piece;
+    if (count < 3)
+    {
+        return piece;
+    }
+    // Relative to the first point, for precision far from the origin.
+    const b2Vec2 base = points[0];
+    float twiceArea = 0.0f;
+    b2Vec2 weighted(0.0f, 0.0f);
+    for (int i = 1; i + 1 < count; ++i)
+    {
+        const b2Vec2 a = points[i] - base;
+        const b2Vec2 b = points[i + 1] - base;
+        const float cross = b2Cross(a, b);
+        twiceArea += cross;
+        weighted += cross * (a + b);
+    }
+    if (twiceArea <= 0.0f)
+    {
+        return piece;
+    }
+    piece.area = 0.5f * twiceArea;
+    piece.centroid = base + (1.0f / (3.0f * twiceArea)) * weighted;
+    return piece;
+}
+
+// The part of a convex polygon below the line y = surface (Sutherland-Hodgman with one edge).
+int ClipBelow(const b2Vec2* points, int count, float surface, b2Vec2* out)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const b2Vec2 a = points[i];
+        const b2Vec2 b = points[(i + 1) % count];
+        const bool aIn = a.y <= surface;
+        const bool bIn = b.y <= surface;
+        if (aIn)
+        {
+            out[n++] = a;
+        }
+        if (aIn != bIn)
+        {
+            const float t = (surface - a.y) / (b.y - a.y);
+            out[n++] = a + t * (b - a);
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+float BuoyancyEffector2D::SurfaceY() const
+{
+    const BoxCollider2D* collider = GetComponent<BoxCollider2D>();
+    const Vec2 centre = collider != nullptr ? collider->Offset() : Vec2{};
+    return Object()->TransformPoint({centre.x, centre.y + _surfaceLevel, 0.0f}).y;
+}
+
+void BuoyancyEffector2D::Awake()
+{
+    _world = &GetEngine().GetService<PhysicsWorld>();
+    // The collider may have its fixture already: it turns into a sensor now.
+    if (BoxCollider2D* collider = GetComponent<BoxCollider2D>())
+    {
+        _world->RefreshCollider(*collider);
+    }
+}
+
+void BuoyancyEffector2D::OnEnable()
+{
+    _world->EffectorLive(*this);
+}
+
+void BuoyancyEffector2D::OnDisable()
+{
+    _world->EffectorGone(*this);
+}
+
+void BuoyancyEffector2D::Apply(float seconds)
+{
+    const BoxCollider2D* collider = GetComponent<BoxCollider2D>();
+    b2Fixture* fluid = collider != nullptr ? PhysicsWorld::FixtureOf(*collider) : nullptr;
+    if (fluid == nullptr)
+    {
+        return;
+    }
+    const float surface = SurfaceY();
+    const b2Vec2 gravity = _world->World().GetGravity();
+
+    // The candidates come from the broad phase; each is tested exactly against the fluid's box.
+    _candidates.clear();
+    CollectFixtures collect(_candidates);
+    _world->World().QueryAABB(&collect, fluid->GetAABB(0));
+    const b2Transform& fluidTransform = fluid->GetBody()->GetTransform();
+
+    for (b2Fixture* fixture : _candidates)
+    {
+        b2Body* body = fixture->GetBody();
+        if (fixture == fluid || fixture->IsSensor() || body->GetType() != b2_dynamicBody ||
+            !body->IsEnabled() || fixture->GetType() != b2Shape::e_polygon)
+        {
+            continue;
+        }
+        const b2Transform& transform = body->GetTransform();
+        if (!b2TestOverlap(fluid->GetShape(), 0, fixture->GetShape(), 0, fluidTransform, transform))
+        {
+            continue;
+        }
+        const auto* polygon = static_cast<const b2PolygonShape*>(fixture->GetShape());
+        std::array<b2Vec2, b2_maxPolygonVertices> corners;
+        for (int i = 0; i < polygon->m_count; ++i)
+        {
+            corners[static_cast<std::size_t>(i)] = b2Mul(transform, polygon->m_vertices[i]);
+        }
+        std::array<b2Vec2, b2_maxPolygonVertices * 2> below;
+        const int belowCount = ClipBelow(corners.data(), polygon->m_count, surface, below.data());
+        const Piece submerged = AreaOf(below.data(), belowCount);
+        if (submerged.area <= 0.0f)
+        {
+            continue;
+        }
+        const Piece whole = AreaOf(corners.data(), polygon->m_count);
+
+        // Archimedes: the weight of the displaced fluid, against gravity, at the displaced
+        // centroid (so a tilted box turns unless its rotation is fixed). It wakes a sleeping
+        // body: one that fell asleep while the fluid was off must still be lifted.
+        body->ApplyForce(-(_density * submerged.area) * gravity, submerged.centroid, true);
+
+        // The drags damp like Box2D's own (unconditionally stable, even for a very light body),
+        // by the submerged share of the box.
+        const float share = whole.area > 0.0f ? std::min(1.0f, submerged.area / whole.area) : 1.0f;
+        body->SetLinearVelocity((1.0f / (1.0f + seconds * _linearDrag * share)) * body->GetLinearVelocity());
+        body->SetAngularVelocity(body->GetAngularVelocity() / (1.0f + seconds * _angularDrag * share));
+    }
+}
+
+} // namespace Platform
