@@ -167,7 +167,7 @@ private:
                 broken[i] = true;
             if (!outcome.built)
                 continue;
-            if (!outcome.sendable && outcome.complete)
+            if (!outcome.sendable && outcome.complete && outcome.errors.empty())
             {
                 Add(Severity::Error, path, "this sentence can never be sent: " + outcome.stuck.value_or(""));
                 broken[i] = true;
@@ -186,8 +186,8 @@ private:
                 if (next < 0 || static_cast<size_t>(next) >= n)
                 {
                     Add(Severity::Error, path + ".next",
-                        "the index " + std::to_string(next) + " is outside the dialogue (it has " +
-                            std::to_string(n) + " sentences, numbered from 0)");
+                        "the index " + std::to_string(next) + " is outside the dialogue, whose " +
+                            std::to_string(n) + " sentences are numbered from 0");
                     broken[i] = true;
                     continue;
                 }

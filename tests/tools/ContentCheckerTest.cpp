@@ -1,0 +1,419 @@
+#include "tools/ContentChecker.h"
+
+#include "DataFolder.h"
+
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <sstream>
+
+using namespace QEL;
+using QEL::ToolFixtures::DataFolder;
+
+namespace
+{
+
+std::vector<std::string> Lines(const CheckReport& report)
+{
+    std::vector<std::string> lines;
+    for (const ContentProblem& p : report.Problems())
+        lines.push_back(CheckReport::Line(p));
+    return lines;
+}
+
+std::string Symbol(const std::string& id, const std::string& ext = ".png")
+{
+    return R"(")" + id + R"(": {"symbolId": ")" + id + R"(", "symbolUri": "https://p.example.org/s/)" + id +
+           ext + R"("})";
+}
+
+const std::string Vocabulary = "{" + Symbol("hello") + ", " + Symbol("a") + ", " + Symbol("b") + "}";
+const std::string H = R"({"text": "Hello", "symbolId": "hello"})";
+const std::string A = R"({"text": "A", "symbolId": "a"})";
+const std::string B = R"({"text": "B", "symbolId": "b", "correct": true})";
+
+// The minimal fixture's conversations with "Hello 1" replaced; "Colours 1" stays so that the topic
+// tree still finds it.
+std::string Convs(const std::string& dialogue, const std::string& vocabulary = Vocabulary,
+                  const std::string& more = "")
+{
+    std::string colours = R"({"name": "Colours 1", "vocabulary": {)" + Symbol("red") +
+                          R"(}, "dialogue": [{"sentence": [{"text": "red", "symbolId": "red"}]}]})";
+    return R"([{"name": "Hello 1", "vocabulary": )" + vocabulary + R"(, "dialogue": )" + dialogue + "}, " +
+           colours + more + "]";
+}
+
+std::string Topic(const std::string& name, const std::string& id, const std::string& parents,
+                  const std::string& image = "https://p.example.org/s/topic.png")
+{
+    return R"({"name": ")" + name + R"(", "type": "topic", "id": ")" + id + R"(", "parents": )" + parents +
+           R"(, "image": ")" + image + R"("})";
+}
+
+std::string Entry(const std::string& name, const std::string& parents,
+                  const std::string& image = "https://p.example.org/s/conv.png")
+{
+    return R"({"name": ")" + name + R"(", "type": "conversation", "parents": )" + parents +
+           R"(, "image": ")" + image + R"("})";
+}
+
+// The minimal fixture's topic tree, with more entries after it.
+std::string Topics(const std::string& more = "")
+{
+    return "[" + Topic("Talk", "talk", R"(["QEL"])") + ", " + Topic("Colours", "colours", R"(["talk"])") +
+           ", " + Entry("Hello 1", R"(["talk"])") + ", " + Entry("Colours 1", R"(["colours"])") + more + "]";
+}
+
+const std::string Selector = R"({"vocabulary": {}, "dialogue": [{"sentence": []}]})";
+
+struct Case
+{
+    const char* what;
+    const char* file;
+    std::string text;
+    std::vector<std::string> lines;
+    int status;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CheckCase : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(CheckCase, ReportsExactlyTheseLines)
+{
+    const Case& c = GetParam();
+    DataFolder data;
+    data.Write(c.file, c.text);
+    CheckReport report = ContentChecker::Check(data.Path());
+    EXPECT_EQ(Lines(report), c.lines);
+    EXPECT_EQ(report.ExitStatus(), c.status);
+}
+
+const std::string InHello = " (in \"Hello 1\")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CheckCase,
+    testing::Values(
+        Case{"a member of the wrong type, told by the reader",
+             "convs.json",
+             Convs(R"([{"sentence": [{"text": 5, "symbolId": "hello"}], "opinion": "yes"}])"),
+             {"error: convs.json: [0].dialogue[0].sentence[0].text: expected a string or null, got an "
+              "integer" +
+                  InHello,
+              "error: convs.json: [0].dialogue[0].opinion: expected true, false or null, got a string" +
+                  InHello},
+             1},
+        Case{
+            "a next of another kind",
+            "convs.json",
+            Convs("[{\"sentence\": [" + H + R"(], "next": "one"}])"),
+            {"error: convs.json: [0].dialogue[0].next: expected an integer, an object or null, got a string" +
+             InHello},
+            1},
+        Case{"next indices outside the dialogue, on every branch",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + ", {\"choices\": [" + A + ", " + B +
+                   R"(]}], "next": {"a": 1, "b": 2}}, {"sentence": [)" + H +
+                   R"(], "next": 7}, {"sentence": [)" + H + R"(], "next": -2}])"),
+             {"error: convs.json: [0].dialogue[1].next: the index 7 is outside the dialogue, whose 3 "
+              "sentences are "
+              "numbered from 0" +
+                  InHello,
+              "error: convs.json: [0].dialogue[2].next: the index -2 is outside the dialogue, whose 3 "
+              "sentences "
+              "are numbered from 0" +
+                  InHello},
+             1},
+        Case{"a next object without a member for an option",
+             "convs.json",
+             Convs("[{\"sentence\": [{\"choices\": [" + A + ", " + B +
+                   R"(]}], "next": {"a": 1}}, {"sentence": [)" + H + "]}]"),
+             {"error: convs.json: [0].dialogue[0].next: has no member \"b\" for the chosen option" + InHello},
+             1},
+        Case{"a next object that maps an option to something else than an index",
+             "convs.json",
+             Convs("[{\"sentence\": [{\"choices\": [" + A + ", " + B +
+                   R"(]}], "next": {"a": 1, "b": "x"}}, {"sentence": [)" + H + "]}]"),
+             {"error: convs.json: [0].dialogue[0].next.b: expected an integer index, got a string" + InHello},
+             1},
+        Case{"an empty dialogue",
+             "convs.json",
+             Convs("[]"),
+             {"error: convs.json: [0].dialogue: expected at least one sentence, got an empty list" + InHello},
+             1},
+        Case{"two symbols with one symbolId",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + "]}]",
+                   "{" + Symbol("hello") +
+                       R"(, "hi": {"symbolId": "hello", "symbolUri": "https://p.example.org/s/hi.png"}})"),
+             {"error: convs.json: [0].vocabulary.hi: the symbols \"hello\" and \"hi\" have the same symbolId "
+              "\"hello\": the game stops when it loads the conversation's pictures" +
+              InHello},
+             1},
+        Case{"a choice without options",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + R"(, {"choices": []}]}])"),
+             {"error: convs.json: [0].dialogue[0]: this sentence can never be sent: after \"Hello\", the "
+              "phrase "
+              "sentence[1] has no options left to pick" +
+              InHello},
+             1},
+        Case{
+            "an opinion with two multiple-choice phrases: two slots, but four picks needed",
+            "convs.json",
+            Convs("[{\"sentence\": [{\"multipleChoice\": [" + A + "]}, {\"multipleChoice\": [" + B +
+                  R"(]}], "opinion": true}])"),
+            {"error: convs.json: [0].dialogue[0]: this sentence can never be sent: after \"A\", \"B\", every "
+             "phrase is answered, yet too few slots are filled to send the sentence" +
+             InHello},
+            1},
+        Case{"a picker file of one picker",
+             "convselectors.json",
+             "[" + Selector + "]",
+             {"error: convselectors.json: the file has 1 picker conversations; the game needs two: the "
+              "top-level "
+              "picker first, then the topic picker"},
+             1},
+        Case{"a picker without a first sentence or a vocabulary",
+             "convselectors.json",
+             R"([{"dialogue": [{"sentence": []}]}, {"vocabulary": {}, "dialogue": []}])",
+             {"error: convselectors.json: [0]: missing required member \"vocabulary\" (an object of symbols)",
+              "error: convselectors.json: [1].dialogue: the picker has no first sentence, to which the game "
+              "adds "
+              "the offered choices"},
+             1},
+        Case{"a picker whose next object does not know the offered pictures",
+             "convselectors.json",
+             R"([{"vocabulary": {}, "dialogue": [{"sentence": [], "next": {"x": 0}}]}, )" + Selector + "]",
+             {"error: convselectors.json: [0].dialogue[0].next: has no member \"openmoji/talk.png\" for the "
+              "chosen option"},
+             1},
+        Case{
+            "no top-level topic",
+            "topicsandconvs.json",
+            "[" + Topic("Talk", "talk", R"(["QEL", "other"])") + "]",
+            {"error: topicsandconvs.json: no top-level topic: no entry of type \"topic\" has parents exactly "
+             "[\"QEL\"], so the first picker would offer nothing",
+             "warning: topicsandconvs.json: [0]: never offered: none of its parents is the id of a topic "
+             "that "
+             "the pickers reach (in \"Talk\")"},
+            1},
+        Case{"an offered entry whose image has one piece",
+             "topicsandconvs.json",
+             Topics(", " + Entry("Hello 1", R"(["colours"])", "hello.png")),
+             {"error: topicsandconvs.json: [4]: the image \"hello.png\" has fewer than two \"/\"-pieces: its "
+              "card's symbol id is made of the last two" +
+              InHello},
+             1},
+        Case{"an offered conversation that convs.json does not have",
+             "topicsandconvs.json",
+             Topics(", " + Entry("Goodbye 1", R"(["talk"])")),
+             {"error: topicsandconvs.json: [4]: no conversation named \"Goodbye 1\" in convs.json: choosing "
+              "it "
+              "stops the game (in \"Goodbye 1\")"},
+             1},
+        Case{"an offered topic with nothing under it",
+             "topicsandconvs.json",
+             Topics(", " + Topic("Empty", "empty", R"(["talk"])")),
+             {"error: topicsandconvs.json: [4]: opening this topic shows an empty picker: no entry lists its "
+              "id "
+              "\"empty\" in its parents (in \"Empty\")"},
+             1},
+        Case{"a topic without a name",
+             "topicsandconvs.json",
+             Topics(R"(, {"type": "topic", "id": "x", "parents": ["nowhere"]})"),
+             {"error: topicsandconvs.json: [4]: the topic has no name: the game indexes topics by name and "
+              "stops "
+              "at start-up",
+              "warning: topicsandconvs.json: [4]: never offered: none of its parents is the id of a topic "
+              "that "
+              "the pickers reach"},
+             1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, CheckCase,
+    testing::Values(
+        Case{
+            "a sentence that nothing leads to",
+            "convs.json",
+            Convs("[{\"sentence\": [" + H + "]}, {\"sentence\": [" + H + "]}]"),
+            {"warning: convs.json: [0].dialogue[1]: no way through the dialogue reaches this sentence: it is "
+             "never played" +
+             InHello},
+            0},
+        Case{
+            "phrases whose pictures the vocabulary lacks",
+            "convs.json",
+            Convs(
+                R"([{"sentence": [{"text": "zebra", "symbolId": "zebra"}, {"choices": [{"text": "no id"}]}]}])"),
+            {"warning: convs.json: [0].dialogue[0].sentence[0].symbolId: the symbol \"zebra\" is not in the "
+             "vocabulary: its card shows no picture" +
+                 InHello,
+             "warning: convs.json: [0].dialogue[0].sentence[1].choices[0]: the phrase has no symbolId: its "
+             "card "
+             "shows no picture" +
+                 InHello},
+            0},
+        Case{"a picture that is never downloaded",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + "]}]", "{" + Symbol("hello", ".gif") + "}"),
+             {"warning: convs.json: [0].vocabulary.hello.symbolUri: the picture URL has neither \".png\" nor "
+              "\".svg\": it is never downloaded" +
+              InHello},
+             0},
+        Case{
+            "two conversations of one name",
+            "convs.json",
+            Convs("[{\"sentence\": [" + H + "]}]", Vocabulary,
+                  R"(, {"name": "Hello 1", "vocabulary": {}, "dialogue": [{"sentence": []}]})"),
+            {"warning: convs.json: [0]: another conversation of this name comes later, at [2], and is played "
+             "instead of this one" +
+             InHello},
+            0},
+        Case{"a dialogue that cannot end",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + R"(], "next": 1}, {"sentence": [)" + H + R"(], "next": 0}])"),
+             {"warning: convs.json: [0].dialogue[0]: no way from this sentence leads to the end: the "
+              "conversation "
+              "loops without end" +
+              InHello},
+             0},
+        Case{"a sentence that gets stuck when both multiple choices are answered right at once",
+             "convs.json",
+             Convs("[{\"sentence\": [{\"multipleChoice\": [" + A + ", " + B + "]}, {\"multipleChoice\": [" +
+                   A + ", " + B + "]}]}]"),
+             {"warning: convs.json: [0].dialogue[0]: this sentence can get stuck: after \"B\", \"B\", every "
+              "phrase "
+              "is answered, yet too few slots are filled to send the sentence; the player cannot send it and "
+              "has "
+              "to go back" +
+              InHello},
+             0},
+        Case{
+            "entries that no picker offers",
+            "topicsandconvs.json",
+            Topics(", " + Entry("Hello 1", R"(["QEL"])") + ", " + Entry("Hello 1", R"(["nowhere"])")),
+            {"warning: topicsandconvs.json: [4]: never offered: the first picker offers topics only, never a "
+             "conversation" +
+                 InHello,
+             "warning: topicsandconvs.json: [5]: never offered: none of its parents is the id of a topic "
+             "that "
+             "the pickers reach" +
+                 InHello},
+            0},
+        Case{"two topics of one name",
+             "topicsandconvs.json",
+             Topics(", " + Topic("Colours", "colours", R"(["nowhere"])")),
+             {"warning: topicsandconvs.json: [1]: another topic of this name comes later, at [4]; choosing "
+              "either "
+              "opens the entries under that later topic's id (in \"Colours\")",
+              "warning: topicsandconvs.json: [4]: never offered: none of its parents is the id of a topic "
+              "that the "
+              "pickers reach (in \"Colours\")"},
+             0},
+        Case{"an offered picture that is never downloaded",
+             "topicsandconvs.json",
+             Topics(", " + Entry("Colours 1", R"(["talk"])", "https://p.example.org/s/colours.jpg")),
+             {"warning: topicsandconvs.json: [4]: the picture URL has neither \".png\" nor \".svg\": it is "
+              "never "
+              "downloaded (in \"Colours 1\")"},
+             0},
+        Case{"more than four entries: four shown at random",
+             "topicsandconvs.json",
+             "[" + Topic("A", "a", R"(["QEL"])") + ", " + Topic("B", "b", R"(["QEL"])") + ", " +
+                 Topic("C", "c", R"(["QEL"])") + ", " + Topic("D", "d", R"(["QEL"])") + ", " +
+                 Topic("E", "e", R"(["QEL"])") + ", " + Entry("Hello 1", R"(["a", "b", "c", "d", "e"])") +
+                 ", " + Entry("Colours 1", R"(["a", "b", "c", "d", "e"])") + ", " +
+                 Topic("F", "f", R"(["a"])") + ", " + Topic("G", "g", R"(["a"])") + ", " +
+                 Topic("H", "h", R"(["a"])") + ", " + Entry("Hello 1", R"(["f", "g", "h"])") + "]",
+             {"note: topicsandconvs.json: 5 top-level topics: the first picker shows four of them, chosen at "
+              "random each time",
+              "note: topicsandconvs.json: [0]: 5 entries under this topic: its picker shows four of them, "
+              "chosen "
+              "at random each time (in \"A\")"},
+             0}));
+
+TEST(ContentChecker, FindsNothingInTheMinimalFixture)
+{
+    DataFolder data;
+    CheckReport report = ContentChecker::Check(data.Path());
+    EXPECT_EQ(Lines(report), std::vector<std::string>{});
+    EXPECT_EQ(report.ExitStatus(), 0);
+}
+
+TEST(ContentChecker, FindsNoErrorOrWarningInTheDemo)
+{
+    CheckReport report = ContentChecker::Check(std::string(QEL_SOURCE_DIR) + "/demo");
+    for (const ContentProblem& p : report.Problems())
+        EXPECT_EQ(p.severity, ContentProblem::Severity::Note) << CheckReport::Line(p);
+    EXPECT_EQ(report.ExitStatus(), 0);
+}
+
+TEST(ContentChecker, ReportsEveryFileInOneRun)
+{
+    DataFolder data;
+    data.Write("convs.json",
+               "[{\"name\": \"Hello 1\", \"vocabulary\": {}, \"dialogue\": [{\"sentence\": []}],\n"
+               "  \"level\": 2,}]");
+    data.Write("convselectors.json", "{}");
+    data.Remove("topicsandconvs.json");
+    CheckReport report = ContentChecker::Check(data.Path());
+    std::vector<std::string> lines = Lines(report);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("error: convs.json: invalid JSON at line 2", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "error: convselectors.json: expected an array of conversations, got an object");
+    EXPECT_EQ(lines[2].rfind("error: topicsandconvs.json: cannot read ", 0), 0u) << lines[2];
+    EXPECT_EQ(report.ExitStatus(), 2); // a file could not be read at all
+}
+
+TEST(ContentChecker, TellsAMissingFolderApart)
+{
+    CheckReport report = ContentChecker::Check("/nonexistent/qel-data");
+    ASSERT_EQ(report.Problems().size(), 1u);
+    EXPECT_EQ(report.ExitStatus(), 2);
+
+    DataFolder data;
+    std::filesystem::remove_all(data.Path() + "/content");
+    EXPECT_EQ(ContentChecker::Check(data.Path()).ExitStatus(), 2);
+}
+
+TEST(ContentChecker, PrintsTheSameProblemsAsJson)
+{
+    DataFolder data;
+    data.Write("convs.json",
+               Convs("[{\"sentence\": [" + H + "]}, {\"sentence\": [" + H + R"(], "next": "x"}])"));
+    data.Write("convselectors.json", "[" + Selector + "]");
+    CheckReport report = ContentChecker::Check(data.Path());
+    std::ostringstream text;
+    report.PrintJson(text);
+
+    simdjson::dom::parser parser;
+    simdjson::dom::array items;
+    ASSERT_EQ(parser.parse(text.str()).get(items), simdjson::SUCCESS) << text.str();
+    ASSERT_EQ(items.size(), report.Problems().size());
+    ASSERT_EQ(items.size(), 2u);
+    size_t i = 0;
+    for (simdjson::dom::element item : items)
+    {
+        const ContentProblem& p = report.Problems()[i++];
+        EXPECT_EQ(std::string(item["severity"].get_string().value()),
+                  ContentProblem::SeverityName(p.severity));
+        EXPECT_EQ(std::string(item["file"].get_string().value()), p.file);
+        EXPECT_EQ(std::string(item["path"].get_string().value()), p.path);
+        EXPECT_EQ(std::string(item["message"].get_string().value()), p.message);
+        if (p.name)
+            EXPECT_EQ(std::string(item["name"].get_string().value()), *p.name);
+        else
+            EXPECT_TRUE(item["name"].is_null());
+    }
+    EXPECT_EQ(report.Problems()[0].name, "Hello 1");
+    EXPECT_EQ(report.Problems()[0].path, "[0].dialogue[1]");
+    EXPECT_FALSE(report.Problems()[1].name.has_value());
+}
+
+} // namespace
