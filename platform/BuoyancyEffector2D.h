@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class b2Body;
 class b2Fixture;
 
 namespace Platform
@@ -16,6 +17,13 @@ class PhysicsWorld;
 // area x |gravity|, at the centroid of the part of its box below the surface line; its velocity
 // and turn are damped by the drags below, in proportion to the submerged share of its box. The
 // collider itself becomes a sensor, so that bodies enter the fluid.
+//
+// The lift grows with depth like a spring as stiff as density x |gravity| x the width at the
+// water line; for a light body in a dense fluid that spring is too stiff for an explicit step
+// (the body gains energy at every bounce and flies off). So the vertical motion of each floating
+// body, together with the bodies welded to it, is integrated implicitly against that spring: at
+// rest the lift is exactly the weight of the displaced fluid, in motion it is damped like a
+// backward-Euler spring.
 class BuoyancyEffector2D : public Component
 {
 public:
@@ -42,8 +50,18 @@ protected:
 private:
     friend class PhysicsWorld;
 
+    // The buoyancy on one set of welded bodies in this step.
+    struct Lift
+    {
+        b2Body* key = nullptr; // the set's body of lowest address
+        b2Body* body = nullptr;
+        float force = 0.0f;     // upwards, summed over the set's submerged fixtures
+        float stiffness = 0.0f; // d(force)/d(depth)
+    };
+
     // Applies the buoyancy and the drag for one step of `seconds`.
     void Apply(float seconds);
+    void Settle(const Lift& lift, float seconds, float gravity) const;
 
     PhysicsWorld* _world = nullptr;
     float _surfaceLevel = 0.0f;
@@ -51,6 +69,7 @@ private:
     float _linearDrag = 1.0f;
     float _angularDrag = 1.0f;
     std::vector<b2Fixture*> _candidates; // reused by Apply
+    std::vector<Lift> _lifts;            // likewise
 };
 
 } // namespace Platform

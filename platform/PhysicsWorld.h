@@ -4,7 +4,6 @@
 #include "platform/IColliderListener.h"
 #include "platform/Vec2.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "platform/BuoyancyEffector2D.h"
 
 #include "platform/BoxCollider2D.h"
+#include "platform/FixedJoint2D.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody2D.h"
@@ -66,7 +67,8 @@ TEST(BuoyancyEffector2DTest, ABoxLighterThanTheWaterFloatsAtItsDisplacementDepth
         float density;
         float mass;
     };
-    for (const Case& c : {Case{1.0f, 0.3f}, Case{200.0f, 50.0f}, Case{200.0f, 160.0f}})
+    // The last is a light box in a dense fluid: far too stiff a spring for an explicit step.
+    for (const Case& c : {Case{1.0f, 0.3f}, Case{200.0f, 50.0f}, Case{200.0f, 160.0f}, Case{200.0f, 0.1f}})
     {
         SCOPED_TRACE(c.mass);
         Pond pond(c.density, c.mass);
@@ -132,4 +134,31 @@ TEST(BuoyancyEffector2DTest, OnlyDynamicBodiesInTheWaterAreLifted)
     pond.effector->SetEnabled(true);
     pond.Seconds(0.1f);
     EXPECT_GT(pond.box->Position().y, Surface);
+}
+
+TEST(BuoyancyEffector2DTest, ASlotCarryingAWeldedWeightlessCardFloatsSteadily)
+{
+    // A 2 x 0.4 slot of 100 kg, and a weightless 1 x 1 card welded 0.66 above its centre, clear
+    // of the water: the slot alone displaces 100 / 200 = 0.5 square units, 0.25 deep.
+    Pond pond(200.0f, 100.0f);
+    pond.box->GetComponent<BoxCollider2D>()->SetSize({2.0f, 0.4f});
+    SceneObject* card = pond.scene.CreateObject("card");
+    card->SetPosition({0.0f, Surface + 1.0f, 0.0f});
+    card->AddComponent<BoxCollider2D>();
+    auto& cardBody = card->AddComponent<Rigidbody2D>();
+    cardBody.SetMass(0.0f);
+    cardBody.SetGravityScale(0.0f);
+    cardBody.SetFixedRotation(true);
+    auto& joint = pond.box->AddComponent<FixedJoint2D>();
+    joint.SetConnectedBody(&cardBody);
+    joint.SetConnectedAnchor({0.0f, -0.66f});
+    joint.SetDampingRatio(0.5f);
+
+    pond.Seconds(10.0f);
+    const float y = pond.box->Position().y;
+    EXPECT_NEAR(y, Surface - 0.25f + 0.2f, 0.01f);
+    EXPECT_NEAR(card->Position().y - y, 0.66f, 1e-3f);
+    EXPECT_NEAR(card->Position().x, pond.box->Position().x, 1e-3f);
+    pond.Seconds(5.0f);
+    EXPECT_NEAR(pond.box->Position().y, y, 1e-3f);
 }
