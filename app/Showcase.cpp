@@ -2,6 +2,8 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/AudioSource.h"
+#include "platform/BoxCollider2D.h"
+#include "platform/BuoyancyEffector2D.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -9,6 +11,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Picture.h"
 #include "platform/Resources.h"
+#include "platform/Rigidbody2D.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Sprite.h"
@@ -207,10 +210,31 @@ void Showcase::Build(Scene& scene)
     AddText(scene, "title", canvas, {w * 0.6f, 90}, {0, h * 0.5f - 80, 0},
             "QEL engine showcase: click the buttons", 44, {0, 0, 0, 0});
 
-    // Water across the bottom, a lighter line at its surface.
-    const float waterTop = -h * 0.5f + h * 0.26f;
-    AddImage(scene, "water", canvas, {w, h * 0.26f}, {0, -h * 0.5f + h * 0.13f, 0},
-             {0.16f, 0.47f, 0.8f, 0.85f});
+    // A wooden box dropped into the water, drawn before it so that the water covers what sinks.
+    const float waterHeight = h * 0.26f;
+    const float waterTop = -h * 0.5f + waterHeight;
+    SceneObject* box = Add(scene, "box", canvas, {130, 130}, {w * 0.36f, waterTop + 150, 0});
+    box->AddComponent<Image>().SetColor({0.55f, 0.36f, 0.2f, 1});
+    AddImage(scene, "plank", box, {104, 104}, {}, {0.76f, 0.55f, 0.33f, 1});
+    AddImage(scene, "brace", box, {140, 18}, {}, {0.55f, 0.36f, 0.2f, 1})
+        .Object()
+        ->SetLocalEulerAngles({0, 0, 45});
+    box->AddComponent<BoxCollider2D>().SetSize({130, 130});
+    auto& body = box->AddComponent<Rigidbody2D>();
+    // About 40 % of the box under water: the mass of the water it displaces there.
+    const float side = 130.0f / Camera::Main().PixelsPerUnit();
+    body.SetMass(0.4f * side * side);
+    body.SetFixedRotation(true);
+
+    // Water across the bottom, a lighter line at its surface; its box makes it a fluid.
+    SceneObject* water =
+        Add(scene, "water", canvas, {w, waterHeight}, {0, -h * 0.5f + waterHeight * 0.5f, 0});
+    water->AddComponent<Image>().SetColor({0.16f, 0.47f, 0.8f, 0.85f});
+    water->AddComponent<BoxCollider2D>().SetSize({w, waterHeight});
+    auto& fluid = water->AddComponent<BuoyancyEffector2D>();
+    fluid.SetSurfaceLevel(waterHeight * 0.5f);
+    fluid.SetDensity(1.0f);
+    fluid.SetLinearDrag(3.0f);
     AddImage(scene, "surface", canvas, {w, 10}, {0, waterTop, 0}, {0.7f, 0.88f, 1.0f, 1.0f});
 
     // Two picture cards: one rocking about z, one mirrored (turned 180 degrees about y).
