@@ -52,7 +52,7 @@ void Rigidbody2D::ReleaseJoints()
     }
 }
 
-void Rigidbody2D::SetBodyType(BodyType type)
+void Rigidbody2D::SetType(BodyType type)
 {
     if (_type == type)
     {

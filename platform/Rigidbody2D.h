@@ -37,7 +37,7 @@ public:
     static constexpr float MinMass = 0.0001f;
 
     BodyType Type() const { return _type; }
-    void SetBodyType(BodyType type);
+    void SetType(BodyType type);
     float Mass() const { return _mass; }
     void SetMass(float mass);
     float GravityScale() const { return _gravityScale; }
@@ -50,7 +50,7 @@ public:
     bool FixedRotation() const { return _fixedRotation; }
     void SetFixedRotation(bool fixed);
 
-    // World units per second.
+    // World units per second. Box2D moves a body at most 2 world units a step (100 per second).
     Vec2 Velocity() const;
     void SetVelocity(Vec2 velocity);
     // Degrees per second, counter-clockwise.
@@ -58,7 +58,8 @@ public:
     void SetAngularVelocity(float degreesPerSecond);
 
     // A continuous force through the centre of mass: forces add up until the next physics tick,
-    // which applies them for its step and clears them.
+    // which applies them for its step and clears them. Dynamic bodies only; dropped while the
+    // object is inactive.
     void AddForce(Vec2 force);
 
     // The Box2D body once made, else null.

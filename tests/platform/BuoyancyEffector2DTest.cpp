@@ -108,7 +108,7 @@ TEST(BuoyancyEffector2DTest, OnlyDynamicBodiesInTheWaterAreLifted)
 {
     Pond pond(1.0f, 0.3f);
     // A kinematic body, one outside the water, and one whose collider is a trigger.
-    pond.body->SetBodyType(Rigidbody2D::BodyType::Kinematic);
+    pond.body->SetType(Rigidbody2D::BodyType::Kinematic);
     SceneObject* dry = pond.scene.CreateObject("dry");
     dry->SetPosition({15.0f, Surface, 0.0f});
     dry->AddComponent<BoxCollider2D>();
@@ -126,7 +126,7 @@ TEST(BuoyancyEffector2DTest, OnlyDynamicBodiesInTheWaterAreLifted)
     EXPECT_EQ(ghost->Position().y, Surface);
 
     // Disabled, the effector lifts nothing: a weightless box in the water stays put.
-    pond.body->SetBodyType(Rigidbody2D::BodyType::Dynamic);
+    pond.body->SetType(Rigidbody2D::BodyType::Dynamic);
     pond.body->SetGravityScale(0.0f);
     pond.effector->SetEnabled(false);
     pond.Seconds(1.0f);

@@ -115,7 +115,7 @@ TEST(Rigidbody2DTest, BodyTypesAndSettingsSurviveBox2DMassResets)
 {
     BoxScene s;
     s.body.SetMass(5.0f);
-    s.body.SetBodyType(Rigidbody2D::BodyType::Kinematic);
+    s.body.SetType(Rigidbody2D::BodyType::Kinematic);
     s.body.SetVelocity({1.0f, 0.0f});
     s.body.AddForce({0.0f, 1000.0f});
     s.Ticks(10);
@@ -124,14 +124,14 @@ TEST(Rigidbody2DTest, BodyTypesAndSettingsSurviveBox2DMassResets)
     EXPECT_NEAR(s.box->Position().y, 0.0f, 1e-6f);
 
     // Box2D recomputes the mass on a type change and on fixed rotation; the set mass stays.
-    s.body.SetBodyType(Rigidbody2D::BodyType::Dynamic);
+    s.body.SetType(Rigidbody2D::BodyType::Dynamic);
     EXPECT_NEAR(s.body.Body()->GetMass(), 5.0f, 1e-5f);
     s.body.SetFixedRotation(true);
     EXPECT_NEAR(s.body.Body()->GetMass(), 5.0f, 1e-5f);
     s.collider.SetSize({2.0f, 1.0f});
     EXPECT_NEAR(s.body.Body()->GetMass(), 5.0f, 1e-5f);
 
-    s.body.SetBodyType(Rigidbody2D::BodyType::Static);
+    s.body.SetType(Rigidbody2D::BodyType::Static);
     const Vec3 before = s.box->Position();
     s.Ticks(10);
     EXPECT_EQ(s.box->Position(), before);
