@@ -233,7 +233,7 @@ b2Body* PhysicsWorld::CreateBody(Rigidbody2D& body)
     body._pulledAngle = def.angle;
     body._syncedVersion = object.TransformVersion();
     _bodies.push_back(&body);
-    RehomeColliders();
+    RehomeColliders(object);
     body.ApplyMass();
     return body._body;
 }
@@ -252,7 +252,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& body)
     body._body = nullptr;
     _world->DestroyBody(b2body);
     std::erase(_bodies, &body);
-    RehomeColliders();
+    RehomeColliders(*body.Object());
 }
 
 void PhysicsWorld::JointLive(FixedJoint2D& joint)
@@ -361,10 +361,15 @@ void PhysicsWorld::DropFixture(ColliderRecord& record)
     }
 }
 
-void PhysicsWorld::RehomeColliders()
+void PhysicsWorld::RehomeColliders(const SceneObject& under)
 {
     for (auto& record : _colliders)
     {
+        const SceneObject* object = record->collider->Object();
+        if (object != &under && !object->IsDescendantOf(&under))
+        {
+            continue; // a body's coming or going changes only the colliders at or below it
+        }
         Rigidbody2D* owner = record->collider->GetComponentInParent<Rigidbody2D>();
         if (owner != nullptr && owner->Body() == nullptr)
         {

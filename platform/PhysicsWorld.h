@@ -18,6 +18,7 @@ class BuoyancyEffector2D;
 class Engine;
 class FixedJoint2D;
 class Rigidbody2D;
+class SceneObject;
 
 // The engine's one Box2D world (gravity (0, -9.81) world units per second squared), made on first
 // use by a Rigidbody2D, FixedJoint2D or BuoyancyEffector2D and stepped in every physics tick of
@@ -79,7 +80,8 @@ private:
 
     void BuildFixture(ColliderRecord& record);
     void DropFixture(ColliderRecord& record);
-    void RehomeColliders();
+    // Gives the colliders at or below the object to the nearest body that exists.
+    void RehomeColliders(const SceneObject& under);
     void PushTransforms();
     void PullTransforms();
 
