@@ -38,8 +38,8 @@ SDL_Color ToColor(Rgba c)
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
-// The smallest power of two at least as near as any other to s, so that text is rendered at
-// about its drawn size without a new texture for every step of a scale animation.
+// The power of two nearest to s (from 1/8 to 8): text is rendered at about the size it shows at,
+// without a new texture for every step of a scale animation.
 float PowerOfTwoNear(float s)
 {
     if (!(s > 0.0f))

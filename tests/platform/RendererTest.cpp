@@ -38,15 +38,19 @@ struct RenderScene
     std::unique_ptr<Renderer> renderer;
     SceneObject* canvas = nullptr;
 
-    RenderScene()
+    explicit RenderScene(Renderer::Backend backend = Renderer::Backend::Software)
     {
         std::string error;
         Renderer::Options options;
         options.width = kWidth;
         options.height = kHeight;
-        options.backend = Renderer::Backend::Software;
+        options.backend = backend;
         renderer = Renderer::Create(options, error);
-        EXPECT_NE(renderer, nullptr) << error;
+        if (renderer == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return;
+        }
         renderer->background = {1, 1, 1, 1};
         canvas = driver.GetScene().CreateObject("canvas");
         canvas->AddComponent<Canvas>();
@@ -128,9 +132,12 @@ std::shared_ptr<Sprite> HalfAndHalf()
 
 } // namespace
 
-TEST(Renderer, ImagesLandWhereTheCameraPutsThem)
+namespace
 {
-    RenderScene s;
+
+// Red square, green bar turned a quarter, blue square with a yellow child in its corner.
+void ExpectPlacement(RenderScene& s, const char* golden)
+{
     s.AddImage("red", {40, 40}, {-6, 2, 0}, kRed);
     SceneObject* green = s.AddImage("green", {60, 30}, {4, -2, 0}, kGreen);
     green->SetLocalEulerAngles({0, 0, 90});
@@ -150,7 +157,27 @@ TEST(Renderer, ImagesLandWhereTheCameraPutsThem)
     // The child draws over its parent.
     EXPECT_EQ(At(*frame, ScreenOf({0, 0, 0}, {-20, -20})), 0x0000ffu);
     EXPECT_EQ(At(*frame, ScreenOf(yellow->Position())), 0xffff00u);
-    ExpectMatchesGolden(*frame, "placement");
+    if (golden != nullptr)
+        ExpectMatchesGolden(*frame, golden);
+}
+
+} // namespace
+
+TEST(Renderer, ImagesLandWhereTheCameraPutsThem)
+{
+    RenderScene s;
+    ASSERT_NE(s.renderer, nullptr);
+    ExpectPlacement(s, "placement");
+}
+
+// The renderer of windows and benchmarks puts things in the same places (its pixels may differ
+// by rounding, so it has no reference picture of its own).
+TEST(Renderer, OpenGlesOffscreenDrawsTheSamePlaces)
+{
+    RenderScene s(Renderer::Backend::Gles2);
+    ASSERT_NE(s.renderer, nullptr);
+    EXPECT_EQ(s.renderer->DriverName(), "opengles2");
+    ExpectPlacement(s, nullptr);
 }
 
 TEST(Renderer, TurnAboutYMirrorsAndNarrowsTintMultiplies)
