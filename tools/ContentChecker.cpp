@@ -200,6 +200,19 @@ private:
 
     void CheckConversations()
     {
+        for (const auto& c : *_conversations)
+        {
+            if (c->name)
+                _conversationNames.insert(*c->name);
+        }
+        if (_topics)
+        {
+            for (const Content& entry : *_topics)
+            {
+                if (TopicTree::IsTopic(entry) && entry.name)
+                    _topicNames.insert(*entry.name);
+            }
+        }
         std::map<std::string, size_t> last; // name to the index in _conversations of the one the game keeps
         for (size_t i = 0; i < _conversations->size(); ++i)
         {
@@ -213,10 +226,11 @@ private:
                                 "another conversation of this name comes later, at " + c->sourcePath +
                                     ", and is played instead of this one");
                 last[*c->name] = i;
-                _conversationNames.insert(*c->name);
             }
             ConversationChecker::Options options;
             options.name = c->name;
+            options.conversationNames = &_conversationNames;
+            options.topicNames = _topics ? &_topicNames : nullptr;
             options.checkSymbols = !(c->vocabulary.empty() && HadReaderErrors(ConvsFile, c->sourcePath));
             ConversationChecker::Check(c, options, _report);
         }
@@ -399,6 +413,7 @@ private:
     std::optional<std::vector<Content>> _topics;
     std::vector<size_t> _topicFileIndex; // file index of each entry of _topics
     std::set<std::string> _conversationNames;
+    std::set<std::string> _topicNames;
     std::map<std::string, std::set<size_t>> _withReaderErrors; // file to the elements with reader errors
 };
 

@@ -167,6 +167,9 @@ private:
                 broken[i] = true;
             if (!outcome.built)
                 continue;
+            const auto& phrases = _c.dialogue[i].sentence;
+            for (size_t j = 0; j < phrases.size(); ++j)
+                CheckSelections(phrases[j], path + ".sentence[" + std::to_string(j) + "]");
             if (!outcome.sendable && outcome.complete && outcome.errors.empty())
             {
                 Add(Severity::Error, path, "this sentence can never be sent: " + outcome.stuck.value_or(""));
@@ -212,6 +215,31 @@ private:
                     "no way through the dialogue reaches this sentence: it is never played");
         }
         CheckEnding(reached, broken, edges, ends);
+    }
+
+    // A chosen phrase of a picker type ends the conversation, and the game then opens what it names.
+    void CheckSelections(const Phrase& p, const std::string& path)
+    {
+        std::string type = p.type.value_or("");
+        if (type == "Conversation" && _options.conversationNames &&
+            !(p.text && _options.conversationNames->contains(*p.text)))
+            Add(Severity::Error, path + ".text",
+                "choosing this phrase of type \"Conversation\" plays the conversation named \"" +
+                    p.text.value_or("") + "\", but convs.json has none of that name");
+        if (type == "Topic" && _options.topicNames && !(p.text && _options.topicNames->contains(*p.text)))
+            Add(Severity::Error, path + ".text",
+                "choosing this phrase of type \"Topic\" opens the topic named \"" + p.text.value_or("") +
+                    "\", but topicsandconvs.json has none of that name");
+        if (p.choices)
+        {
+            for (size_t k = 0; k < p.choices->size(); ++k)
+                CheckSelections((*p.choices)[k], path + ".choices[" + std::to_string(k) + "]");
+        }
+        if (p.multipleChoice)
+        {
+            for (size_t k = 0; k < p.multipleChoice->size(); ++k)
+                CheckSelections((*p.multipleChoice)[k], path + ".multipleChoice[" + std::to_string(k) + "]");
+        }
     }
 
     static bool HasChoicePhrase(const Sentence& s)

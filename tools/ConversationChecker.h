@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace QEL
@@ -22,6 +23,10 @@ public:
         std::optional<std::string> name; // for the messages
         bool checkPictureUrls = true;    // false for a built picker: the topic tree's check tells those
         bool checkSymbols = true;        // false when the vocabulary could not be read
+        // The names that a chosen "Conversation" or "Topic" phrase is looked up in once the conversation
+        // has ended; not checked when absent (a picker: the topic tree's check tells its options).
+        const std::set<std::string>* conversationNames = nullptr;
+        const std::set<std::string>* topicNames = nullptr;
     };
 
     static void Check(const std::shared_ptr<const Conversation>& c, const Options& options,

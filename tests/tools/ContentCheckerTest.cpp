@@ -172,6 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
              "phrase is answered, yet too few slots are filled to send the sentence" +
              InHello},
             1},
+        Case{"chosen picker-type phrases that name nothing",
+             "convs.json",
+             Convs(R"([{"sentence": [{"choices": [
+                 {"text": "Hello 1", "symbolId": "a", "type": "Conversation"},
+                 {"text": "Goodbye 1", "symbolId": "a", "type": "Conversation"},
+                 {"text": "Talk", "symbolId": "b", "type": "Topic"},
+                 {"text": "Shapes", "symbolId": "b", "type": "Topic"}]}]}])"),
+             {"error: convs.json: [0].dialogue[0].sentence[0].choices[1].text: choosing this phrase of type "
+              "\"Conversation\" plays the conversation named \"Goodbye 1\", but convs.json has none of that "
+              "name" +
+                  InHello,
+              "error: convs.json: [0].dialogue[0].sentence[0].choices[3].text: choosing this phrase of type "
+              "\"Topic\" opens the topic named \"Shapes\", but topicsandconvs.json has none of that name" +
+                  InHello},
+             1},
         Case{"a picker file of one picker",
              "convselectors.json",
              "[" + Selector + "]",
