@@ -150,6 +150,7 @@ private:
         const size_t n = _c.dialogue.size();
         std::vector<bool> reached(n, false);
         std::vector<bool> broken(n, false); // has an error of its own: cannot be sent, or leads nowhere
+        bool unbuilt = false; // a reached sentence cannot be built, so where it leads is unknown
         std::vector<std::set<size_t>> edges(n);
         std::vector<bool> ends(n, false);
         std::deque<size_t> queue{0};
@@ -166,7 +167,10 @@ private:
             if (!outcome.errors.empty())
                 broken[i] = true;
             if (!outcome.built)
+            {
+                unbuilt = true;
                 continue;
+            }
             const auto& phrases = _c.dialogue[i].sentence;
             for (size_t j = 0; j < phrases.size(); ++j)
                 CheckSelections(phrases[j], path + ".sentence[" + std::to_string(j) + "]");
@@ -210,7 +214,7 @@ private:
 
         for (size_t i = 0; i < n; ++i)
         {
-            if (!reached[i])
+            if (!reached[i] && !unbuilt)
                 Add(Severity::Warning, SentencePath(_c, i),
                     "no way through the dialogue reaches this sentence: it is never played");
         }

@@ -115,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"error: convs.json: [0].dialogue[0].next: expected an integer, an object or null, got a string" +
              InHello},
             1},
+        Case{"a first sentence that cannot be built: where it leads is unknown, so nothing is called "
+             "unreached",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + R"(], "next": 1.5}, {"sentence": [)" + H + "]}]"),
+             {"error: convs.json: [0].dialogue[0].next: expected an integer, an object or null, got a number "
+              "with "
+              "a fraction or exponent" +
+              InHello},
+             1},
         Case{"next indices outside the dialogue, on every branch",
              "convs.json",
              Convs("[{\"sentence\": [" + H + ", {\"choices\": [" + A + ", " + B +
