@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 using namespace Platform;
@@ -66,29 +67,65 @@ void BuildBoard(Scene& scene)
         effect.Simulate(1.0f / 60.0f);
 }
 
-void Frame(benchmark::State& state, Renderer::Backend backend)
+// Builds the board on a renderer of the given kind; false (the benchmark skipped) without one.
+struct Board
 {
     HeadlessDriver driver;
-    BuildBoard(driver.GetScene());
-    driver.StepFrame();
-    Renderer::Options options;
-    options.backend = backend;
-    std::string error;
-    auto renderer = Renderer::Create(options, error);
-    if (renderer == nullptr)
+    std::unique_ptr<Renderer> renderer;
+    ParticleEffect* effect = nullptr;
+
+    Board(benchmark::State& state, Renderer::Backend backend)
     {
-        state.SkipWithError(error.c_str());
-        return;
+        BuildBoard(driver.GetScene());
+        driver.StepFrame();
+        Renderer::Options options;
+        options.backend = backend;
+        std::string error;
+        renderer = Renderer::Create(options, error);
+        if (renderer == nullptr)
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        effect = driver.Find("confetti")->GetComponent<ParticleEffect>();
     }
-    auto* effect = driver.Find("confetti")->GetComponent<ParticleEffect>();
-    for (auto _ : state)
+
+    void Draw()
     {
         effect->Simulate(1.0f / 60.0f);
         renderer->Draw(driver.GetScene());
-        renderer->Finish();
     }
-    state.counters["particles"] = static_cast<double>(effect->Particles().size());
-    state.SetLabel(renderer->DriverName());
+};
+
+// Each frame drawn and waited for: the time from the first draw call to the last pixel.
+void Frame(benchmark::State& state, Renderer::Backend backend)
+{
+    Board board(state, backend);
+    if (board.renderer == nullptr)
+        return;
+    for (auto _ : state)
+    {
+        board.Draw();
+        board.renderer->Finish();
+    }
+    state.counters["particles"] = static_cast<double>(board.effect->Particles().size());
+    state.SetLabel(board.renderer->DriverName());
+}
+
+// Frames drawn and presented back to back, as the shell's loop does: a GPU renderer draws one
+// frame while the next is being prepared, so this is the frame rate that a window can reach.
+void FrameStream(benchmark::State& state, Renderer::Backend backend)
+{
+    Board board(state, backend);
+    if (board.renderer == nullptr)
+        return;
+    for (auto _ : state)
+    {
+        board.Draw();
+        board.renderer->Present();
+    }
+    board.renderer->Finish();
+    state.SetLabel(board.renderer->DriverName());
 }
 
 // The floor under every frame: clearing 2400 x 1080 and waiting for it.
@@ -115,6 +152,7 @@ void EmptyFrame(benchmark::State& state, Renderer::Backend backend)
 
 BENCHMARK_CAPTURE(Frame, software, Renderer::Backend::Software)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Frame, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameStream, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(EmptyFrame, software, Renderer::Backend::Software)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EmptyFrame, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
