@@ -3,6 +3,7 @@
 #include "app/Showcase.h"
 #include "platform/AudioDevice.h"
 #include "platform/Camera.h"
+#include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
@@ -54,6 +55,7 @@ bool Save(const Platform::Renderer& renderer, const std::string& path)
 
 int Shell::Run()
 {
+    Platform::DataFolder::SetPath(_options.dataDir);
     if (!_options.assetsDir.empty())
         Platform::Resources::SetRoot(_options.assetsDir);
     if (_options.seed)

@@ -12,8 +12,8 @@ namespace QEL
 // The desktop shell's command line.
 struct ShellOptions
 {
-    std::string dataDir = "data";
-    std::string assetsDir; // empty: the assets of the source tree
+    std::string dataDir = "."; // the data folder: content/ and images/ under it
+    std::string assetsDir;     // empty: the assets of the source tree
     int width = 2400;
     int height = 1080;
     bool headless = false;
