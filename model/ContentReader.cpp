@@ -345,8 +345,10 @@ public:
         for (element item : items)
         {
             PathNode here = at.Element(i++);
+            // A stray element, when collecting, stays as an empty phrase so that positions hold.
+            Phrase& phrase = list.emplace_back();
             if (IsObject(item, here, "a phrase object"))
-                ReadPhrase(item, here, depth, list.emplace_back());
+                ReadPhrase(item, here, depth, phrase);
         }
         return list;
     }
@@ -497,8 +499,12 @@ public:
                 for (element item : items)
                 {
                     PathNode here = dialogue.Element(i++);
+                    // A stray element, when collecting, stays as an empty sentence: `next` indices
+                    // and the paths of later messages count positions in the file.
                     if (IsObject(item, here, "a sentence object"))
                         c->dialogue.push_back(ReadSentence(item, here));
+                    else
+                        c->dialogue.emplace_back();
                 }
             }
         }

@@ -253,6 +253,16 @@ TEST(ContentReaderTest, CollectsEveryProblemWhenAskedAndReadsOn)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1]->dialogue[0].sentence[0].text, "fine");
     EXPECT_FALSE(all[1]->level.has_value());
+
+    // Stray elements keep their places, so that later indices still count positions in the file.
+    problems.clear();
+    auto kept = ContentReader::ParseConversations(
+        R"([{"name":"n","vocabulary":{},"dialogue":[7,{"sentence":[null,{"text":"b"}],"next":0}]}])",
+        "convs.json", true, &problems);
+    ASSERT_EQ(problems.size(), 2u);
+    ASSERT_EQ(kept[0]->dialogue.size(), 2u);
+    ASSERT_EQ(kept[0]->dialogue[1].sentence.size(), 2u);
+    EXPECT_EQ(kept[0]->dialogue[1].sentence[1].text, "b");
 }
 
 TEST(ContentReaderTest, ReadsFilesAndReportsUnreadableOnes)
