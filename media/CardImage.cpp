@@ -22,11 +22,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-std::string Normalise(const std::string& url)
-{
-    return ReplaceAll(url, ".svg", ".png");
-}
-
 // A picture is accepted only when its header can be read and its size is within bounds, so that a
 // server's error page or a giant picture never reaches the decoder.
 std::string CheckPicture(std::string_view bytes)
@@ -79,6 +74,16 @@ std::string CardImage::GetImageDir() const
     if (!Platform::Files::CreateFolder(dir))
         Platform::Log::Debug("Cannot create the images folder " + dir);
     return dir;
+}
+
+bool CardImage::IsFetchable(const std::string& url)
+{
+    return url.find(".svg") != std::string::npos || url.find(".png") != std::string::npos;
+}
+
+std::string CardImage::Normalise(const std::string& url)
+{
+    return ReplaceAll(url, ".svg", ".png");
 }
 
 std::string CardImage::LocalFileName(const std::string& input)
@@ -135,7 +140,7 @@ void CardImage::LoadImages(const std::vector<std::string>& urls)
     for (const std::string& u : urls)
     {
         // Only pictures the store can show are fetched; anything else counts as ready at once.
-        if (u.find(".svg") == std::string::npos && u.find(".png") == std::string::npos)
+        if (!IsFetchable(u))
         {
             countNow();
             continue;

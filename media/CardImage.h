@@ -45,6 +45,10 @@ public:
     // shell can keep its window alive and show progress.
     void SetWaitHook(std::function<void(int ready, int total)> hook) { _waitHook = std::move(hook); }
 
+    // Whether LoadImages fetches the URL at all: it names a ".png" or an ".svg" picture.
+    static bool IsFetchable(const std::string& url);
+    // The URL as the store keys it: every ".svg" becomes ".png", so SVG pictures come as PNG.
+    static std::string Normalise(const std::string& url);
     // The file name of a normalised URL: MD5 of the lower-cased URL in ASCII, in hexadecimal, ".png".
     static std::string LocalFileName(const std::string& input);
 

@@ -1,9 +1,11 @@
 #include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
+#include "tools/PicturePrefetcher.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -24,6 +26,15 @@ int main(int argc, char** argv)
     play->add_option("--pick", pick, "when no option on offer is correct, take the one at this index")
         ->capture_default_str();
 
+    std::vector<std::string> localSources;
+    CLI::App* prefetch =
+        app.add_subcommand("prefetch", "put every picture the content names into DATA_DIR/images");
+    prefetch->add_option("DATA_DIR", dataDir, "the data folder, holding content/")->required();
+    prefetch->add_option(
+        "--local", localSources,
+        "PREFIX=FOLDER: take pictures whose URL starts with PREFIX from FOLDER instead of the "
+        "network (repeatable)");
+
     try
     {
         app.parse(argc, argv);
@@ -42,6 +53,22 @@ int main(int argc, char** argv)
         else
             report.PrintText(std::cout);
         return report.ExitStatus();
+    }
+    if (*prefetch)
+    {
+        std::vector<QEL::PicturePrefetcher::LocalSource> local;
+        for (const std::string& spec : localSources)
+        {
+            size_t eq = spec.find('=');
+            if (eq == std::string::npos || eq == 0)
+            {
+                std::cerr << "error: --local takes PREFIX=FOLDER, got " << spec << "\n";
+                return 2;
+            }
+            local.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+        }
+        return QEL::PicturePrefetcher::Prefetch(dataDir, local, std::cout, std::cerr,
+                                                ::isatty(STDOUT_FILENO) != 0);
     }
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
 }

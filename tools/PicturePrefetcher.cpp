@@ -1,0 +1,129 @@
+#include "tools/PicturePrefetcher.h"
+
+#include "media/CardImage.h"
+#include "model/ContentReader.h"
+#include "platform/DataFolder.h"
+#include "platform/Files.h"
+#include "platform/PictureHeader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_set>
+
+namespace QEL
+{
+namespace
+{
+
+// Copies a local picture under the store's name; "" when done, or why not.
+std::string CopyLocal(const std::string& source, const std::string& target)
+{
+    auto bytes = Platform::Files::ReadAll(source);
+    if (!bytes)
+        return "cannot read " + source;
+    if (!Platform::PictureHeader::Read(*bytes))
+        return source + " is not a picture";
+    std::error_code ec;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+    return ec ? "cannot write " + target + ": " + ec.message() : "";
+}
+
+} // namespace
+
+std::vector<std::string> PicturePrefetcher::PictureUrls(const std::string& dataDir, std::ostream& err,
+                                                        bool& readAny)
+{
+    std::vector<std::string> urls;
+    std::unordered_set<std::string> seen;
+    auto add = [&](const std::optional<std::string>& url) {
+        if (url && !url->empty() && seen.insert(*url).second)
+            urls.push_back(*url);
+    };
+    readAny = false;
+    // Problems in the files are the checker's to report; here whatever can be read is fetched.
+    std::vector<ContentError> problems;
+    for (const char* file : {"convs.json", "convselectors.json"})
+    {
+        try
+        {
+            for (const auto& conversation :
+                 ContentReader::ReadConversations(dataDir + "/content/" + file, false, &problems))
+                for (const auto& [key, symbol] : conversation->vocabulary)
+                    add(symbol.symbolUri);
+            readAny = true;
+        }
+        catch (const ContentError& e)
+        {
+            err << "error: " << e.what() << "\n";
+        }
+    }
+    try
+    {
+        for (const Content& entry :
+             ContentReader::ReadTopics(dataDir + "/content/topicsandconvs.json", &problems))
+            add(entry.image);
+        readAny = true;
+    }
+    catch (const ContentError& e)
+    {
+        err << "error: " << e.what() << "\n";
+    }
+    return urls;
+}
+
+int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<LocalSource>& local,
+                                std::ostream& out, std::ostream& err, bool showProgress)
+{
+    bool readAny = false;
+    std::vector<std::string> urls = PictureUrls(dataDir, err, readAny);
+    if (!readAny)
+        return 2;
+
+    Platform::DataFolder::SetPath(dataDir);
+    const std::string images = dataDir + "/images";
+    std::filesystem::create_directories(images);
+    std::vector<std::string> failed;
+    std::vector<std::string> toDownload;
+    for (const std::string& url : urls)
+    {
+        if (!CardImage::IsFetchable(url))
+        {
+            out << "skipped (the game fetches only .png and .svg): " << url << "\n";
+            continue;
+        }
+        std::string key = CardImage::Normalise(url);
+        auto source = std::find_if(local.begin(), local.end(),
+                                   [&](const LocalSource& s) { return key.rfind(s.urlPrefix, 0) == 0; });
+        if (source == local.end())
+        {
+            toDownload.push_back(url);
+            continue;
+        }
+        std::string error = CopyLocal(source->folder + "/" + key.substr(source->urlPrefix.size()),
+                                      images + "/" + CardImage::LocalFileName(key));
+        if (!error.empty())
+            failed.push_back(url + ": " + error);
+    }
+
+    auto store = CardImage::MakeSeparate();
+    store->SetWaitHook([&](int ready, int total) {
+        if (showProgress)
+            out << "\rpictures: " << ready << " of " << total << std::flush;
+    });
+    store->LoadImages(toDownload);
+    if (showProgress && !toDownload.empty())
+        out << "\n";
+    for (const std::string& url : toDownload)
+        if (!Platform::Files::Exists(images + "/" + CardImage::LocalFileName(CardImage::Normalise(url))))
+            failed.push_back(url + ": not downloaded");
+
+    size_t pictures = 0;
+    for (const std::string& url : urls)
+        pictures += CardImage::IsFetchable(url) ? 1 : 0;
+    out << (pictures - failed.size()) << " of " << pictures << " pictures are in " << images << "\n";
+    for (const std::string& failure : failed)
+        err << "failed: " << failure << "\n";
+    return failed.empty() ? 0 : 1;
+}
+
+} // namespace QEL
