@@ -138,6 +138,8 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r->_renderer, SDL_BLENDMODE_BLEND);
+    if (r->DriverName().rfind("opengl", 0) == 0)
+        r->_glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     r->_texts = std::make_unique<TextCache>(r->_renderer, options.fontPath.empty() ? Resources::FontPath()
                                                                                    : options.fontPath);
     Screen::SetSize(options.width, options.height);
@@ -266,7 +268,7 @@ namespace
 // Draws a rectangle of the object's local plane, centred on its origin, as two triangles, with
 // the texture's top-left corner at the rectangle's top-left corner. Rectangles wholly off the
 // screen are skipped: cards that slide away cost nothing.
-void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH,
+bool DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH,
               SDL_Color color, int screenWidth, int screenHeight)
 {
     const Camera& camera = Camera::Main();
@@ -292,9 +294,9 @@ void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Affine3& toWor
     }
     if (maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(screenWidth) ||
         minY > static_cast<float>(screenHeight))
-        return;
+        return false;
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
+    return SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6) == 0;
 }
 
 } // namespace
@@ -311,7 +313,8 @@ void Renderer::DrawImage(const Image& image, const Affine3& toWorld, float width
         if (texture == nullptr)
             return;
     }
-    DrawQuad(_renderer, texture, toWorld, width * 0.5f, height * 0.5f, color, _width, _height);
+    if (DrawQuad(_renderer, texture, toWorld, width * 0.5f, height * 0.5f, color, _width, _height))
+        Drawn();
 }
 
 void Renderer::DrawText(const Text& text, const Affine3& toWorld, float width)
@@ -327,8 +330,23 @@ void Renderer::DrawText(const Text& text, const Affine3& toWorld, float width)
     if (entry == nullptr)
         return;
     SDL_Color color{255, 255, 255, ToByte(text.GetColor().a)};
-    DrawQuad(_renderer, entry->texture, toWorld, static_cast<float>(entry->width) * 0.5f / scale,
-             static_cast<float>(entry->height) * 0.5f / scale, color, _width, _height);
+    if (DrawQuad(_renderer, entry->texture, toWorld, static_cast<float>(entry->width) * 0.5f / scale,
+                 static_cast<float>(entry->height) * 0.5f / scale, color, _width, _height))
+        Drawn();
+}
+
+void Renderer::Drawn()
+{
+    // A GPU driver that renders on the processor (Mesa's llvmpipe) starts on the queued draws only
+    // at a flush: flushing every few dozen draws lets it draw the first part of the frame while
+    // the rest is still being prepared.
+    constexpr int kDrawsPerFlush = 64;
+    if (_glFlush != nullptr && ++_drawsSinceFlush >= kDrawsPerFlush)
+    {
+        SDL_RenderFlush(_renderer);
+        _glFlush();
+        _drawsSinceFlush = 0;
+    }
 }
 
 void Renderer::DrawParticles(const ParticleEffect& effect)

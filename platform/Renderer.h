@@ -92,6 +92,7 @@ private:
     void DrawImage(const Image& image, const Affine3& toWorld, float width, float height);
     void DrawText(const Text& text, const Affine3& toWorld, float width);
     void DrawParticles(const ParticleEffect& effect);
+    void Drawn();
     SDL_Rect FrameRectInWindow() const;
     SDL_Texture* TextureOf(const std::shared_ptr<const Picture>& picture);
     void DropUnusedTextures();
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<TextCache> _texts;
     std::unordered_map<const Picture*, CachedTexture> _textures;
     std::uint64_t _frames = 0;
+    void (*_glFlush)() = nullptr; // the GL driver's glFlush, for GL renderers
+    int _drawsSinceFlush = 0;
 };
 
 } // namespace Platform

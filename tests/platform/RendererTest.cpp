@@ -177,6 +177,9 @@ TEST(Renderer, OpenGlesOffscreenDrawsTheSamePlaces)
     RenderScene s(Renderer::Backend::Gles2);
     ASSERT_NE(s.renderer, nullptr);
     EXPECT_EQ(s.renderer->DriverName(), "opengles2");
+    // Enough white dots first that the frame is flushed to the driver part-way (every 64 draws).
+    for (int i = 0; i < 150; ++i)
+        s.AddImage("dot", {2, 2}, {-10.5f + 0.1f * static_cast<float>(i % 10), -4.5f, 0}, {1, 1, 1, 1});
     ExpectPlacement(s, nullptr);
 }
 
