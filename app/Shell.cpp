@@ -1,9 +1,12 @@
 #include "app/Shell.h"
 
+#include "app/LoadingProgress.h"
 #include "app/Showcase.h"
+#include "media/CardImage.h"
 #include "platform/AudioDevice.h"
 #include "platform/Camera.h"
 #include "platform/DataFolder.h"
+#include "platform/DesktopHost.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
@@ -97,10 +100,31 @@ int Shell::Run()
     }
     Platform::Camera::Main() = Platform::Camera{};
 
+    // The shell stands in for the host app: it records the messages and speaks what it is asked to.
+    std::unique_ptr<Platform::DesktopHost> host;
+    if (!_options.messagesFile.empty() || _options.speak)
+    {
+        host = std::make_unique<Platform::DesktopHost>(
+            Platform::DesktopHost::Options{_options.messagesFile, _options.speak, "espeak-ng", {"-v", "en"}});
+        host->Install();
+    }
+
     // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
     Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
                                               : Platform::Clock::Real());
     Showcase::Build(engine.GetScene());
+
+    // While the game waits for its pictures no frame runs: keep the window alive and show progress.
+    LoadingProgress loading(engine.GetScene());
+    bool quitWhileLoading = false;
+    CardImage::Instance().SetWaitHook([&](int ready, int total) {
+        loading.Show(ready, total);
+        if (_options.headless)
+            return;
+        quitWhileLoading = !PumpEvents(engine, *renderer) || quitWhileLoading;
+        renderer->Draw(engine.GetScene());
+        renderer->Present();
+    });
 
     long frames = 0;
     int shots = 0;
@@ -110,7 +134,8 @@ int Shell::Run()
     while (running)
     {
         if (!_options.headless)
-            running = PumpEvents(engine, *renderer);
+            running = PumpEvents(engine, *renderer) && !quitWhileLoading;
+        loading.Hide();
         engine.Frame();
         ++frames;
         bool last = !running || LimitReached(engine, frames);
@@ -134,6 +159,7 @@ int Shell::Run()
             renderer->Present();
         running = running && !last;
     }
+    CardImage::Instance().SetWaitHook(nullptr);
     Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
 }

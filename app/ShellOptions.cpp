@@ -58,6 +58,9 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     app.add_option("--renderer", renderer,
                    "software or gles2 (default: accelerated in a window, software headless)")
         ->check(CLI::IsMember({"default", "software", "gles2"}));
+    app.add_option("--messages", o.messagesFile,
+                   "append every message to the host app to FILE, one line each, as it is sent");
+    app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 
     try
     {
