@@ -55,7 +55,11 @@ std::string MakeConversationsFile(size_t targetBytes)
                 {
                     out += std::string(kind == 0 ? R"({"choices":[)" : R"({"multipleChoice":[)");
                     for (int o = 0; o < 3; ++o)
-                        out += (o ? "," : "") + plain(o == 1);
+                    {
+                        if (o > 0)
+                            out += ",";
+                        out += plain(o == 1);
+                    }
                     out += "]}";
                 }
                 else
