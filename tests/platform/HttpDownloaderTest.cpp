@@ -64,6 +64,20 @@ TEST(HttpDownloaderTest, WritesTheTargetOnlyWhenTheWholeBodyArrived)
         EXPECT_FALSE(Files::Exists(file)) << c.path;
     }
 
+    // A body over the size limit is refused, whether or not the server announced its length.
+    HttpDownloader::Limits small;
+    small.maxBytes = 1000;
+    HttpDownloader limited(small);
+    for (const char* path : {"/pics/big.png", "/chunked.png"})
+    {
+        Outcome tooLarge = Download(limited, server.Url(path), (dir / "big.png").string());
+        EXPECT_FALSE(tooLarge.ok) << path;
+        EXPECT_FALSE(Files::Exists((dir / "big.png").string())) << path;
+    }
+
+    EXPECT_TRUE(Download(downloader, server.Url("/chunked.png"), (dir / "chunked.png").string()).ok);
+    std::filesystem::remove(dir / "chunked.png");
+
     // The caller's check refuses a complete body; a stalled body ends at the timeout.
     Outcome refused = Download(downloader, server.Url("/pics/b.png"), (dir / "b.png").string(), 5s,
                                [](const std::string&) { return std::string("not wanted"); });

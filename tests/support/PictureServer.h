@@ -41,6 +41,7 @@ inline std::string NoisePng(int width, int height, unsigned seed = 1)
 //   /missing.png     404            /error.png   500
 //   /short.png       promises more bytes than it sends, then closes
 //   /stall.png       sends a few bytes, then nothing until the server stops
+//   /chunked.png     a noise PNG sent in chunks, its length not announced
 //   /huge.png        a PNG header that claims 5000 x 5000 pixels
 //   /page.png        an HTML page with status 200
 //   /exact1000.png   1000 bytes of a PNG (cut short) with status 200
@@ -75,6 +76,14 @@ public:
                                          sink.write(_png.data(), _png.size());
                                          return true;
                                      });
+        });
+        _server.Get("/chunked.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_chunked_content_provider("image/png", [this](size_t, httplib::DataSink& sink) {
+                sink.write(_png.data(), _png.size());
+                sink.done();
+                return true;
+            });
         });
         _server.Get("/stall.png", [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
