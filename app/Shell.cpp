@@ -3,6 +3,7 @@
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
 #include "media/CardImage.h"
+#include "model/RandomOrder.h"
 #include "platform/AudioDevice.h"
 #include "platform/Camera.h"
 #include "platform/DataFolder.h"
@@ -62,7 +63,11 @@ int Shell::Run()
     if (!_options.assetsDir.empty())
         Platform::Resources::SetRoot(_options.assetsDir);
     if (_options.seed)
+    {
+        // Both random sources: the engine's (effects) and the model's (option orders, distractors).
         Platform::Random::SeedAll(*_options.seed);
+        RandomOrder::FixSeed(*_options.seed);
+    }
     if (!_options.headless && !HasDisplay())
     {
         SayHowToRunHeadless("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
