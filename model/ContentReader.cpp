@@ -264,6 +264,14 @@ public:
         return root;
     }
 
+    // The string member f of an object into its field, when the object has that member.
+    template <size_t N>
+    void OptionalString(const Members<N>& m, size_t f, std::optional<std::string>& field, const PathNode& at)
+    {
+        if (m.present[f])
+            String(field, m.Value(f), at.Member(m.key[f]));
+    }
+
     // Into the field itself, saving a temporary for each of the many strings of a file.
     void String(std::optional<std::string>& field, const element& e, const PathNode& at)
     {
@@ -359,12 +367,9 @@ public:
         static constexpr std::array<std::string_view, 6> fields{"text",    "symbolId", "type",
                                                                 "correct", "choices",  "multipleChoice"};
         Members<6> m(ObjectOf(e), fields);
-        if (m.present[0])
-            String(p.text, m.Value(0), at.Member(m.key[0]));
-        if (m.present[1])
-            String(p.symbolId, m.Value(1), at.Member(m.key[1]));
-        if (m.present[2])
-            String(p.type, m.Value(2), at.Member(m.key[2]));
+        OptionalString(m, 0, p.text, at);
+        OptionalString(m, 1, p.symbolId, at);
+        OptionalString(m, 2, p.type, at);
         if (m.present[3])
             p.correct = Bool(m.Value(3), at.Member(m.key[3]));
         if (m.present[4])
@@ -456,10 +461,8 @@ public:
                 continue;
             Members<2> m(ObjectOf(entry.value), fields);
             Symbol symbol;
-            if (m.present[0])
-                String(symbol.symbolUri, m.Value(0), here.Member(m.key[0]));
-            if (m.present[1])
-                String(symbol.symbolId, m.Value(1), here.Member(m.key[1]));
+            OptionalString(m, 0, symbol.symbolUri, here);
+            OptionalString(m, 1, symbol.symbolId, here);
             vocabulary.Set(std::string(entry.key), std::move(symbol));
         }
     }
@@ -472,14 +475,11 @@ public:
         auto c = std::make_shared<Conversation>();
         c->sourceFile = _file;
         c->sourcePath = Render(&at);
-        if (m.present[0])
-            String(c->name, m.Value(0), at.Member(m.key[0]));
+        OptionalString(m, 0, c->name, at);
         if (nameRequired && !m.Has(0))
             Missing(at, "name", "a string");
-        if (m.present[1])
-            String(c->ownerId, m.Value(1), at.Member(m.key[1]));
-        if (m.present[2])
-            String(c->imageUri, m.Value(2), at.Member(m.key[2]));
+        OptionalString(m, 1, c->ownerId, at);
+        OptionalString(m, 2, c->imageUri, at);
         if (m.present[3])
             c->categories = StringList(m.Value(3), at.Member(m.key[3]));
         if (m.Has(4))
@@ -510,8 +510,7 @@ public:
         }
         else
             Missing(at, "dialogue", "an array of sentences");
-        if (m.present[6])
-            String(c->level, m.Value(6), at.Member(m.key[6]));
+        OptionalString(m, 6, c->level, at);
         return c;
     }
 
@@ -521,16 +520,11 @@ public:
                                                                 "id",   "parents", "children"};
         Members<7> m(ObjectOf(e), fields);
         Content c;
-        if (m.present[0])
-            String(c.name, m.Value(0), at.Member(m.key[0]));
-        if (m.present[1])
-            String(c.image, m.Value(1), at.Member(m.key[1]));
-        if (m.present[2])
-            String(c.type, m.Value(2), at.Member(m.key[2]));
-        if (m.present[3])
-            String(c.nid, m.Value(3), at.Member(m.key[3]));
-        if (m.present[4])
-            String(c.id, m.Value(4), at.Member(m.key[4]));
+        OptionalString(m, 0, c.name, at);
+        OptionalString(m, 1, c.image, at);
+        OptionalString(m, 2, c.type, at);
+        OptionalString(m, 3, c.nid, at);
+        OptionalString(m, 4, c.id, at);
         if (m.Has(5))
         {
             if (auto parents = StringList(m.Value(5), at.Member(m.key[5])))

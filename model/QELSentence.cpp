@@ -3,6 +3,9 @@
 #include "model/ContentError.h"
 #include "model/QELPhrase.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <limits>
 
 namespace QEL
@@ -18,61 +21,33 @@ struct SelectingScope
     ~SelectingScope() { flag = false; }
 };
 
-bool IsSpaceAt(const std::string& s, size_t i, size_t& length)
+// Trims white space (Unicode's White_Space property) from both ends, as speech should not start or
+// end with a pause.
+std::string Trim(const std::string& text)
 {
-    auto c = static_cast<unsigned char>(s[i]);
-    length = 1;
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
-        return true;
-    auto next = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-    if (c == 0xC2 && (next(1) == 0x85 || next(1) == 0xA0))
+    const auto length = static_cast<int32_t>(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t begin = 0;
+    while (begin < length)
     {
-        length = 2;
-        return true;
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(s, next, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        begin = next;
     }
-    if (c == 0xE1 && next(1) == 0x9A && next(2) == 0x80) // U+1680
+    int32_t end = length;
+    while (end > begin)
     {
-        length = 3;
-        return true;
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(s, 0, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        end = previous;
     }
-    if (c == 0xE2 && next(1) == 0x80 &&
-        ((next(2) >= 0x80 && next(2) <= 0x8A) || next(2) == 0xA8 || next(2) == 0xA9 || next(2) == 0xAF))
-    {
-        length = 3;
-        return true;
-    }
-    if (c == 0xE2 && next(1) == 0x81 && next(2) == 0x9F) // U+205F
-    {
-        length = 3;
-        return true;
-    }
-    if (c == 0xE3 && next(1) == 0x80 && next(2) == 0x80) // U+3000
-    {
-        length = 3;
-        return true;
-    }
-    return false;
-}
-
-// Trims Unicode white space from both ends, as speech should not start or end with a pause.
-std::string Trim(const std::string& s)
-{
-    size_t begin = 0;
-    size_t length = 0;
-    while (begin < s.size() && IsSpaceAt(s, begin, length))
-        begin += length;
-    size_t end = begin;
-    for (size_t i = begin; i < s.size();)
-    {
-        if (IsSpaceAt(s, i, length))
-            i += length;
-        else
-        {
-            i += 1;
-            end = i;
-        }
-    }
-    return s.substr(begin, end - begin);
+    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
 // A conversation option's text without its last word, the level that its card shows apart.
