@@ -1,11 +1,11 @@
 #include "app/LoadingProgress.h"
 
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Screen.h"
-#include "platform/Text.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Text.h"
 
 #include <algorithm>
 #include <string>

@@ -4,14 +4,14 @@
 #include "app/Showcase.h"
 #include "media/CardImage.h"
 #include "model/RandomOrder.h"
-#include "platform/AudioDevice.h"
-#include "platform/Camera.h"
-#include "platform/DataFolder.h"
-#include "platform/DesktopHost.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/Resources.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/base/Random.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/graphics/Resources.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/net/DataFolder.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Renderer.h"
+#include "platform/graphics/Renderer.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/Tween.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Tween.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "support/PictureServer.h"
 
 #include "media/CardImage.h"
-#include "platform/DataFolder.h"
-#include "platform/HttpDownloader.h"
+#include "platform/net/DataFolder.h"
+#include "platform/net/HttpDownloader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
-#include "platform/BoxCollider2D.h"
-#include "platform/BuoyancyEffector2D.h"
-#include "platform/Engine.h"
-#include "platform/FixedJoint2D.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/BuoyancyEffector2D.h"
+#include "platform/physics/FixedJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // One frame of a busy board at 2400 x 1080: 40 picture cards, each with its picture and two
 // captions on backgrounds, under a confetti effect of about 300 live particles.
-#include "platform/Canvas.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/Image.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Picture.h"
-#include "platform/Renderer.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/graphics/Picture.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/graphics/Sprite.h"
+#include "platform/graphics/Text.h"
 
 #include <benchmark/benchmark.h>
 

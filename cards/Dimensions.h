@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Turn.h"
-#include "platform/Vec2.h"
-#include "platform/Vec3.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
 
 #include <array>
 #include <memory>

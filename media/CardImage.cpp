@@ -1,14 +1,14 @@
 #include "media/CardImage.h"
 
-#include "platform/DataFolder.h"
-#include "platform/Files.h"
-#include "platform/HttpDownloader.h"
-#include "platform/Log.h"
-#include "platform/Md5.h"
-#include "platform/Picture.h"
-#include "platform/PictureHeader.h"
-#include "platform/Sprite.h"
-#include "platform/Unicode.h"
+#include "platform/base/Log.h"
+#include "platform/base/Unicode.h"
+#include "platform/graphics/Picture.h"
+#include "platform/graphics/Sprite.h"
+#include "platform/net/DataFolder.h"
+#include "platform/net/Files.h"
+#include "platform/net/HttpDownloader.h"
+#include "platform/net/Md5.h"
+#include "platform/net/PictureHeader.h"
 
 namespace QEL
 {

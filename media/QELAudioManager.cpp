@@ -1,8 +1,8 @@
 #include "media/QELAudioManager.h"
 
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
-#include "platform/Log.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/base/Log.h"
 
 namespace QEL
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "flow/IQELMusic.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "media/QELEffectsManger.h"
 
-#include "platform/ParticleEffect.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Tween.h"
+#include "platform/base/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/graphics/ParticleEffect.h"
 
 namespace QEL
 {

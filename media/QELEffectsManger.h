@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Turn.h"
-#include "platform/Component.h"
-#include "platform/Vec2.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vec2.h"
 
 namespace Platform
 {

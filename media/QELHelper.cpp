@@ -1,9 +1,9 @@
 #include "media/QELHelper.h"
 
 #include "media/QELAudioManager.h"
-#include "platform/DataFolder.h"
-#include "platform/HostBridge.h"
-#include "platform/Unicode.h"
+#include "platform/base/Unicode.h"
+#include "platform/host/HostBridge.h"
+#include "platform/net/DataFolder.h"
 #include "scene/HostSettings.h"
 
 namespace QEL

@@ -2,9 +2,9 @@
 
 #include "media/CardImage.h"
 #include "model/ContentReader.h"
-#include "platform/DataFolder.h"
-#include "platform/Files.h"
-#include "platform/PictureHeader.h"
+#include "platform/net/DataFolder.h"
+#include "platform/net/Files.h"
+#include "platform/net/PictureHeader.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "app/LoadingProgress.h"
 
-#include "platform/HeadlessDriver.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Text.h"
 
 #include <gtest/gtest.h>
 

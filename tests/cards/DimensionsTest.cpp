@@ -1,7 +1,7 @@
 #include "cards/Dimensions.h"
 
-#include "platform/Camera.h"
-#include "platform/Screen.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

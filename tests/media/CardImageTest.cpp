@@ -2,10 +2,10 @@
 
 #include "support/PictureServer.h"
 
-#include "platform/DataFolder.h"
-#include "platform/Files.h"
-#include "platform/LogCapture.h"
-#include "platform/Sprite.h"
+#include "platform/base/LogCapture.h"
+#include "platform/graphics/Sprite.h"
+#include "platform/net/DataFolder.h"
+#include "platform/net/Files.h"
 
 #include <gtest/gtest.h>
 

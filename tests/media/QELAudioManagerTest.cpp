@@ -1,11 +1,11 @@
 #include "media/QELAudioManager.h"
 
-#include "platform/AudioClip.h"
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/LogCapture.h"
-#include "platform/SceneObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/base/LogCapture.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/SceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "media/QELEffectsManger.h"
 
-#include "platform/HeadlessDriver.h"
-#include "platform/ParticleEffect.h"
-#include "platform/SceneObject.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/ParticleEffect.h"
 
 #include <gtest/gtest.h>
 

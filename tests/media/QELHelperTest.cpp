@@ -1,11 +1,11 @@
 #include "media/QELHelper.h"
 
 #include "media/QELAudioManager.h"
-#include "platform/AudioMixer.h"
-#include "platform/DesktopHost.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/HostBridge.h"
-#include "platform/SceneObject.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/SceneObject.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/HostBridge.h"
 
 #include <gtest/gtest.h>
 

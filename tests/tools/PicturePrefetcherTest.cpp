@@ -4,7 +4,7 @@
 #include "support/PictureServer.h"
 
 #include "media/CardImage.h"
-#include "platform/Files.h"
+#include "platform/net/Files.h"
 
 #include <gtest/gtest.h>
 

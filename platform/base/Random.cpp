@@ -1,0 +1,123 @@
+#include "platform/base/Random.h"
+
+#include <atomic>
+#include <random>
+
+namespace Platform
+{
+
+namespace
+{
+
+std::uint64_t SplitMix(std::uint64_t& x)
+{
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t Rotl(std::uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
+
+// Seeds for default-made generators after SeedAll: a counter through splitmix, so each call gets
+// its own independent stream and a run repeats exactly.
+std::atomic<bool> g_seeded{false};
+std::atomic<std::uint64_t> g_seedCounter{0};
+
+std::uint64_t FreshSeed()
+{
+    if (g_seeded.load())
+    {
+        std::uint64_t x = g_seedCounter.fetch_add(1);
+        return SplitMix(x);
+    }
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+} // namespace
+
+Random::Random() : Random(FreshSeed()) {}
+
+Random::Random(std::uint64_t seed)
+{
+    Seed(seed);
+}
+
+Random& Random::Shared()
+{
+    static Random shared;
+    return shared;
+}
+
+void Random::SeedAll(std::uint64_t seed)
+{
+    Random& shared = Shared(); // made first, so that making it takes no seed from the sequence
+    std::uint64_t x = seed;
+    g_seedCounter.store(SplitMix(x));
+    g_seeded.store(true);
+    shared.Seed(seed);
+}
+
+void Random::Seed(std::uint64_t seed)
+{
+    std::uint64_t x = seed;
+    for (auto& word : _s)
+    {
+        word = SplitMix(x);
+    }
+}
+
+std::uint64_t Random::NextBits()
+{
+    const std::uint64_t result = Rotl(_s[1] * 5, 7) * 9;
+    const std::uint64_t t = _s[1] << 17;
+    _s[2] ^= _s[0];
+    _s[3] ^= _s[1];
+    _s[1] ^= _s[2];
+    _s[0] ^= _s[3];
+    _s[2] ^= t;
+    _s[3] = Rotl(_s[3], 45);
+    return result;
+}
+
+int Random::Range(int minInclusive, int maxExclusive)
+{
+    if (maxExclusive <= minInclusive)
+    {
+        return minInclusive;
+    }
+    // Rejection sampling keeps every value equally likely.
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    std::uint64_t r;
+    do
+    {
+        r = NextBits();
+    } while (r >= limit);
+    return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(r % span));
+}
+
+float Random::Range(float minInclusive, float maxInclusive)
+{
+    // 24 bits over [0, 2^24 - 1] divided by 2^24 - 1 reaches both ends exactly.
+    constexpr std::uint64_t Steps = (1u << 24) - 1;
+    const auto r = static_cast<float>(static_cast<double>(NextBits() >> 40) / static_cast<double>(Steps));
+    return minInclusive + (maxInclusive - minInclusive) * r;
+}
+
+int Random::Next()
+{
+    return Range(0, 2147483647);
+}
+
+double Random::NextDouble()
+{
+    return static_cast<double>(NextBits() >> 11) * 0x1.0p-53;
+}
+
+} // namespace Platform

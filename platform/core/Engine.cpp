@@ -1,0 +1,102 @@
+#include "platform/core/Engine.h"
+
+namespace Platform
+{
+
+Engine::Engine(Clock clock) : _clock(clock), _scene(std::make_unique<Scene>(*this)) {}
+
+Engine::~Engine()
+{
+    // The scene goes first, while the services and hooks it may use in OnDestroy still exist.
+    _scene.reset();
+}
+
+void Engine::Frame()
+{
+    RunFrame(_clock.BeginFrame());
+}
+
+void Engine::Frame(float seconds)
+{
+    RunFrame(_clock.BeginFrame(seconds));
+}
+
+void Engine::RunFrame(float seconds)
+{
+    // Start hooks also run before the input step, so a press never reaches an object that has
+    // not started, and again after it for objects that handlers made.
+    _scene->RunStarts();
+    _input.ApplyEvents(*_scene);
+    _scene->RunStarts();
+
+    // A tolerance keeps float frame times (1/60 s) from losing a step to rounding.
+    constexpr double Tolerance = 1e-7;
+    _fixedAccumulator += seconds;
+    while (_fixedAccumulator + Tolerance >= Clock::FixedStep)
+    {
+        _fixedAccumulator -= Clock::FixedStep;
+        _scene->RunFixedUpdate();
+        for (std::size_t i = 0; i < _physicsSteps.size(); ++i)
+        {
+            // A copy: a step may add hooks, which may move the list.
+            if (std::function<void(float)> fn = _physicsSteps[i].fn)
+            {
+                fn(Clock::FixedStep);
+            }
+        }
+    }
+    std::erase_if(_physicsSteps, [](const Hook& h) { return !h.fn; });
+
+    _scene->RunStarts();
+    _scene->RunUpdate();
+    _scene->RunRoutines();
+    _scene->RunDelayedCalls();
+    _scene->RunTweens(seconds);
+    _scene->RunLateUpdate();
+    _scene->RunDestroys();
+
+    for (std::size_t i = 0; i < _renderHooks.size(); ++i)
+    {
+        if (std::function<void(float)> fn = _renderHooks[i].fn)
+        {
+            fn(0.0f);
+        }
+    }
+    std::erase_if(_renderHooks, [](const Hook& h) { return !h.fn; });
+}
+
+int Engine::AddPhysicsStep(std::function<void(float)> fn)
+{
+    _physicsSteps.push_back({_nextHookId, std::move(fn)});
+    return _nextHookId++;
+}
+
+void Engine::RemovePhysicsStep(int id)
+{
+    for (Hook& h : _physicsSteps)
+    {
+        if (h.id == id)
+        {
+            h.fn = nullptr;
+        }
+    }
+}
+
+int Engine::AddRenderHook(std::function<void()> fn)
+{
+    _renderHooks.push_back({_nextHookId, [fn = std::move(fn)](float) { fn(); }});
+    return _nextHookId++;
+}
+
+void Engine::RemoveRenderHook(int id)
+{
+    for (Hook& h : _renderHooks)
+    {
+        if (h.id == id)
+        {
+            h.fn = nullptr;
+        }
+    }
+}
+
+} // namespace Platform

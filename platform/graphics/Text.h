@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Rgba.h"
+
+#include <string>
+
+namespace Platform
+{
+
+// A text label drawn with the shipped font, centred in the object's rectangle and wrapped at its
+// width. The font size is in the object's local units (pixels under a canvas).
+class Text : public Component
+{
+public:
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float size) { _fontSize = size; }
+    Rgba GetColor() const { return _color; }
+    void SetColor(Rgba color) { _color = color; }
+
+private:
+    std::string _text;
+    float _fontSize = 14.0f;
+    Rgba _color{0.196f, 0.196f, 0.196f, 1.0f};
+};
+
+} // namespace Platform

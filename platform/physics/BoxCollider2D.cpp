@@ -1,0 +1,67 @@
+#include "platform/physics/BoxCollider2D.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace Platform
+{
+
+void BoxCollider2D::SetSize(Vec2 size)
+{
+    _size = size;
+    if (IsActiveAndEnabled())
+    {
+        GetScene().ColliderChanged(*this);
+    }
+}
+
+void BoxCollider2D::SetOffset(Vec2 offset)
+{
+    _offset = offset;
+    if (IsActiveAndEnabled())
+    {
+        GetScene().ColliderChanged(*this);
+    }
+}
+
+void BoxCollider2D::SetTrigger(bool trigger)
+{
+    _isTrigger = trigger;
+    if (IsActiveAndEnabled())
+    {
+        GetScene().ColliderChanged(*this);
+    }
+}
+
+void BoxCollider2D::OnEnable()
+{
+    GetScene().ColliderLive(*this);
+}
+
+void BoxCollider2D::OnDisable()
+{
+    GetScene().ColliderGone(*this);
+}
+
+bool BoxCollider2D::HitTest(Vec2 screenPoint) const
+{
+    // Take the pointer into the object's local plane and test it against the box there, so that
+    // rotated and scaled objects hit where they are drawn.
+    const Vec3 world = Camera::Main().ScreenToWorld({screenPoint.x, screenPoint.y, 0.0f});
+    const Affine3 toWorld = Object()->LocalToWorld();
+    const float a = toWorld.m[0][0], b = toWorld.m[0][1];
+    const float c = toWorld.m[1][0], d = toWorld.m[1][1];
+    const float det = a * d - b * c;
+    if (det > -1e-12f && det < 1e-12f)
+    {
+        return false; // flattened to a line: nothing to press
+    }
+    const float dx = world.x - toWorld.t.x;
+    const float dy = world.y - toWorld.t.y;
+    const float lx = (d * dx - b * dy) / det - _offset.x;
+    const float ly = (a * dy - c * dx) / det - _offset.y;
+    return lx >= -_size.x * 0.5f && lx <= _size.x * 0.5f && ly >= -_size.y * 0.5f && ly <= _size.y * 0.5f;
+}
+
+} // namespace Platform

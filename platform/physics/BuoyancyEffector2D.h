@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <vector>
+
+class b2Body;
+class b2Fixture;
+
+namespace Platform
+{
+
+class PhysicsWorld;
+
+// Makes the box collider of its object a fluid. In every physics tick each dynamic body
+// whose (non-trigger) collider overlaps that box is pushed against gravity by density x submerged
+// area x |gravity|, at the centroid of the part of its box below the surface line; its velocity
+// and turn are damped by the drags below, in proportion to the submerged share of its box. The
+// collider itself becomes a sensor, so that bodies enter the fluid.
+//
+// The lift grows with depth like a spring as stiff as density x |gravity| x the width at the
+// water line; for a light body in a dense fluid that spring is too stiff for an explicit step
+// (the body gains energy at every bounce and flies off). So the vertical motion of each floating
+// body, together with the bodies welded to it, is integrated implicitly against that spring: at
+// rest the lift is exactly the weight of the displaced fluid, in motion it is damped like a
+// backward-Euler spring.
+class BuoyancyEffector2D : public Component
+{
+public:
+    // Height of the surface above the collider's centre, in the object's local units.
+    float SurfaceLevel() const { return _surfaceLevel; }
+    void SetSurfaceLevel(float level) { _surfaceLevel = level; }
+    // Kilograms per square world unit.
+    float Density() const { return _density; }
+    void SetDensity(float density) { _density = density; }
+    // In 1/s, like Rigidbody2D's drags, for a body wholly under the surface.
+    float LinearDrag() const { return _linearDrag; }
+    void SetLinearDrag(float drag) { _linearDrag = drag; }
+    float AngularDrag() const { return _angularDrag; }
+    void SetAngularDrag(float drag) { _angularDrag = drag; }
+
+    // The world height of the surface line now (the collider's centre when there is no collider).
+    float SurfaceY() const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+
+    // The buoyancy on one set of welded bodies in this step.
+    struct Lift
+    {
+        b2Body* key = nullptr; // the set's body of lowest address
+        b2Body* body = nullptr;
+        float force = 0.0f;     // upwards, summed over the set's submerged fixtures
+        float stiffness = 0.0f; // d(force)/d(depth)
+    };
+
+    // Applies the buoyancy and the drag for one step of `seconds`.
+    void Apply(float seconds);
+    void Settle(const Lift& lift, float seconds, float gravity) const;
+
+    PhysicsWorld* _world = nullptr;
+    float _surfaceLevel = 0.0f;
+    float _density = 1.0f;
+    float _linearDrag = 1.0f;
+    float _angularDrag = 1.0f;
+    std::vector<b2Fixture*> _candidates; // reused by Apply
+    std::vector<Lift> _lifts;            // likewise
+};
+
+} // namespace Platform

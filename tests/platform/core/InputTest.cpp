@@ -1,0 +1,125 @@
+#include "platform/core/Input.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Scene.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/physics/BoxCollider2D.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+
+class PressLog : public Component
+{
+public:
+    explicit PressLog(std::vector<std::string>* log) : _log(log) {}
+
+    void OnPointerDown(Vec2) override { _log->push_back(Object()->Name() + " down"); }
+    void OnPointerUp(Vec2) override { _log->push_back(Object()->Name() + " up"); }
+
+private:
+    std::vector<std::string>* _log;
+};
+
+// Cards under a canvas, as the game has them: sizes in pixels, positions in world units.
+struct InputFixture : ::testing::Test
+{
+    std::vector<std::string> log;
+    HeadlessDriver driver;
+    SceneObject* canvas = driver.GetScene().CreateObject("canvas");
+
+    InputFixture() { canvas->AddComponent<Canvas>(); }
+
+    SceneObject* Card(const char* name, Vec3 worldPosition, Vec2 sizePixels)
+    {
+        SceneObject* o = driver.GetScene().CreateObject(name, canvas);
+        o->SetPosition(worldPosition);
+        o->AddComponent<BoxCollider2D>().SetSize(sizePixels);
+        o->AddComponent<PressLog>(&log);
+        return o;
+    }
+};
+
+} // namespace
+
+TEST_F(InputFixture, PressGoesToTheTopmostColliderAndReleaseToTheSameObject)
+{
+    Card("back", {0, 0, 0}, {216, 216}); // 2 x 2 world units at 108 px per unit
+    Card("front", {0.5f, 0, 0}, {216, 216});
+    Card("near", {3, 0, -1}, {216, 216});
+    Card("far", {3, 0, 0}, {216, 216}); // drawn later but farther from the camera
+
+    const Vec2 overlap = HeadlessDriver::ScreenPointOf({0.2f, 0, 0});
+    const Vec2 backOnly = HeadlessDriver::ScreenPointOf({-0.8f, 0, 0});
+    const Vec2 nearFar = HeadlessDriver::ScreenPointOf({3, 0, 0});
+    const Vec2 nowhere = HeadlessDriver::ScreenPointOf({8, 4, 0});
+
+    driver.PointerDown(overlap);
+    driver.PointerUp(nowhere); // the release goes to the pressed object wherever it happens
+    driver.Tap(backOnly);
+    driver.Tap(nearFar);
+    driver.Tap(nowhere);
+    EXPECT_EQ(log, (std::vector<std::string>{"front down", "front up", "back down", "back up", "near down",
+                                             "near up"}));
+}
+
+TEST_F(InputFixture, HitsFollowRotationOffsetAndActivation)
+{
+    SceneObject* bar = Card("bar", {0, 0, 0}, {432, 54});    // 4 x 0.5 units
+    bar->GetComponent<BoxCollider2D>()->SetOffset({216, 0}); // shifted right by 2 units
+    const Vec2 right = HeadlessDriver::ScreenPointOf({3.5f, 0, 0});
+    const Vec2 up = HeadlessDriver::ScreenPointOf({0, 3.5f, 0});
+
+    driver.Tap(right);
+    bar->SetLocalEulerAngles({0, 0, 90});
+    driver.Tap(right);
+    driver.Tap(up);
+    bar->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    driver.Tap(up);
+    bar->GetComponent<BoxCollider2D>()->SetEnabled(true);
+    bar->SetActive(false);
+    driver.Tap(up);
+    EXPECT_EQ(log, (std::vector<std::string>{"bar down", "bar up", "bar down", "bar up"}));
+}
+
+TEST_F(InputFixture, PointerStateIsPerFrame)
+{
+    Input& input = driver.GetInput();
+    input.QueuePress({10, 20});
+    input.QueueRelease({30, 40}); // both in one frame: both flags, position at the last event
+    driver.StepFrame();
+    EXPECT_TRUE(input.PointerWentDown());
+    EXPECT_TRUE(input.PointerWentUp());
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_EQ(input.PointerPosition(), (Vec2{30, 40}));
+
+    driver.PointerDown({5, 5});
+    EXPECT_TRUE(input.PointerWentDown());
+    driver.PointerMove({6, 7});
+    EXPECT_FALSE(input.PointerWentDown());
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_EQ(input.PointerPosition(), (Vec2{6, 7}));
+    driver.PointerUp({6, 7});
+    EXPECT_TRUE(input.PointerWentUp());
+    driver.StepFrame();
+    EXPECT_FALSE(input.PointerWentUp());
+}
+
+TEST_F(InputFixture, ReleaseAfterThePressedObjectIsDestroyedGoesNowhere)
+{
+    SceneObject* card = Card("card", {0, 0, 0}, {216, 216});
+    const Vec2 at = HeadlessDriver::ScreenPointOf({0, 0, 0});
+    driver.PointerDown(at);
+    driver.GetScene().Destroy(card);
+    driver.StepFrame();
+    EXPECT_EQ(driver.GetInput().PressedObject(), nullptr);
+    driver.PointerUp(at);
+    EXPECT_EQ(log, std::vector<std::string>{"card down"});
+}
