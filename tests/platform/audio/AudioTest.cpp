@@ -61,25 +61,28 @@ TEST(AudioMixer, DecibelsBecomeLinearGain)
 
 TEST(AudioClip, ShippedCuesAndMusicDecode)
 {
+    Engine engine;
+    Resources& resources = engine.GetService<Resources>();
     for (const char* name : {"sounds/tap", "sounds/water_push", "sounds/match", "sounds/oops", "sounds/turn",
                              "sounds/wood_tap", "sounds/card_tap", "sounds/level_end", "sounds/punch",
                              "sounds/positive_1", "sounds/positive_2", "sounds/positive_3"})
     {
-        auto clip = Resources::LoadAudioClip(name);
+        auto clip = resources.LoadAudioClip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->Length(), 0.03f) << name;
         EXPECT_LT(clip->Length(), 2.0f) << name;
     }
-    auto music = Resources::LoadAudioClip("sounds/music");
+    auto music = resources.LoadAudioClip("sounds/music");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->Channels(), 2);
     EXPECT_GE(music->Length(), 20.0f);
-    EXPECT_EQ(Resources::LoadAudioClip("sounds/music"), music) << "loaded once and shared";
+    EXPECT_EQ(resources.LoadAudioClip("sounds/music"), music) << "loaded once and shared";
 }
 
 TEST(AudioClip, WhatIsNotASoundGivesNoClip)
 {
-    EXPECT_EQ(Resources::LoadAudioClip("sounds/no-such-cue"), nullptr);
+    Engine engine;
+    EXPECT_EQ(engine.GetService<Resources>().LoadAudioClip("sounds/no-such-cue"), nullptr);
     EXPECT_EQ(AudioClip::Load(std::string(QEL_SOURCE_DIR) + "/assets/Icons/back.png"), nullptr);
 }
 
