@@ -221,6 +221,9 @@ bool AudioSource::Fill(unsigned buffer)
 
 void AudioSource::Feed()
 {
+    // The state before the count: a source seen stopped has nothing more to play through, while
+    // one that stops after this look is seen next frame (restarting it now would repeat buffers).
+    const bool wasPlaying = SourcePlaying(_main.source);
     ALint processed = 0;
     alGetSourcei(_main.source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i)
@@ -238,7 +241,7 @@ void AudioSource::Feed()
         return;
     }
     // A queue that ran dry while the game thread was held up stops the source: go on.
-    if (!SourcePlaying(_main.source))
+    if (!wasPlaying)
         alSourcePlay(_main.source);
 }
 

@@ -185,6 +185,8 @@ TEST(AudioSource, StreamedMusicPlaysStopsAndSurvivesTheDevice)
     EXPECT_TRUE(source.IsPlaying()) << "the stream re-creates its buffers on the new device";
     source.PlayOneShot(music);
     EXPECT_EQ(source.PlayingOneShots(), 0) << "one-shots play clips whole; a streamed clip is not one";
+    source.PlayOneShot(Resources::LoadAudioClip("sounds/level_end"));
+    EXPECT_EQ(source.PlayingOneShots(), 1) << "a shipped cue is decoded at its first play";
     driver.StepFrames(2);
     EXPECT_TRUE(source.IsPlaying());
 }
