@@ -159,7 +159,7 @@ TEST(AudioSource, StreamedMusicPlaysStopsAndSurvivesTheDevice)
     HeadlessDriver driver;
     if (!AudioDevice::Get().Available())
         GTEST_SKIP() << "no OpenAL device here";
-    auto music = Resources::LoadAudioClip("sounds/music");
+    auto music = driver.GetEngine().GetService<Resources>().LoadAudioClip("sounds/music");
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->Streamed());
     auto& source = driver.GetScene().CreateObject("music")->AddComponent<AudioSource>();
@@ -188,7 +188,7 @@ TEST(AudioSource, StreamedMusicPlaysStopsAndSurvivesTheDevice)
     EXPECT_TRUE(source.IsPlaying()) << "the stream re-creates its buffers on the new device";
     source.PlayOneShot(music);
     EXPECT_EQ(source.PlayingOneShots(), 0) << "one-shots play clips whole; a streamed clip is not one";
-    source.PlayOneShot(Resources::LoadAudioClip("sounds/level_end"));
+    source.PlayOneShot(driver.GetEngine().GetService<Resources>().LoadAudioClip("sounds/level_end"));
     EXPECT_EQ(source.PlayingOneShots(), 1) << "a shipped cue is decoded at its first play";
     driver.StepFrames(2);
     EXPECT_TRUE(source.IsPlaying());
