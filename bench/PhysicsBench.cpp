@@ -107,6 +107,28 @@ void BM_PhysicsTickTouched(benchmark::State& state)
 }
 BENCHMARK(BM_PhysicsTickTouched)->Unit(benchmark::kMicrosecond);
 
+// The board re-seating its cards every tick: each of the 10 welds gets a new connected anchor, its
+// own anchor and its damping set again, as code that moves a card to another slot does.
+void BM_PhysicsTickJointsReset(benchmark::State& state)
+{
+    Pond pond = MakePond();
+    float rise = 132.0f;
+    for (auto _ : state)
+    {
+        rise = rise == 132.0f ? 133.0f : 132.0f;
+        for (std::size_t i = 0; i < 20; i += 2)
+        {
+            auto& joint = *pond.boxes[i]->GetComponent<FixedJoint2D>();
+            joint.SetConnectedAnchor({0.0f, -rise});
+            joint.SetAnchor({0.0f, 0.0f});
+            joint.SetDampingRatio(0.5f);
+        }
+        pond.engine->Frame(Step);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsTickJointsReset)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

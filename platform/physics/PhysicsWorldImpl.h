@@ -76,8 +76,8 @@ public:
 
 struct PhysicsWorld::Impl
 {
+    DestructionListener destructionListener; // outlives the world it listens to
     b2World world{b2Vec2(0.0f, -9.81f)};
-    DestructionListener destructionListener;
     std::vector<std::unique_ptr<BodyRecord>> bodies; // in creation order
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints; // live (enabled on active objects)

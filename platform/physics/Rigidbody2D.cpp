@@ -131,7 +131,6 @@ void Rigidbody2D::SetVelocity(Vec2 velocity)
     if (IsBuilt())
     {
         _record->body->SetLinearVelocity({velocity.x, velocity.y});
-        _record->body->SetAwake(true);
     }
 }
 
@@ -146,7 +145,6 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
     if (IsBuilt())
     {
         _record->body->SetAngularVelocity(degreesPerSecond / DegreesPerRadian);
-        _record->body->SetAwake(true);
     }
 }
 
