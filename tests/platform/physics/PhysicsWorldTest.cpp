@@ -4,12 +4,19 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Tween.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/BuoyancyEffector2D.h"
+#include "platform/physics/FixedJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+// Every public physics header is in: none of them may bring Box2D along.
+#ifdef B2_MATH_H
+#error "a public physics header includes Box2D"
+#endif
 
 using namespace Platform;
 
