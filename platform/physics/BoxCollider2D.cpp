@@ -8,31 +8,35 @@
 namespace Platform
 {
 
-void BoxCollider2D::SetSize(Vec2 size)
+BoxCollider2D::BoxCollider2D(const BoxCollider2DDef& def)
+    : _size(def.size), _offset(def.offset), _isTrigger(def.isTrigger)
 {
-    _size = size;
+}
+
+void BoxCollider2D::Changed()
+{
     if (IsActiveAndEnabled())
     {
         GetScene().ColliderChanged(*this);
     }
+}
+
+void BoxCollider2D::SetSize(Vec2 size)
+{
+    _size = size;
+    Changed();
 }
 
 void BoxCollider2D::SetOffset(Vec2 offset)
 {
     _offset = offset;
-    if (IsActiveAndEnabled())
-    {
-        GetScene().ColliderChanged(*this);
-    }
+    Changed();
 }
 
 void BoxCollider2D::SetTrigger(bool trigger)
 {
     _isTrigger = trigger;
-    if (IsActiveAndEnabled())
-    {
-        GetScene().ColliderChanged(*this);
-    }
+    Changed();
 }
 
 void BoxCollider2D::OnEnable()
