@@ -59,7 +59,7 @@ TEST(AudioMixer, DecibelsBecomeLinearGain)
     }
 }
 
-TEST(AudioClip, ShippedCuesAndMusicDecode)
+TEST(AudioClip, ShippedCuesAndMusicLoad)
 {
     for (const char* name : {"sounds/tap", "sounds/water_push", "sounds/match", "sounds/oops", "sounds/turn",
                              "sounds/wood_tap", "sounds/card_tap", "sounds/level_end", "sounds/punch",
@@ -69,9 +69,11 @@ TEST(AudioClip, ShippedCuesAndMusicDecode)
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->Length(), 0.03f) << name;
         EXPECT_LT(clip->Length(), 2.0f) << name;
+        EXPECT_FALSE(clip->Streamed()) << name;
     }
     auto music = Resources::LoadAudioClip("sounds/music");
     ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->Streamed());
     EXPECT_EQ(music->Channels(), 2);
     EXPECT_GE(music->Length(), 20.0f);
     EXPECT_EQ(Resources::LoadAudioClip("sounds/music"), music) << "loaded once and shared";
@@ -147,4 +149,44 @@ TEST(AudioSource, MixerDetachesWhenEitherGoesFirst)
     // The source left with its scene: a change must not reach it any more (AddressSanitizer watches).
     mixer.Expose("MusicVolume", AudioMixer::Target::GainDb, 0.0f);
     EXPECT_TRUE(mixer.SetFloat("MusicVolume", -3.0f));
+}
+
+TEST(AudioSource, StreamedMusicPlaysStopsAndSurvivesTheDevice)
+{
+    HeadlessDriver driver;
+    if (!AudioDevice::Get().Available())
+        GTEST_SKIP() << "no OpenAL device here";
+    auto music = Resources::LoadAudioClip("sounds/music");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->Streamed());
+    auto& source = driver.GetScene().CreateObject("music")->AddComponent<AudioSource>();
+    source.SetClip(music);
+    source.SetLoop(true);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    driver.StepFrames(3);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+
+    // The one voice goes from a streamed clip to a whole one and back.
+    source.SetClip(Tone(1.0f));
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    source.SetClip(music);
+    source.Play();
+    driver.StepFrames(2);
+    EXPECT_TRUE(source.IsPlaying());
+
+    AudioDevice::Get().Close();
+    EXPECT_FALSE(source.IsPlaying());
+    driver.StepFrame();
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying()) << "the stream re-creates its buffers on the new device";
+    source.PlayOneShot(music);
+    EXPECT_EQ(source.PlayingOneShots(), 0) << "one-shots play clips whole; a streamed clip is not one";
+    source.PlayOneShot(Resources::LoadAudioClip("sounds/level_end"));
+    EXPECT_EQ(source.PlayingOneShots(), 1) << "a shipped cue is decoded at its first play";
+    driver.StepFrames(2);
+    EXPECT_TRUE(source.IsPlaying());
 }
