@@ -2,7 +2,6 @@
 
 #include "media/CardImage.h"
 #include "model/ContentReader.h"
-#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 
 #include <algorithm>
@@ -78,7 +77,6 @@ int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<Lo
     if (!readAny)
         return 2;
 
-    Platform::DataFolder::SetPath(dataDir);
     const std::string images = dataDir + "/images";
     if (!Platform::Files::CreateFolder(images))
     {
@@ -109,7 +107,7 @@ int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<Lo
             failed.push_back(url + ": " + error);
     }
 
-    auto store = CardImage::MakeSeparate();
+    auto store = CardImage::MakeSeparate(dataDir);
     store->SetWaitHook([&](int ready, int total) {
         if (showProgress)
             out << "\rpictures: " << ready << " of " << total << std::flush;

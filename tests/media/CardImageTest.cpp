@@ -5,7 +5,6 @@
 
 #include "platform/base/LogCapture.h"
 #include "platform/graphics/Sprite.h"
-#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ protected:
         _dir = std::filesystem::temp_directory_path() /
                ("qel-images-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(_dir);
-        Platform::DataFolder::SetPath(_dir.string());
         store = MakeStore();
     }
     void TearDown() override
@@ -43,7 +41,7 @@ protected:
     // A store on a clock that stands still: its waits end only when the downloads do.
     std::unique_ptr<CardImage> MakeStore(std::shared_ptr<Testing::ManualClock> on = nullptr)
     {
-        auto made = CardImage::MakeSeparate();
+        auto made = CardImage::MakeSeparate(_dir.string());
         clock = on ? on : std::make_shared<Testing::ManualClock>();
         made->SetClock(clock);
         return made;
