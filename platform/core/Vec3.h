@@ -14,7 +14,7 @@ namespace Platform
 struct Vec3 : glm::vec3
 {
     constexpr Vec3() : glm::vec3(0.0f) {}
-    constexpr Vec3(float xValue, float yValue, float zValue) : glm::vec3(xValue, yValue, zValue) {}
+    constexpr Vec3(float xValue, float yValue, float zValue = 0.0f) : glm::vec3(xValue, yValue, zValue) {}
     constexpr Vec3(const glm::vec3& v) : glm::vec3(v) {}
 
     constexpr Vec2 XY() const { return {x, y}; }
