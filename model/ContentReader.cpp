@@ -218,7 +218,9 @@ struct ParseBuffers
 
     void Load(std::string_view json)
     {
-        if (json.size() > capacity || (capacity > KeepUpTo && json.size() <= KeepUpTo))
+        // `text` is made on the first load whatever its size: an empty file read first still gets
+        // a buffer for its padding.
+        if (!text || json.size() > capacity || (capacity > KeepUpTo && json.size() <= KeepUpTo))
         {
             capacity = json.size();
             text.reset(new char[capacity + simdjson::SIMDJSON_PADDING]);
