@@ -139,7 +139,7 @@ TEST_F(CardImageTest, KeepsOnlyWholePicturesAndSaysWhyTheOthersFailed)
         {"/error.png", "HTTP status 500"},
         {"/short.png", ""}, // in curl's words
         {"/huge.png", "too large: 5000 x 5000 pixels, more than 4096 on a side"},
-        {"/page.png", "not a picture (PNG, JPEG, GIF or BMP)"},
+        {"/page.png", "not a picture (PNG, JPEG or BMP)"},
         {"/noise.png", "not a picture: it does not decode"},
     };
     std::vector<std::string> urls;
@@ -286,4 +286,23 @@ TEST_F(CardImageTest, OnlyHttpAndHttpsAreFetched)
     store->LoadImages({"file://" + local});
     EXPECT_TRUE(ImageFiles().empty());
     EXPECT_EQ(store->GetSprite("file://" + local), nullptr);
+}
+
+TEST(CardImageCheckTest, GifPicturesAreNotKept)
+{
+    // Its decoder takes the size of whichever image block it reaches, past bytes it skips, so a small
+    // file could make it allocate gigabytes: a 1 x 1 GIF is refused like a huge one.
+    using namespace std::string_literals;
+    const std::string gif = "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                            "D\x01\0;"s;
+    EXPECT_EQ(CardImage::CheckPicture(gif), "not a picture the store keeps: GIF pictures are not kept");
+}
+
+TEST(CardImageCheckTest, APngWhoseChunkRunsPastItsEndIsRefusedWithoutDecoding)
+{
+    // Found by fuzzing: given these 263 bytes, the decoder spins for good instead of failing.
+    auto bytes = Platform::Files::ReadAll(std::string(QEL_SOURCE_DIR) +
+                                          "/fuzz/corpus/picture_store/regression-png-chunk-past-end.png");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(CardImage::CheckPicture(*bytes), "not a picture: it does not decode");
 }
