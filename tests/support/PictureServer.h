@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
@@ -47,6 +48,7 @@ inline std::string NoisePng(int width, int height, unsigned seed = 1)
 //   /page.png        an HTML page with status 200
 //   /exact1000.png   1000 bytes of a PNG (cut short) with status 200
 //   /noise.png       a valid PNG header followed by noise, with status 200
+//   /half/NAME.png   the noise PNG of /pics/NAME.png, its second half only once `holdAfterHalf` is false
 // Between Hold() and Release(), /pics/ requests are answered only once released.
 // Counts the requests per path.
 class PictureServer
@@ -126,6 +128,20 @@ public:
             std::string noise = NoisePng(64, 64, 2).substr(100, 3000); // compressed pixels: no chunk
             res.set_content(_png.substr(0, 33) + noise, "image/png");
         });
+        _server.Get(R"(/half/(.+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            auto png = std::make_shared<std::string>(
+                NoisePng(64, 64, static_cast<unsigned>(std::hash<std::string>{}(req.matches[1]))));
+            res.set_content_provider(
+                png->size(), "image/png", [this, png](size_t offset, size_t, httplib::DataSink& sink) {
+                    size_t half = png->size() / 2;
+                    if (offset == 0)
+                        return sink.write(png->data(), half);
+                    while (holdAfterHalf.load() && !_stopping.load())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return !_stopping.load() && sink.write(png->data() + half, png->size() - half);
+                });
+        });
         _port = _server.bind_to_any_port("127.0.0.1");
         WidenListenQueue(_port);
         _thread = std::thread([this] { _server.listen_after_bind(); });
@@ -184,6 +200,7 @@ public:
     }
 
     std::atomic<std::chrono::milliseconds> latency{std::chrono::milliseconds(0)};
+    std::atomic<bool> holdAfterHalf{false}; // /half/ responses stop halfway while true
 
 private:
     // cpp-httplib listens with a backlog of 5: a burst of parallel connections loses its SYNs, and
