@@ -5,7 +5,7 @@ Figures/speaker.png (blue) and Figures/listener.png (orange) are two standing pe
 a rounded body), drawn opaque: the game sets their opacity; Figures/speak.png is a speech
 bubble that sits over a figure's head, its tail pointing down to the left (the game mirrors it
 for the right figure). All three share the indicator's 1 : 3 rectangle, so the marker lines up
-with the figure it is placed on. Hints/swipe.png is a touch marker: a soft disc with a ring,
+with the figure it is placed on. Hints/swipe.png is a touch marker: a translucent disc in a ring,
 drawn in the swipe hint's 1 : 1.2 rectangle so that it stays round on the screen.
 
 Built from distance functions and anti-aliased by supersampling, with the standard library only:
@@ -18,6 +18,7 @@ import zlib
 from pathlib import Path
 
 SAMPLES = 3
+BLUE = (46, 90, 136, 1.0)
 
 
 def capsule(px, py, ax, ay, bx, by, r):
@@ -50,32 +51,41 @@ def person_distance(x, y):
     return min(head, body, neck)
 
 
+def triangle(px, py, a, b, c):
+    """Inside test for a triangle (negative inside)."""
+    def side(p1, p2):
+        return (p2[0] - p1[0]) * (py - p1[1]) - (p2[1] - p1[1]) * (px - p1[0])
+    s1, s2, s3 = side(a, b), side(b, c), side(c, a)
+    inside = (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+    return -1.0 if inside else 1.0
+
+
 def speech(x, y):
-    """A white bubble with a dark outline over the head, tail down to the left."""
+    """A white bubble with a blue outline and three dots over the head, its tail down to the left."""
     outer = min(ellipse(x, y, 70, 330, 56, 40),
-                capsule(x, y, 44, 296, 22, 262, 7))
-    inner = min(ellipse(x, y, 70, 330, 48, 32),
-                capsule(x, y, 44, 298, 24, 266, 1))
+                triangle(x, y, (34, 312), (62, 296), (26, 268)))
+    inner = min(ellipse(x, y, 70, 330, 49, 33),
+                triangle(x, y, (40, 314), (60, 302), (33, 279)))
     dots = min(math.hypot(x - 50, y - 330) - 7, math.hypot(x - 70, y - 330) - 7,
                math.hypot(x - 90, y - 330) - 7)
-    if dots <= 0:
-        return (46, 90, 136, 1.0)
+    if dots <= 0 or (outer <= 0 and inner > 0):
+        return BLUE
     if inner <= 0:
         return (255, 255, 255, 1.0)
-    if outer <= 0:
-        return (46, 90, 136, 1.0)
     return None
 
 
 def swipe(x, y):
-    """A touch marker: a translucent disc inside a white ring, with a solid dot at its centre."""
+    """A touch marker: a translucent blue disc inside a blue ring, with a white dot at its centre."""
     r = math.hypot(x - 100, y - 120)
-    if r <= 30:
-        return (255, 255, 255, 0.95)
+    if r <= 24:
+        return (255, 255, 255, 1.0)
+    if r <= 34:
+        return BLUE
     if abs(r - 84) <= 10:
-        return (255, 255, 255, 0.9)
+        return BLUE
     if r <= 84:
-        return (255, 255, 255, 0.35)
+        return BLUE[:3] + (0.35,)
     return None
 
 
