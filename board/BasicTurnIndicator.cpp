@@ -5,6 +5,8 @@
 #include "platform/core/Tween.h"
 #include "platform/graphics/Image.h"
 
+#include <cassert>
+
 namespace QEL
 {
 
@@ -12,6 +14,7 @@ using Platform::Vec3;
 
 void BasicTurnIndicator::Awake()
 {
+    assert(_speaker && _listener && _speak && "the template sets the figures and the marker");
     const Dimensions& dims = Dimensions::Of(GetEngine());
     const Platform::Vec2 left = dims.GetTurnIndicatorPosition(Turn::Left);
     const Platform::Vec2 right = dims.GetTurnIndicatorPosition(Turn::Right);

@@ -8,11 +8,14 @@
 #include "platform/core/Tween.h"
 #include "platform/graphics/Text.h"
 
+#include <cassert>
+
 namespace QEL
 {
 
 void QELApplause::Start()
 {
+    assert(_text && "the template sets the label");
     Platform::SceneObject* label = _text->Object();
     label->SetLocalScale({0.0f, 0.0f, 0.0f});
     label->SetLocalPosition({});

@@ -7,6 +7,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Resources.h"
 
+#include <cassert>
+
 namespace QEL
 {
 
@@ -17,6 +19,7 @@ void QELIconButton::OnEnable()
         return;
     }
     _wasEnabled = true;
+    assert(_icon && "the template sets the icon object");
     // A square of 0.4 card widths; the icon object is the button's face and its hit rectangle.
     const float side = 0.4f * Dimensions::Of(GetEngine()).GetSentenceCardSize().x;
     Object()->SetSize({side, side});
