@@ -150,7 +150,8 @@ private:
         const size_t n = _c.dialogue.size();
         std::vector<bool> reached(n, false);
         std::vector<bool> broken(n, false); // has an error of its own: cannot be sent, or leads nowhere
-        bool unbuilt = false; // a reached sentence cannot be built, so where it leads is unknown
+        // A reached sentence cannot be built, or its search was cut short, so where it leads is unknown.
+        bool unknownWays = false;
         std::vector<std::set<size_t>> edges(n);
         std::vector<bool> ends(n, false);
         std::deque<size_t> queue{0};
@@ -168,8 +169,13 @@ private:
                 broken[i] = true;
             if (!outcome.built)
             {
-                unbuilt = true;
+                unknownWays = true;
                 continue;
+            }
+            if (!outcome.complete)
+            {
+                unknownWays = true;
+                ends[i] = true; // an untried way may end the conversation
             }
             const auto& phrases = _c.dialogue[i].sentence;
             for (size_t j = 0; j < phrases.size(); ++j)
@@ -183,6 +189,13 @@ private:
                 Add(Severity::Warning, path,
                     "this sentence can get stuck: " + *outcome.stuck +
                         "; the player cannot send it and has to go back");
+            if (!outcome.complete)
+                Add(Severity::Note, path,
+                    "too many ways of answering this sentence to try them all: the checker stopped after " +
+                        std::to_string(outcome.bound) +
+                        " states (its bound for a sentence of this size), so what it reports of this "
+                        "sentence "
+                        "holds for the ways it tried");
             for (int32_t next : outcome.nexts)
             {
                 if (next == -1)
@@ -214,7 +227,7 @@ private:
 
         for (size_t i = 0; i < n; ++i)
         {
-            if (!reached[i] && !unbuilt)
+            if (!reached[i] && !unknownWays)
                 Add(Severity::Warning, SentencePath(_c, i),
                     "no way through the dialogue reaches this sentence: it is never played");
         }
