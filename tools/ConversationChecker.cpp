@@ -134,17 +134,19 @@ private:
 
     void CheckDialogue()
     {
-        try
+        // Only an empty dialogue needs the run-time conversation, which tells it in the game's own words;
+        // building it otherwise builds the whole first sentence for nothing.
+        if (_c.dialogue.empty())
         {
-            QELConversation start(_shared); // reports an empty dialogue in the game's own words
-        }
-        catch (const ContentError& e)
-        {
-            if (_c.dialogue.empty())
+            try
+            {
+                QELConversation start(_shared);
+            }
+            catch (const ContentError& e)
             {
                 AddError(e);
-                return;
             }
+            return;
         }
 
         const size_t n = _c.dialogue.size();

@@ -160,6 +160,7 @@ public:
                 Expand(state, filled, following);
             }
             std::swap(round, following);
+            Forget(round);
         }
         return std::move(_outcome);
     }
@@ -188,23 +189,37 @@ private:
     {
         _opinion = _content.opinion.value_or(false);
         _nextObject = _content.next.IsObject();
-        _rules.reserve(_content.sentence.size());
         for (const Phrase& p : _content.sentence)
         {
-            PhraseRules rules = RulesOf(p);
-            if (rules.Plain() || rules.choice)
+            if (!p.multipleChoice || p.choices)
             {
                 _slots += 1;
                 _expected += 1;
+                continue;
             }
-            else
-            {
-                _hasMultipleChoices = true;
-                _expected += 3;
-                _slots += _opinion ? 1 : (std::min(rules.options.size(), Offered) >= 3 ? 3 : 2);
-            }
-            _rules.push_back(std::move(rules));
+            _hasMultipleChoices = true;
+            _expected += 3;
+            _slots += _opinion ? 1 : (std::min(p.multipleChoice->size(), Offered) >= 3 ? 3 : 2);
         }
+    }
+
+    // The rules of the phrases that the search is at, made when it gets there: a long sentence is not
+    // held twice.
+    const PhraseRules& RulesAt(uint32_t phrase)
+    {
+        auto it = _rules.find(phrase);
+        if (it == _rules.end())
+            it = _rules.emplace(phrase, RulesOf(_content.sentence[phrase])).first;
+        return it->second;
+    }
+
+    // The search never goes back to a phrase before those of its current round.
+    void Forget(const std::vector<State>& round)
+    {
+        uint32_t first = static_cast<uint32_t>(_content.sentence.size());
+        for (const State& state : round)
+            first = std::min(first, state.phrase);
+        _rules.erase(_rules.begin(), _rules.lower_bound(first));
     }
 
     bool CanSwitchTurn(size_t filled) const
@@ -220,12 +235,12 @@ private:
             _outcome.nexts.insert(state.next);
             return;
         }
-        if (state.phrase == _rules.size())
+        if (state.phrase == _content.sentence.size())
         {
             Stuck(state.way, "every phrase is answered, yet too few slots are filled to send the sentence");
             return;
         }
-        const PhraseRules& rules = _rules[state.phrase];
+        const PhraseRules& rules = RulesAt(state.phrase);
         const std::string where = "sentence[" + std::to_string(state.phrase) + "]";
         if (rules.Plain())
         {
@@ -326,7 +341,7 @@ private:
         std::memcpy(key.data() + 2 * sizeof(uint32_t), &after.next, sizeof(int32_t));
         if (!after.window.empty())
         {
-            const PhraseRules& rules = _rules[after.phrase];
+            const PhraseRules& rules = RulesAt(after.phrase);
             std::vector<uint32_t> kinds;
             for (uint32_t w : after.window)
                 kinds.push_back(rules.options[w].key);
@@ -415,9 +430,9 @@ private:
     const std::string& _path;
     const size_t _bound;
     SentenceExplorer::Outcome _outcome;
-    std::vector<PhraseRules> _rules; // one per phrase
-    size_t _slots = 0;               // entries of the slot list
-    size_t _expected = 0;            // accepted phrases that the sentence expects
+    std::map<uint32_t, PhraseRules> _rules; // by phrase index, for the phrases of the current round
+    size_t _slots = 0;                      // entries of the slot list
+    size_t _expected = 0;                   // accepted phrases that the sentence expects
     bool _hasMultipleChoices = false;
     bool _opinion = false;
     bool _nextObject = false;
