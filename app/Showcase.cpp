@@ -3,6 +3,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Tween.h"
@@ -202,8 +203,12 @@ ParticleEffect::Settings ConfettiSettings()
 
 void Showcase::Build(Scene& scene)
 {
-    const float w = static_cast<float>(Screen::Width());
-    const float h = static_cast<float>(Screen::Height());
+    Engine& engine = scene.GetEngine();
+    const Screen& screen = engine.GetService<Screen>();
+    const Camera& camera = engine.GetService<Camera>();
+    Resources& resources = engine.GetService<Resources>();
+    const float w = static_cast<float>(screen.Width());
+    const float h = static_cast<float>(screen.Height());
     SceneObject* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
 
@@ -222,7 +227,7 @@ void Showcase::Build(Scene& scene)
     box->AddComponent<BoxCollider2D>().SetSize({130, 130});
     auto& body = box->AddComponent<Rigidbody2D>();
     // About 40 % of the box under water: the mass of the water it displaces there.
-    const float side = 130.0f / Camera::Main().PixelsPerUnit();
+    const float side = 130.0f / camera.PixelsPerUnit();
     body.SetMass(0.4f * side * side);
     body.SetFixedRotation(true);
 
@@ -254,8 +259,7 @@ void Showcase::Build(Scene& scene)
 
     // Bubbles rise from the bottom-left corner, streaming to the right.
     SceneObject* bubbles = scene.CreateObject("bubbles");
-    Vec3 corner = Camera::Main().ScreenToWorld({0, h * 0.08f, 0});
-    bubbles->SetPosition({corner.x, corner.y, 0});
+    bubbles->SetPosition(camera.ScreenToWorld(Vec2{0, h * 0.08f}));
     bubbles->SetLocalEulerAngles({0, 90, 0});
     bubbles->AddComponent<ParticleEffect>(BubbleSettings());
 
@@ -272,7 +276,7 @@ void Showcase::Build(Scene& scene)
     auto& cues = audio->AddComponent<AudioSource>();
     cues.SetVolume(0.8f);
     auto& music = audio->AddComponent<AudioSource>();
-    music.SetClip(Resources::LoadAudioClip("sounds/music"));
+    music.SetClip(resources.LoadAudioClip("sounds/music"));
     music.SetLoop(true);
     music.SetOutput(&director.mixer);
     music.Play();
@@ -290,8 +294,8 @@ void Showcase::Build(Scene& scene)
     {
         SceneObject* button = Add(scene, icons[i].icon, canvas, {150, 150},
                                   {w * 0.5f - 520 + 180 * static_cast<float>(i), h * 0.5f - 200, 0});
-        button->AddComponent<Image>().SetSprite(Resources::LoadSprite(icons[i].icon));
-        auto clip = Resources::LoadAudioClip(icons[i].cue);
+        button->AddComponent<Image>().SetSprite(resources.LoadSprite(icons[i].icon));
+        auto clip = resources.LoadAudioClip(icons[i].cue);
         bool burst = i == 1;
         button->AddComponent<Button>().AddClickListener([button, clip, &cues, &confetti, burst] {
             cues.PlayOneShot(clip);

@@ -4,7 +4,6 @@
 #include "platform/base/Unicode.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Sprite.h"
-#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 #include "platform/net/HttpDownloader.h"
 #include "platform/net/Md5.h"
@@ -49,9 +48,11 @@ CardImage& CardImage::Instance()
     return _inst;
 }
 
-std::unique_ptr<CardImage> CardImage::MakeSeparate()
+std::unique_ptr<CardImage> CardImage::MakeSeparate(std::string dataFolder)
 {
-    return std::unique_ptr<CardImage>(new CardImage());
+    std::unique_ptr<CardImage> store(new CardImage());
+    store->SetDataFolder(std::move(dataFolder));
+    return store;
 }
 
 CardImage::CardImage() : httpClient(std::make_unique<Platform::HttpDownloader>()) {}
@@ -70,7 +71,7 @@ void CardImage::SetDeadlines(std::chrono::milliseconds load, std::chrono::millis
 
 std::string CardImage::GetImageDir() const
 {
-    std::string dir = Platform::DataFolder::Path() + "/images";
+    std::string dir = _dataFolder + "/images";
     if (!Platform::Files::CreateFolder(dir))
         Platform::Log::Debug("Cannot create the images folder " + dir);
     return dir;

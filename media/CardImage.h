@@ -29,9 +29,10 @@ namespace QEL
 class CardImage : public IQELImageStore
 {
 public:
+    // The game's store; its maker (the shell) sets its data folder.
     static CardImage& Instance();
-    // A store of its own on the current data folder, for tests and the content tool.
-    static std::unique_ptr<CardImage> MakeSeparate();
+    // A store of its own on the given data folder, for tests and the content tool.
+    static std::unique_ptr<CardImage> MakeSeparate(std::string dataFolder);
     ~CardImage() override;
 
     // Returns once every listed picture is on the device, skipped or failed (logged), or the wait's
@@ -40,6 +41,8 @@ public:
     // nullptr when no LoadImages call has accepted the URL, or no picture could be had for it.
     std::shared_ptr<Platform::Sprite> GetSprite(const std::string& iurl);
     bool IsLoaded() const { return !_imageCache.empty(); }
+    // The folder whose images/ folder holds the pictures ("." until set).
+    void SetDataFolder(std::string path) { _dataFolder = std::move(path); }
 
     // Called on the game thread at each check of a LoadImages wait with (ready, total), so that the
     // shell can keep its window alive and show progress.
@@ -88,6 +91,7 @@ private:
     std::function<void(int, int)> _waitHook;
     std::chrono::milliseconds _loadDeadline{30'000};
     std::chrono::milliseconds _spriteDeadline{10'000};
+    std::string _dataFolder = ".";
 };
 
 } // namespace QEL

@@ -2,7 +2,6 @@
 
 #include "media/CardImage.h"
 #include "model/ContentReader.h"
-#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 #include "platform/net/PictureHeader.h"
 
@@ -79,7 +78,6 @@ int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<Lo
     if (!readAny)
         return 2;
 
-    Platform::DataFolder::SetPath(dataDir);
     const std::string images = dataDir + "/images";
     std::filesystem::create_directories(images);
     std::vector<std::string> failed;
@@ -105,7 +103,7 @@ int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<Lo
             failed.push_back(url + ": " + error);
     }
 
-    auto store = CardImage::MakeSeparate();
+    auto store = CardImage::MakeSeparate(dataDir);
     store->SetWaitHook([&](int ready, int total) {
         if (showProgress)
             out << "\rpictures: " << ready << " of " << total << std::flush;

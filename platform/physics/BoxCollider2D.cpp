@@ -1,6 +1,7 @@
 #include "platform/physics/BoxCollider2D.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -48,7 +49,7 @@ bool BoxCollider2D::HitTest(Vec2 screenPoint) const
 {
     // Take the pointer into the object's local plane and test it against the box there, so that
     // rotated and scaled objects hit where they are drawn.
-    const Vec3 world = Camera::Main().ScreenToWorld({screenPoint.x, screenPoint.y, 0.0f});
+    const Vec3 world = GetEngine().GetService<Camera>().ScreenToWorld(screenPoint);
     const Affine3 toWorld = Object()->LocalToWorld();
     const float a = toWorld.m[0][0], b = toWorld.m[0][1];
     const float c = toWorld.m[1][0], d = toWorld.m[1][1];

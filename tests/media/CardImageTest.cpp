@@ -4,7 +4,6 @@
 
 #include "platform/base/LogCapture.h"
 #include "platform/graphics/Sprite.h"
-#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +28,7 @@ protected:
         _dir = std::filesystem::temp_directory_path() /
                ("qel-images-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(_dir);
-        Platform::DataFolder::SetPath(_dir.string());
-        store = CardImage::MakeSeparate();
+        store = CardImage::MakeSeparate(_dir.string());
     }
     void TearDown() override
     {
@@ -99,7 +97,7 @@ TEST_F(CardImageTest, DownloadsEachPictureOnceAndServesItsSprite)
     // Known URLs count at once, in this run and from the files in later runs.
     store->LoadImages({cat, dog});
     EXPECT_EQ(server.TotalRequests(), 2);
-    store = CardImage::MakeSeparate();
+    store = CardImage::MakeSeparate(_dir.string());
     store->LoadImages({cat, dog});
     EXPECT_EQ(server.TotalRequests(), 2);
     EXPECT_NE(store->GetSprite(cat), nullptr);
