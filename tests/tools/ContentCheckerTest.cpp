@@ -445,11 +445,14 @@ TEST(ContentChecker, TriesFortySentencesOfFiveChoicesOfEightOptions)
 TEST(ContentChecker, SaysWhereItsBoundCutTheSearchShort)
 {
     // Three hundred multiple-choice phrases of one to three picks each: far too many states to visit.
+    // Where the untried ways lead is unknown, so the sentence after it is not called unreached, nor the
+    // loop back to it endless.
     std::string phrases;
     for (int i = 0; i < 300; ++i)
         phrases += std::string(i ? ", " : "") + "{\"multipleChoice\": [" + A + ", " + H + ", " + B + "]}";
     DataFolder data;
-    data.Write("convs.json", Convs("[{\"sentence\": [" + phrases + "]}]"));
+    data.Write("convs.json", Convs("[{\"sentence\": [" + phrases + R"(], "next": 1}, {"sentence": [)" + H +
+                                   R"(], "next": 0}])"));
     CheckReport report = ContentChecker::Check(data.Path());
     EXPECT_EQ(Lines(report),
               std::vector<std::string>{
