@@ -76,18 +76,24 @@ std::string FiveChoicesOfEight(size_t sentences)
     return OneConversation(vocabulary, dialogue + "]");
 }
 
-// About `bytes` of sentences, each of `phrases` multiple-choice phrases of two wrong options and a
-// correct one: the states of one sentence multiply, so the search stops at its bound.
-std::string ManyMultipleChoices(size_t phrases, size_t bytes)
+// About `bytes` of sentences, each leading to the following one, each of `phrases` multiple-choice
+// phrases of `wrong` wrong options and a correct one: the states of one sentence multiply.
+std::string ManyMultipleChoices(size_t phrases, size_t wrong, size_t bytes)
 {
-    std::string sentence = R"({"sentence": [)";
+    std::string phrase = R"({"multipleChoice": [)";
+    for (size_t o = 0; o < wrong; ++o)
+        phrase += "{},";
+    phrase += R"({"correct": true}]})";
+    std::string sentence;
     for (size_t i = 0; i < phrases; ++i)
-        sentence += std::string(i ? "," : "") + R"({"multipleChoice": [{}, {}, {"correct": true}]})";
-    sentence += "]}";
+        sentence += (i ? "," : "") + phrase;
     std::string dialogue = "[";
     for (size_t k = 0; dialogue.size() < bytes; ++k)
-        dialogue += (k ? ",\n" : "") + sentence;
-    return OneConversation("", dialogue + "]");
+        dialogue += (k ? ",\n" : "") + std::string(R"({"sentence": [)") + sentence + R"(], "next": )" +
+                    std::to_string(k + 1) + "}";
+    // The last sentence ends the conversation.
+    dialogue.erase(dialogue.rfind(R"(, "next": )"));
+    return OneConversation("", dialogue + "}]");
 }
 
 // Conversations as bench/ContentReadBench.cpp makes them: 20 symbols, 8 to 12 sentences of 2 to 5
@@ -163,8 +169,9 @@ const std::vector<Case>& Cases()
         {"empty_phrases_1mb", [] { return EmptyPhrases(350000); }},
         {"five_choices_of_eight", [] { return FiveChoicesOfEight(1); }},
         {"forty_sentences_of_five_choices", [] { return FiveChoicesOfEight(40); }},
-        {"multiple_choices_1mb_300_a_sentence", [] { return ManyMultipleChoices(300, 1u << 20); }},
-        {"multiple_choices_1mb_30_a_sentence", [] { return ManyMultipleChoices(30, 1u << 20); }},
+        {"multiple_choices_1mb_300_a_sentence", [] { return ManyMultipleChoices(300, 2, 1u << 20); }},
+        {"multiple_choices_1mb_16_a_sentence_of_9_options",
+         [] { return ManyMultipleChoices(16, 8, 1u << 20); }},
         {"generated_10000_conversations", [] { return GeneratedConversations(10000); }},
     };
     return cases;

@@ -4,7 +4,7 @@
 #include "model/QELSentence.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -108,6 +108,19 @@ PhraseRules RulesOf(const Phrase& p)
     return rules;
 }
 
+// At most the options that GetChoices offers, without a heap allocation per state.
+struct OptionList
+{
+    std::array<uint32_t, Offered> items{};
+    uint32_t size = 0;
+
+    void Add(uint32_t item) { items[size++] = item; }
+    const uint32_t* begin() const { return items.data(); }
+    const uint32_t* end() const { return items.data() + size; }
+    bool Empty() const { return size == 0; }
+    bool operator==(const OptionList&) const = default;
+};
+
 // Where the player is in the sentence. Every pick fills one slot, so all the states of one round of
 // the search have filled the same number of slots.
 struct State
@@ -118,7 +131,33 @@ struct State
     int32_t way = -1;    // the last step of the first way found here, in Search::_steps; -1: no step
     // The current phrase's options on offer, once it has a pick (before, its first ones in content
     // order): the first options of the list less those picked, as GetChoices takes them.
-    std::vector<uint32_t> window;
+    OptionList window;
+};
+
+// What tells two states of one round apart: the options on offer only by their kinds, sorted.
+struct StateKey
+{
+    uint32_t phrase = 0;
+    uint32_t picks = 0;
+    int32_t next = -1;
+    OptionList kinds;
+
+    bool operator==(const StateKey&) const = default;
+};
+
+struct StateKeyHash
+{
+    size_t operator()(const StateKey& k) const
+    {
+        uint64_t h = 0xcbf29ce484222325ull;
+        auto mix = [&](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+        mix(k.phrase);
+        mix(k.picks);
+        mix(static_cast<uint32_t>(k.next));
+        for (uint32_t kind : k.kinds)
+            mix(kind);
+        return static_cast<size_t>(h);
+    }
 };
 
 class Search
@@ -241,12 +280,12 @@ private:
             return;
         }
         const PhraseRules& rules = RulesAt(state.phrase);
-        const std::string where = "sentence[" + std::to_string(state.phrase) + "]";
+        auto where = [&] { return "sentence[" + std::to_string(state.phrase) + "]"; };
         if (rules.Plain())
         {
             if (filled >= _slots)
             {
-                Stuck(state.way, "the card for " + where + " finds no free slot");
+                Stuck(state.way, "the card for " + where() + " finds no free slot");
                 return;
             }
             State after;
@@ -256,20 +295,20 @@ private:
             return;
         }
 
-        std::vector<uint32_t> window = state.window;
+        OptionList window = state.window;
         if (state.picks == 0)
         {
             for (uint32_t i = 0; i < std::min(rules.options.size(), Offered); ++i)
-                window.push_back(i);
+                window.Add(i);
         }
-        if (window.empty())
+        if (window.Empty())
         {
-            Stuck(state.way, "the phrase " + where + " has no options left to pick");
+            Stuck(state.way, "the phrase " + where() + " has no options left to pick");
             return;
         }
         if (filled >= _slots)
         {
-            Stuck(state.way, "the card for " + where + " finds no free slot");
+            Stuck(state.way, "the card for " + where() + " finds no free slot");
             return;
         }
         for (uint32_t o : Moves(rules, window))
@@ -300,10 +339,10 @@ private:
                 for (uint32_t w : window)
                 {
                     if (w != o)
-                        after.window.push_back(w);
+                        after.window.Add(w);
                 }
                 if (Offered + state.picks < rules.options.size())
-                    after.window.push_back(static_cast<uint32_t>(Offered + state.picks));
+                    after.window.Add(static_cast<uint32_t>(Offered + state.picks));
             }
             else
                 after.phrase = state.phrase + 1;
@@ -313,20 +352,20 @@ private:
 
     // One pick per kind of option on offer, in the order of the kinds, each named by the smallest label
     // of its kind: the same picks and names whatever order GetChoices gives.
-    static std::vector<uint32_t> Moves(const PhraseRules& rules, const std::vector<uint32_t>& window)
+    static OptionList Moves(const PhraseRules& rules, const OptionList& window)
     {
-        std::vector<uint32_t> moves;
+        OptionList moves;
         for (uint32_t o : window)
         {
             const Option& option = rules.options[o];
-            auto same = std::find_if(moves.begin(), moves.end(),
+            auto same = std::find_if(moves.items.begin(), moves.items.begin() + moves.size,
                                      [&](uint32_t m) { return rules.options[m].key == option.key; });
-            if (same == moves.end())
-                moves.push_back(o);
+            if (same == moves.items.begin() + moves.size)
+                moves.Add(o);
             else if (option.label < rules.options[*same].label)
                 *same = o;
         }
-        std::sort(moves.begin(), moves.end(),
+        std::sort(moves.items.begin(), moves.items.begin() + moves.size,
                   [&](uint32_t a, uint32_t b) { return rules.options[a].key < rules.options[b].key; });
         return moves;
     }
@@ -335,20 +374,15 @@ private:
     // future.
     void Add(State&& after, int32_t before, const Phrase* pick, std::vector<State>& following)
     {
-        std::string key(3 * sizeof(uint32_t), '\0');
-        std::memcpy(key.data(), &after.phrase, sizeof(uint32_t));
-        std::memcpy(key.data() + sizeof(uint32_t), &after.picks, sizeof(uint32_t));
-        std::memcpy(key.data() + 2 * sizeof(uint32_t), &after.next, sizeof(int32_t));
-        if (!after.window.empty())
+        StateKey key{after.phrase, after.picks, after.next, {}};
+        if (!after.window.Empty())
         {
             const PhraseRules& rules = RulesAt(after.phrase);
-            std::vector<uint32_t> kinds;
             for (uint32_t w : after.window)
-                kinds.push_back(rules.options[w].key);
-            std::sort(kinds.begin(), kinds.end());
-            key.append(reinterpret_cast<const char*>(kinds.data()), kinds.size() * sizeof(uint32_t));
+                key.kinds.Add(rules.options[w].key);
+            std::sort(key.kinds.items.begin(), key.kinds.items.begin() + key.kinds.size);
         }
-        if (!_known.emplace(std::move(key), following.size()).second)
+        if (!_known.try_emplace(key, following.size()).second)
             return;
         _steps.push_back({before, pick});
         after.way = static_cast<int32_t>(_steps.size() - 1);
@@ -437,8 +471,8 @@ private:
     bool _opinion = false;
     bool _nextObject = false;
     size_t _visited = 0;
-    std::vector<Step> _steps;                       // the ways found, as a tree
-    std::unordered_map<std::string, size_t> _known; // state of the next round to its index
+    std::vector<Step> _steps;                                  // the ways found, as a tree
+    std::unordered_map<StateKey, size_t, StateKeyHash> _known; // state of the next round to its index
     std::map<std::pair<bool, std::string>, std::optional<int32_t>> _lookups; // by symbol id, or by text
 };
 
