@@ -48,6 +48,21 @@ std::string Member(const std::string& key)
     return quoted + "\"]";
 }
 
+// Where a phrase or option stands, made into a JSON path only for a message: most phrases have none.
+struct PhrasePath
+{
+    const PhrasePath* parent; // nullptr for a phrase of the sentence
+    const std::string* sentence;
+    const char* member; // "sentence", "choices" or "multipleChoice"
+    size_t index;
+
+    PhrasePath Child(const char* list, size_t k) const { return {this, sentence, list, k}; }
+    std::string Text() const
+    {
+        return (parent ? parent->Text() : *sentence) + "." + member + "[" + std::to_string(index) + "]";
+    }
+};
+
 class Checker
 {
 public:
@@ -65,8 +80,9 @@ public:
             for (size_t i = 0; i < _c.dialogue.size(); ++i)
             {
                 const auto& phrases = _c.dialogue[i].sentence;
+                const std::string path = SentencePath(_c, i);
                 for (size_t j = 0; j < phrases.size(); ++j)
-                    CheckSymbols(phrases[j], SentencePath(_c, i) + ".sentence[" + std::to_string(j) + "]");
+                    CheckSymbols(phrases[j], {nullptr, &path, "sentence", j});
             }
         }
         CheckDialogue();
@@ -109,26 +125,26 @@ private:
     }
 
     // Every phrase that gets a card of its own: plain phrases and options, nested ones too.
-    void CheckSymbols(const Phrase& p, const std::string& path)
+    void CheckSymbols(const Phrase& p, const PhrasePath& at)
     {
         bool offersOptions = p.choices || p.multipleChoice;
         if (!offersOptions)
         {
             if (!p.symbolId)
-                Add(Severity::Warning, path, "the phrase has no symbolId: its card shows no picture");
+                Add(Severity::Warning, at.Text(), "the phrase has no symbolId: its card shows no picture");
             else if (!_symbolIds.contains(*p.symbolId))
-                Add(Severity::Warning, path + ".symbolId",
+                Add(Severity::Warning, at.Text() + ".symbolId",
                     "the symbol \"" + *p.symbolId + "\" is not in the vocabulary: its card shows no picture");
         }
         if (p.choices)
         {
             for (size_t k = 0; k < p.choices->size(); ++k)
-                CheckSymbols((*p.choices)[k], path + ".choices[" + std::to_string(k) + "]");
+                CheckSymbols((*p.choices)[k], at.Child("choices", k));
         }
         if (p.multipleChoice)
         {
             for (size_t k = 0; k < p.multipleChoice->size(); ++k)
-                CheckSymbols((*p.multipleChoice)[k], path + ".multipleChoice[" + std::to_string(k) + "]");
+                CheckSymbols((*p.multipleChoice)[k], at.Child("multipleChoice", k));
         }
     }
 
@@ -181,7 +197,7 @@ private:
             }
             const auto& phrases = _c.dialogue[i].sentence;
             for (size_t j = 0; j < phrases.size(); ++j)
-                CheckSelections(phrases[j], path + ".sentence[" + std::to_string(j) + "]");
+                CheckSelections(phrases[j], {nullptr, &path, "sentence", j});
             if (!outcome.sendable && outcome.complete && outcome.errors.empty())
             {
                 Add(Severity::Error, path, "this sentence can never be sent: " + outcome.stuck.value_or(""));
@@ -237,27 +253,27 @@ private:
     }
 
     // A chosen phrase of a picker type ends the conversation, and the game then opens what it names.
-    void CheckSelections(const Phrase& p, const std::string& path)
+    void CheckSelections(const Phrase& p, const PhrasePath& at)
     {
-        std::string type = p.type.value_or("");
+        const std::string type = p.type.value_or("");
         if (type == "Conversation" && _options.conversationNames &&
             !(p.text && _options.conversationNames->contains(*p.text)))
-            Add(Severity::Error, path + ".text",
+            Add(Severity::Error, at.Text() + ".text",
                 "choosing this phrase of type \"Conversation\" plays the conversation named \"" +
                     p.text.value_or("") + "\", but convs.json has none of that name");
         if (type == "Topic" && _options.topicNames && !(p.text && _options.topicNames->contains(*p.text)))
-            Add(Severity::Error, path + ".text",
+            Add(Severity::Error, at.Text() + ".text",
                 "choosing this phrase of type \"Topic\" opens the topic named \"" + p.text.value_or("") +
                     "\", but topicsandconvs.json has none of that name");
         if (p.choices)
         {
             for (size_t k = 0; k < p.choices->size(); ++k)
-                CheckSelections((*p.choices)[k], path + ".choices[" + std::to_string(k) + "]");
+                CheckSelections((*p.choices)[k], at.Child("choices", k));
         }
         if (p.multipleChoice)
         {
             for (size_t k = 0; k < p.multipleChoice->size(); ++k)
-                CheckSelections((*p.multipleChoice)[k], path + ".multipleChoice[" + std::to_string(k) + "]");
+                CheckSelections((*p.multipleChoice)[k], at.Child("multipleChoice", k));
         }
     }
 

@@ -90,21 +90,23 @@ PhraseRules RulesOf(const Phrase& p)
             rules.options.push_back(
                 {&option, 0, 0, option.correct.value_or(false), IsPickerType(option.type)});
     }
-    if (rules.options.size() > 1)
-    {
-        std::vector<std::string> keys, labels;
-        for (const Option& option : rules.options)
-        {
-            keys.push_back(KeyOf(rules.choice, *option.phrase));
-            labels.push_back(LabelOf(*option.phrase));
-        }
-        std::vector<uint32_t> keyRanks = Ranks(keys), labelRanks = Ranks(labels);
-        for (size_t i = 0; i < rules.options.size(); ++i)
-        {
-            rules.options[i].key = keyRanks[i];
-            rules.options[i].label = labelRanks[i];
-        }
-    }
+    if (rules.options.size() < 2)
+        return rules;
+    std::vector<std::string> keys;
+    for (const Option& option : rules.options)
+        keys.push_back(KeyOf(rules.choice, *option.phrase));
+    std::vector<uint32_t> keyRanks = Ranks(keys);
+    for (size_t i = 0; i < rules.options.size(); ++i)
+        rules.options[i].key = keyRanks[i];
+    // Labels tell apart only options of one kind.
+    if (*std::max_element(keyRanks.begin(), keyRanks.end()) + 1 == keyRanks.size())
+        return rules;
+    std::vector<std::string> labels;
+    for (const Option& option : rules.options)
+        labels.push_back(LabelOf(*option.phrase));
+    std::vector<uint32_t> labelRanks = Ranks(labels);
+    for (size_t i = 0; i < rules.options.size(); ++i)
+        rules.options[i].label = labelRanks[i];
     return rules;
 }
 
