@@ -224,22 +224,19 @@ void Showcase::Build(Scene& scene)
     AddImage(scene, "brace", box, {140, 18}, {}, {0.55f, 0.36f, 0.2f, 1})
         .Object()
         ->SetLocalEulerAngles({0, 0, 45});
-    box->AddComponent<BoxCollider2D>().SetSize({130, 130});
-    auto& body = box->AddComponent<Rigidbody2D>();
-    // About 40 % of the box under water: the mass of the water it displaces there.
+    box->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {130, 130}});
+    // About 40 % of the box under water: the mass of the water it displaces there (kilograms per
+    // square world unit times square world units).
     const float side = 130.0f / camera.PixelsPerUnit();
-    body.SetMass(0.4f * side * side);
-    body.SetFixedRotation(true);
+    box->AddComponent<Rigidbody2D>(Rigidbody2DDef{.mass = 0.4f * side * side, .fixedRotation = true});
 
     // Water across the bottom, a lighter line at its surface; its box makes it a fluid.
     SceneObject* water =
         Add(scene, "water", canvas, {w, waterHeight}, {0, -h * 0.5f + waterHeight * 0.5f, 0});
     water->AddComponent<Image>().SetColor({0.16f, 0.47f, 0.8f, 0.85f});
-    water->AddComponent<BoxCollider2D>().SetSize({w, waterHeight});
-    auto& fluid = water->AddComponent<BuoyancyEffector2D>();
-    fluid.SetSurfaceLevel(waterHeight * 0.5f);
-    fluid.SetDensity(1.0f);
-    fluid.SetLinearDrag(3.0f);
+    water->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {w, waterHeight}});
+    water->AddComponent<BuoyancyEffector2D>(
+        BuoyancyEffector2DDef{.surfaceLevel = waterHeight * 0.5f, .density = 1.0f, .linearDrag = 3.0f});
     AddImage(scene, "surface", canvas, {w, 10}, {0, waterTop, 0}, {0.7f, 0.88f, 1.0f, 1.0f});
 
     // Two picture cards: one rocking about z, one mirrored (turned 180 degrees about y).
