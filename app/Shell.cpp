@@ -3,7 +3,6 @@
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
 #include "media/CardImage.h"
-#include "model/RandomOrder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Camera.h"
@@ -64,9 +63,8 @@ int Shell::Run()
         Platform::Resources::SetRoot(_options.assetsDir);
     if (_options.seed)
     {
-        // Both random sources: the engine's (effects) and the model's (option orders, distractors).
+        // The shared source (effects) and every per-call generator (option orders, distractors).
         Platform::Random::SeedAll(*_options.seed);
-        RandomOrder::FixSeed(*_options.seed);
     }
     if (!_options.headless && !HasDisplay())
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -34,6 +35,29 @@ TEST(RandomTest, RangesKeepTheirBounds)
     EXPECT_EQ(r.Range(5, 2), 5);
 }
 
+// The numbers of a seed are ours, not a standard library's: they must never change, on any platform,
+// or a seeded run would replay differently there.
+TEST(RandomTest, ASeedGivesTheseNumbersEverywhere)
+{
+    Random r(42);
+    EXPECT_EQ(r.NextBits(), 1546998764402558742ull);
+    EXPECT_EQ(r.NextBits(), 6990951692964543102ull);
+    EXPECT_EQ(r.NextBits(), 12544586762248559009ull);
+    std::vector<int> drawn;
+    for (int i = 0; i < 4; ++i)
+        drawn.push_back(r.Range(0, 10));
+    for (int i = 0; i < 3; ++i)
+        drawn.push_back(r.Next());
+    EXPECT_EQ(drawn, (std::vector<int>{3, 6, 4, 4, 521817874, 1953120613, 571244286}));
+    EXPECT_FLOAT_EQ(r.Range(-1.0f, 1.0f), 0.364905834f);
+
+    // The shared source and the generators made after SeedAll, as a seeded run draws them.
+    Random::SeedAll(42);
+    EXPECT_EQ(Random::Shared().Range(0, 1000), 742);
+    EXPECT_EQ(Random().Next(), 292128185);
+    EXPECT_EQ(Random().Next(), 1419642583);
+}
+
 TEST(RandomTest, SeedingMakesRunsRepeat)
 {
     auto draw = [] {
@@ -53,4 +77,13 @@ TEST(RandomTest, SeedingMakesRunsRepeat)
     Random a(1), b(1), c(2);
     EXPECT_EQ(a.NextBits(), b.NextBits());
     EXPECT_NE(a.NextBits(), c.NextBits());
+}
+
+TEST(RandomTest, GeneratorsMadeWithoutASeedDiffer)
+{
+    // Each takes its own seed from the process-wide sequence, seeded or not.
+    std::set<std::uint64_t> firsts;
+    for (int i = 0; i < 100; ++i)
+        firsts.insert(Random().NextBits());
+    EXPECT_EQ(firsts.size(), 100u);
 }
