@@ -200,9 +200,8 @@ TEST(ContentReaderTest, NamesTheFileThePathAndWhatWasWrong)
          "convs.json: invalid JSON at line 1, column 14 (byte 13): expected a member name in double quotes"},
         {"[{\"name\":\"caf\xE9\"}]", "convs.json: invalid JSON at line 1, column 14 (byte 13): invalid UTF-8 "
                                      "sequence in a string (the file must be saved as UTF-8)"},
-        {R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[],"next":123456789012345678901234}]}])",
-         "convs.json: invalid JSON at line 1, column 64 (byte 63): integer 123456789012345678901234 does not "
-         "fit in 64 bits"},
+        {"[{\"name\":1e999,\"x\":}]", "convs.json: invalid JSON at line 1, column 20 (byte 19): unexpected "
+                                      "character '}', expected a value"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.json), c.message) << c.json;
@@ -213,6 +212,36 @@ TEST(ContentReaderTest, NamesTheFileThePathAndWhatWasWrong)
               R"(topicsandconvs.json: [0]: missing required member "parents" (an array of topic ids))");
     EXPECT_EQ(TopicsErrorOf(R"([{"parents":["QEL",3]}])"),
               "topicsandconvs.json: [0].parents[1]: expected a string, got an integer");
+}
+
+TEST(ContentReaderTest, ANumberTooLargeIsAFaultOnlyWhereAValueIsRead)
+{
+    const std::string big = "123456789012345678901234";
+    // Ignored members, and a value that the reader leaves to the sentence to judge.
+    auto c = OneConversation(R"({"name":"n","authorNote":)" + big + R"(,"vocabulary":{"k":{"size":1e999}},
+        "dialogue":[{"sentence":[{"text":"a","weight":-)" +
+                             big + R"(}],"next":)" + big + R"(},
+                    {"sentence":[],"next":{"yes":1e999,"no":-5e-324,"maybe":-1e-323}}]})");
+    EXPECT_EQ(c->name, "n");
+    EXPECT_EQ(c->dialogue.at(0).sentence.at(0).text, "a");
+    EXPECT_EQ(c->dialogue[0].next.Found(), "a number too large for 64 bits");
+    // Tiny negative numbers of the file stay what they are, whatever marks the large ones.
+    const JsonValue& next = *c->dialogue[1].next.AsObject();
+    EXPECT_EQ(next.Find("yes")->KindName(), "a number too large for 64 bits");
+    EXPECT_EQ(next.Find("no")->GetType(), JsonValue::Type::Double);
+    EXPECT_EQ(next.Find("no")->AsDouble(), -5e-324);
+    EXPECT_EQ(next.Find("maybe")->AsDouble(), -1e-323);
+
+    // Where a value is read, the message names the member.
+    const std::string ok = R"("vocabulary":{},"dialogue":[{"sentence":[]}])";
+    EXPECT_EQ(ErrorOf(R"([{"name":)" + big + "," + ok + "}]"),
+              "convs.json: [0].name: expected a string or null, got a number too large for 64 bits");
+    EXPECT_EQ(
+        ErrorOf(R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[{"correct":-1e400}]}]}])"),
+        "convs.json: [0].dialogue[0].sentence[0].correct: expected true, false or null, got a number too "
+        "large for 64 bits");
+    EXPECT_EQ(TopicsErrorOf(R"([{"parents":["QEL",)" + big + "]}]"),
+              "topicsandconvs.json: [0].parents[1]: expected a string, got a number too large for 64 bits");
 }
 
 TEST(ContentReaderTest, RejectsOptionsNestedDeeperThanTheLimit)
