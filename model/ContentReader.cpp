@@ -4,7 +4,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -757,11 +761,9 @@ public:
         return c;
     }
 
-    // Calls `each(element, path)` for every object element of the top-level array.
-    template <typename Reserve, typename Each>
-    void ForEachElement(const element& root, std::string_view what, Reserve reserve, Each each)
+    // The elements of the top-level array.
+    std::vector<element> ElementsOf(const element& root, std::string_view what)
     {
-        PathNode top;
         if (root.type() != element_type::ARRAY)
         {
             // Nothing of the file can be used, whatever the mode.
@@ -769,14 +771,19 @@ public:
                                "expected an array of " + std::string(what) + ", got " + KindOf(root));
         }
         simdjson::dom::array items = ArrayOf(root);
-        reserve(items.size());
-        size_t i = 0;
+        std::vector<element> elements;
+        elements.reserve(items.size());
         for (element item : items)
-        {
-            PathNode here = top.Element(i++);
-            if (IsObject(item, here, "an object"))
-                each(item, here);
-        }
+            elements.push_back(item);
+        return elements;
+    }
+
+    // The same reader reporting into `problems` (throwing when null).
+    Reader WithProblems(std::vector<ContentError>* problems) const
+    {
+        Reader copy = *this;
+        copy._problems = problems;
+        return copy;
     }
 
 private:
@@ -785,6 +792,196 @@ private:
     // Set when the text was read with its numbers too large for 64 bits replaced by this value.
     std::optional<double> _tooLargeMarker;
 };
+
+// Large files are read in parts at once, in at most MaxParts, each part a run of whole elements of
+// the top-level array of about ChunkBytes.
+constexpr size_t ChunkedFrom = 4u << 20;
+constexpr size_t ChunkBytes = 1u << 20;
+constexpr size_t MaxParts = 4;
+
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A run of whole elements of the top-level array: its text without the brackets, and the index of
+// its first element and how many there are by the commas between them.
+struct Chunk
+{
+    std::string_view text;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+// The top-level array cut at commas between its elements, or nothing when the text does not look
+// like one array. The cut needs no trust: the reader parses each run as an array of its own and
+// checks its element count, and if a run fails, it reads the whole text in one go instead (whose
+// messages then say what is wrong). When every run parses, their concatenation with a comma between
+// is valid JSON with the same elements, so the text itself is.
+std::optional<std::vector<Chunk>> SplitTopLevelArray(std::string_view json)
+{
+    size_t i = 0;
+    while (i < json.size() && IsJsonSpace(json[i]))
+        ++i;
+    if (i == json.size() || json[i] != '[')
+        return std::nullopt;
+    std::vector<Chunk> chunks;
+    size_t start = ++i;
+    size_t depth = 0;  // inside the top-level array
+    size_t commas = 0; // between elements of this chunk
+    size_t first = 0;
+    while (i < json.size())
+    {
+        const char c = json[i];
+        if (c == '"')
+        {
+            // To the closing quote: one that an odd number of backslashes does not escape.
+            size_t from = i + 1;
+            while (true)
+            {
+                const void* quote = std::memchr(json.data() + from, '"', json.size() - from);
+                if (quote == nullptr)
+                    return std::nullopt;
+                const auto at = static_cast<size_t>(static_cast<const char*>(quote) - json.data());
+                size_t backslashes = 0;
+                while (at - backslashes > from && json[at - backslashes - 1] == '\\')
+                    ++backslashes;
+                from = at + 1;
+                if (backslashes % 2 == 0)
+                    break;
+            }
+            i = from;
+            continue;
+        }
+        if (c == '[' || c == '{')
+            ++depth;
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == ']')
+        {
+            chunks.push_back({json.substr(start, i - start), first, commas + 1});
+            for (++i; i < json.size(); ++i)
+            {
+                if (!IsJsonSpace(json[i]))
+                    return std::nullopt;
+            }
+            return chunks;
+        }
+        else if (c == ',' && depth == 0)
+        {
+            if (i - start >= ChunkBytes)
+            {
+                chunks.push_back({json.substr(start, i - start), first, commas + 1});
+                first += commas + 1;
+                commas = 0;
+                start = i + 1;
+            }
+            else
+                ++commas;
+        }
+        else if (c == '}')
+            return std::nullopt;
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// Reads a large conversations file in runs of elements, a few parts at once, each with a small parser
+// of its own: a parser sized for the whole file was most of the memory, and so of the page faults, of
+// a first read. Nothing when the text is not one valid array; the caller then reads it in one go.
+// Each part keeps its own messages, joined in file order; when throwing, the first error of the file
+// is the one thrown, as when reading in one go, and a part that meets one still checks that its
+// remaining runs parse, as a JSON error of the file comes before any content error.
+std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
+    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems)
+{
+    if (json.size() < ChunkedFrom)
+        return std::nullopt;
+    const std::optional<std::vector<Chunk>> chunks = SplitTopLevelArray(json);
+    if (!chunks)
+        return std::nullopt;
+    const size_t parts =
+        std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min(MaxParts, chunks->size()));
+    const size_t total = chunks->back().first + chunks->back().count;
+    std::vector<std::shared_ptr<Conversation>> read(total);
+    std::vector<std::vector<ContentError>> partProblems(parts);
+    std::vector<std::exception_ptr> partErrors(parts);
+    std::atomic<bool> invalid{false};
+    auto readPart = [&](size_t part) {
+        Reader partReader = reader.WithProblems(problems != nullptr ? &partProblems[part] : nullptr);
+        simdjson::dom::parser parser;
+        std::string text;
+        const PathNode top;
+        for (size_t k = chunks->size() * part / parts; k < chunks->size() * (part + 1) / parts && !invalid;
+             ++k)
+        {
+            const Chunk& chunk = (*chunks)[k];
+            text.assign("[");
+            text.append(chunk.text);
+            text.append("]");
+            const size_t length = text.size();
+            text.resize(length + simdjson::SIMDJSON_PADDING, '\0');
+            element root;
+            if (parser.parse(text.data(), length, false).get(root) || root.type() != element_type::ARRAY ||
+                ArrayOf(root).size() != chunk.count)
+            {
+                invalid = true;
+                return;
+            }
+            if (partErrors[part])
+                continue;
+            size_t i = chunk.first;
+            try
+            {
+                for (element item : ArrayOf(root))
+                {
+                    const PathNode here = top.Element(i);
+                    if (partReader.IsObject(item, here, "an object"))
+                        read[i] = partReader.ReadConversation(item, here, namesRequired);
+                    ++i;
+                }
+            }
+            catch (...)
+            {
+                partErrors[part] = std::current_exception();
+            }
+        }
+    };
+    // Parts that get no thread of their own are read on this one.
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try
+    {
+        for (; started < parts; ++started)
+            threads.emplace_back(readPart, started);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    for (size_t part = started; part < parts; ++part)
+        readPart(part);
+    readPart(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (invalid)
+        return std::nullopt;
+    for (size_t part = 0; part < parts; ++part)
+    {
+        if (partErrors[part])
+            std::rethrow_exception(partErrors[part]);
+        if (problems != nullptr)
+            problems->insert(problems->end(), std::make_move_iterator(partProblems[part].begin()),
+                             std::make_move_iterator(partProblems[part].end()));
+    }
+    std::vector<std::shared_ptr<Conversation>> conversations;
+    conversations.reserve(read.size());
+    for (auto& conversation : read)
+    {
+        if (conversation)
+            conversations.push_back(std::move(conversation));
+    }
+    return conversations;
+}
 
 std::string FileName(const std::string& path)
 {
@@ -799,14 +996,23 @@ std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversations(
     std::vector<ContentError>* problems)
 {
     Reader reader(fileLabel, problems);
+    std::string_view text = json;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    if (auto read = ReadConversationsInChunks(reader, text, namesRequired, problems))
+        return std::move(*read);
+
     ParseBuffers& buffers = ParseBuffers::ForThisThread();
-    element root = reader.Parse(json, buffers);
+    const std::vector<element> elements = reader.ElementsOf(reader.Parse(json, buffers), "conversations");
     std::vector<std::shared_ptr<Conversation>> conversations;
-    reader.ForEachElement(
-        root, "conversations", [&](size_t n) { conversations.reserve(n); },
-        [&](const element& e, const PathNode& at) {
-            conversations.push_back(reader.ReadConversation(e, at, namesRequired));
-        });
+    conversations.reserve(elements.size());
+    const PathNode top;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const PathNode here = top.Element(i);
+        if (reader.IsObject(elements[i], here, "an object"))
+            conversations.push_back(reader.ReadConversation(elements[i], here, namesRequired));
+    }
     return conversations;
 }
 
@@ -817,9 +1023,15 @@ std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std
     ParseBuffers& buffers = ParseBuffers::ForThisThread();
     element root = reader.Parse(json, buffers);
     std::vector<Content> entries;
-    reader.ForEachElement(
-        root, "topic-tree entries", [&](size_t n) { entries.reserve(n); },
-        [&](const element& e, const PathNode& at) { entries.push_back(reader.ReadContent(e, at)); });
+    const std::vector<element> elements = reader.ElementsOf(root, "topic-tree entries");
+    entries.reserve(elements.size());
+    const PathNode top;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const PathNode here = top.Element(i);
+        if (reader.IsObject(elements[i], here, "an object"))
+            entries.push_back(reader.ReadContent(elements[i], here));
+    }
     return entries;
 }
 
