@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +15,6 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace QEL
 {
@@ -355,20 +350,6 @@ private:
     std::array<bool, N> _present{};
 };
 
-// Asks the kernel to back the whole 2 MB pages inside a large buffer with huge pages. A first read fills
-// the parser's buffers once, and without this most of its time went to page faults, one per 4 kB.
-void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t end = (start + bytes) & ~(Huge - 1);
-    if (end > begin)
-        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 // The parser and its padded copy of the text, kept per thread between reads: allocating them anew
 // for every file made the kernel's page faults the largest cost of reading. Buffers grown for an
 // unusually large file are let go afterwards rather than held for the rest of the run.
@@ -379,7 +360,6 @@ struct ParseBuffers
     size_t capacity = 0;
 
     static constexpr size_t KeepUpTo = 64u << 20;
-    static constexpr size_t HugePagesFrom = 4u << 20;
 
     static ParseBuffers& ForThisThread()
     {
@@ -397,21 +377,9 @@ struct ParseBuffers
             text.reset(new char[capacity + simdjson::SIMDJSON_PADDING]);
             if (parser.capacity() > KeepUpTo)
                 parser = simdjson::dom::parser();
-            if (capacity >= HugePagesFrom)
-                AdviseHugePages(text.get(), capacity);
         }
         std::memcpy(text.get(), json.data(), json.size());
         std::memset(text.get() + json.size(), 0, simdjson::SIMDJSON_PADDING);
-        if (json.size() >= HugePagesFrom && parser.capacity() < json.size() &&
-            parser.allocate(json.size()) == simdjson::SUCCESS)
-        {
-            // Lower bounds of what the parser allocates for a capacity: a tape word per byte, five
-            // thirds of a byte of strings, a structural index per byte.
-            AdviseHugePages(parser.doc.tape.get(), json.size() * sizeof(std::uint64_t));
-            AdviseHugePages(parser.doc.string_buf.get(), json.size() / 3 * 5);
-            AdviseHugePages(parser.implementation->structural_indexes.get(),
-                            json.size() * sizeof(std::uint32_t));
-        }
     }
 };
 
