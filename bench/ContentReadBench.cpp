@@ -212,7 +212,8 @@ public:
     }
 };
 
-// Reads the file with `read` in every iteration; freeing the records is not part of reading them.
+// Reads the file with `read` in every iteration; freeing the records is not part of reading them. In
+// real time: the reader reads a large file on several threads.
 template <typename Read> void MeasureReading(benchmark::State& state, Read read)
 {
     const std::string& file = File();
@@ -293,7 +294,7 @@ void BM_ReadConversations(benchmark::State& state)
         return QEL::ContentReader::ParseConversations(file, "convs.json", true);
     });
 }
-BENCHMARK(BM_ReadConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Freeing warm-read records, which the game does when it drops a file's conversations.
 void BM_FreeConversations(benchmark::State& state)
@@ -309,13 +310,13 @@ void BM_FreeConversations(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
-BENCHMARK(BM_FreeConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FreeConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ReadConversationsNlohmann(benchmark::State& state)
 {
     MeasureReading(state, [](const std::string& file) { return NlohmannReader::Read(file); });
 }
-BENCHMARK(BM_ReadConversationsNlohmann)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadConversationsNlohmann)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
