@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Platform;
@@ -79,11 +84,59 @@ TEST(RandomTest, SeedingMakesRunsRepeat)
     EXPECT_NE(a.NextBits(), c.NextBits());
 }
 
+namespace
+{
+
+// The first number of an unseeded process: this test program, run again for the test below alone,
+// which then only prints it.
+constexpr const char* ChildVariable = "QEL_RANDOM_PRINT_FIRST_NUMBER";
+
+std::string FirstNumberOfAFreshProcess()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        setenv(ChildVariable, "1", 1);
+        char filter[] = "--gtest_filter=RandomTest.GeneratorsMadeWithoutASeedDiffer";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    const size_t at = output.find("first number: ");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+} // namespace
+
 TEST(RandomTest, GeneratorsMadeWithoutASeedDiffer)
 {
+    if (std::getenv(ChildVariable) != nullptr)
+    {
+        std::printf("first number: %llu\n", static_cast<unsigned long long>(Random().NextBits()));
+        return;
+    }
     // Each takes its own seed from the process-wide sequence, seeded or not.
     std::set<std::uint64_t> firsts;
     for (int i = 0; i < 100; ++i)
         firsts.insert(Random().NextBits());
     EXPECT_EQ(firsts.size(), 100u);
+
+    // Unseeded processes start the sequence from the system's entropy, each somewhere else.
+    const std::string a = FirstNumberOfAFreshProcess();
+    const std::string b = FirstNumberOfAFreshProcess();
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
 }
