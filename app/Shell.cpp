@@ -5,7 +5,6 @@
 #include "app/TurnPreview.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
-#include "model/RandomOrder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -66,9 +65,8 @@ int Shell::Run()
     QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
-        // Both random sources: the engine's (effects) and the model's (option orders, distractors).
+        // The shared source (effects) and every per-call generator (option orders, distractors).
         Platform::Random::SeedAll(*_options.seed);
-        RandomOrder::FixSeed(*_options.seed);
     }
     if (!_options.headless && !HasDisplay())
     {
