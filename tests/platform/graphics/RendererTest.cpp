@@ -8,10 +8,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Text.h"
-#include "platform/graphics/TextCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,7 +91,7 @@ void ExpectMatchesGolden(const Picture& frame, const std::string& name)
     std::filesystem::path golden = std::filesystem::path(QEL_TEST_DIR) / "golden" / (name + ".png");
     if (std::getenv("QEL_UPDATE_GOLDEN") != nullptr)
     {
-        ASSERT_EQ(IMG_SavePNG(frame.Surface(), golden.c_str()), 0);
+        ASSERT_TRUE(frame.SavePng(golden.string()));
         return;
     }
     auto reference = Picture::Load(golden.string());
@@ -122,12 +119,11 @@ void ExpectMatchesGolden(const Picture& frame, const std::string& name)
 // A 40 x 20 sprite: left half red, right half blue, to tell mirrored from plain.
 std::shared_ptr<Sprite> HalfAndHalf()
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Rect left{0, 0, 20, 20};
-    SDL_Rect right{20, 0, 20, 20};
-    SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
-    SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
-    return Sprite::Create(std::make_shared<Picture>(surface));
+    auto picture = std::make_shared<Picture>(40, 20, std::vector<std::uint8_t>{});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture->SetPixel(x, y, x < 20 ? 0xff0000ffu : 0x0000ffffu);
+    return Sprite::Create(picture);
 }
 
 } // namespace
@@ -259,12 +255,12 @@ TEST(Renderer, TextIsCentredInsideItsRectangleAndCached)
     ExpectMatchesGolden(*frame, "text");
 
     // Drawn again: no new texture; another colour: one more.
-    EXPECT_EQ(s.renderer->Texts().Renders(), 1u);
+    EXPECT_EQ(s.renderer->TextRenders(), 1u);
     s.Frame();
-    EXPECT_EQ(s.renderer->Texts().Renders(), 1u);
+    EXPECT_EQ(s.renderer->TextRenders(), 1u);
     text.SetColor({0.5f, 0, 0, 1});
     s.Frame();
-    EXPECT_EQ(s.renderer->Texts().Renders(), 2u);
+    EXPECT_EQ(s.renderer->TextRenders(), 2u);
 }
 
 TEST(Renderer, InactiveObjectsAndTheirChildrenAreNotDrawn)
