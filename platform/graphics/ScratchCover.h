@@ -3,6 +3,7 @@
 #include "platform/core/Rgba.h"
 #include "platform/core/Vec2.h"
 #include "platform/graphics/Drawable.h"
+#include "platform/graphics/StampMask.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,6 @@ namespace Platform
 {
 
 class Sprite;
-class StampMask;
 
 // A scratch card's cover: fills its object's rectangle with the sprite (or the colour alone)
 // over everything the object and its children draw, except where masks are stamped.
