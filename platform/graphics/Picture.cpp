@@ -1,14 +1,12 @@
 #include "platform/graphics/Picture.h"
 
+#include "platform/graphics/sdl/PngFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <png.h>
-#include <zlib.h>
 
 namespace Platform
 {
@@ -100,74 +98,9 @@ void Picture::SetPixel(int x, int y, std::uint32_t rgba)
     p[3] = static_cast<std::uint8_t>(rgba);
 }
 
-namespace
-{
-
-void OnPngError(png_structp png, png_const_charp message)
-{
-    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-    if (error != nullptr)
-        *error = message;
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Only plain C values live across the setjmp, so that libpng's longjmp skips no destructor.
-bool WritePng(std::FILE* file, const std::uint8_t* pixels, int width, int height, std::string* error)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0)
-    {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    // Screens are mostly flat colour: one cheap filter and run-length deflate make a file a little
-    // larger than the default's, in a small fraction of the time (it tries every filter on every
-    // row and compresses harder).
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-} // namespace
-
 bool Picture::SavePng(const std::string& path, std::string* error) const
 {
-    if (_width == 0 || _height == 0)
-    {
-        if (error != nullptr)
-            *error = "the picture is empty";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        if (error != nullptr)
-            *error = std::string("cannot open the file: ") + std::strerror(errno);
-        return false;
-    }
-    bool ok = WritePng(file, _pixels.data(), _width, _height, error);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-    {
-        if (error != nullptr && error->empty())
-            *error = "cannot write the file";
-        std::remove(path.c_str());
-    }
-    return ok;
+    return PngFile::Write(path, {_pixels.data(), _width, _height, Pitch(), false}, error);
 }
 
 } // namespace Platform

@@ -8,6 +8,7 @@
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Resources.h"
+#include "platform/graphics/sdl/PngFile.h"
 #include "platform/graphics/sdl/RendererState.h"
 #include "platform/graphics/sdl/TextCache.h"
 
@@ -330,6 +331,17 @@ std::shared_ptr<Picture> Renderer::ReadPixels() const
 
 bool Renderer::SaveScreenshot(const std::string& path, std::string* error) const
 {
+    // The offscreen frame is written from where it was drawn: no copy, no change of pixel layout.
+    const RendererState& s = *_state;
+    if (s.target != nullptr && s.target->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        SDL_BYTEORDER == SDL_LIL_ENDIAN)
+    {
+        SDL_RenderFlush(s.renderer);
+        return PngFile::Write(
+            path,
+            {static_cast<const std::uint8_t*>(s.target->pixels), s.width, s.height, s.target->pitch, true},
+            error);
+    }
     std::shared_ptr<Picture> picture = ReadPixels();
     if (picture == nullptr)
     {

@@ -277,3 +277,40 @@ TEST(Renderer, DrawablesKeepTheirOrderAroundTheChildren)
         EXPECT_EQ(offScreen.draws, 0);
     }
 }
+
+// Screenshots are written from the frame as drawn (opaque: no alpha channel in the file) and
+// pictures with their alpha; reading either back gives the very pixels.
+TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
+{
+    RenderScene s;
+    s.AddImage("red", {40, 40}, {-6, 2, 0}, kRed);
+    s.AddImage("half", {60, 40}, {5, -2, 0}, {0, 0, 1, 0.5f});
+    auto frame = s.Frame();
+    ASSERT_NE(frame, nullptr);
+
+    auto translucent = std::make_shared<Picture>(3, 2, std::vector<std::uint8_t>{});
+    translucent->SetPixel(0, 0, 0x11223344u);
+    translucent->SetPixel(2, 1, 0xffffff00u);
+
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "qel-renderer-test";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(s.renderer->SaveScreenshot((dir / "frame.png").string(), &error)) << error;
+    ASSERT_TRUE(translucent->SavePng((dir / "picture.png").string(), &error)) << error;
+    for (const auto& [file, expected] :
+         {std::pair{"frame.png", frame}, std::pair{"picture.png", translucent}})
+    {
+        auto back = Picture::Load((dir / file).string());
+        ASSERT_NE(back, nullptr) << file;
+        ASSERT_EQ(back->Width(), expected->Width());
+        ASSERT_EQ(back->Height(), expected->Height());
+        int different = 0;
+        for (int y = 0; y < back->Height(); ++y)
+            for (int x = 0; x < back->Width(); ++x)
+                different += back->PixelAt(x, y) != expected->PixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(different, 0) << file;
+    }
+    EXPECT_FALSE(s.renderer->SaveScreenshot((dir / "no-such-folder" / "frame.png").string(), &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
