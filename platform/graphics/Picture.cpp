@@ -100,7 +100,7 @@ void Picture::SetPixel(int x, int y, std::uint32_t rgba)
 
 bool Picture::SavePng(const std::string& path, std::string* error) const
 {
-    return PngFile::Write(path, {_pixels.data(), _width, _height, Pitch(), false}, error);
+    return PngFile::Write(path, {_pixels.data(), _width, _height, Pitch(), false, false}, error);
 }
 
 } // namespace Platform

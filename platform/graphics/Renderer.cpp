@@ -52,8 +52,12 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
     if (!options.window && software)
     {
         // A plain surface needs no video driver at all: this works on any machine.
-        s.target =
-            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        const int pitch = options.width * 4;
+        s.targetPixels = std::make_unique<FrameMemory>(static_cast<std::size_t>(pitch) *
+                                                       static_cast<std::size_t>(options.height));
+        if (s.targetPixels->Data() != nullptr)
+            s.target = SDL_CreateRGBSurfaceWithFormatFrom(
+                s.targetPixels->Data(), options.width, options.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
         if (s.target != nullptr)
             s.renderer = SDL_CreateSoftwareRenderer(s.target);
     }
@@ -332,15 +336,17 @@ std::shared_ptr<Picture> Renderer::ReadPixels() const
 bool Renderer::SaveScreenshot(const std::string& path, std::string* error) const
 {
     // The offscreen frame is written from where it was drawn: no copy, no change of pixel layout.
+    // Over an opaque background the frame is opaque, whatever the blending's rounding left in alpha.
     const RendererState& s = *_state;
+    const bool opaque = background.a >= 1.0f;
     if (s.target != nullptr && s.target->format->format == SDL_PIXELFORMAT_ARGB8888 &&
         SDL_BYTEORDER == SDL_LIL_ENDIAN)
     {
         SDL_RenderFlush(s.renderer);
-        return PngFile::Write(
-            path,
-            {static_cast<const std::uint8_t*>(s.target->pixels), s.width, s.height, s.target->pitch, true},
-            error);
+        return PngFile::Write(path,
+                              {static_cast<const std::uint8_t*>(s.target->pixels), s.width, s.height,
+                               s.target->pitch, true, opaque},
+                              error);
     }
     std::shared_ptr<Picture> picture = ReadPixels();
     if (picture == nullptr)

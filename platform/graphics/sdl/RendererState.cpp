@@ -82,7 +82,15 @@ bool RendererState::DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float
     if (maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(width) || minY > static_cast<float>(height))
         return false;
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6) != 0)
+    // An opaque fill gives the same pixels with blending off, which the software renderer does
+    // faster (backgrounds and panels are big).
+    const bool opaqueFill = texture == nullptr && color.a == 255;
+    if (opaqueFill)
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    int status = SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
+    if (opaqueFill)
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (status != 0)
         return false;
     Drawn();
     return true;

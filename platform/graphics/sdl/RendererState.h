@@ -2,6 +2,7 @@
 
 #include "platform/core/Affine3.h"
 #include "platform/core/Rgba.h"
+#include "platform/graphics/sdl/FrameMemory.h"
 #include "platform/graphics/sdl/TextCache.h"
 
 #include <SDL.h>
@@ -67,7 +68,8 @@ struct RendererState
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* target = nullptr; // offscreen software target
+    std::unique_ptr<FrameMemory> targetPixels;
+    SDL_Surface* target = nullptr; // offscreen software target, drawn into targetPixels
     SDL_Texture* frame = nullptr;  // a window's frame, drawn at the full screen size
     int width = 0;
     int height = 0;
