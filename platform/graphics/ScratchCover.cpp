@@ -39,6 +39,21 @@ bool ScratchCover::Stamp(Vec2 screenPoint, float radius)
     return true;
 }
 
+void ScratchCover::StampLine(Vec2 from, Vec2 to, float radius)
+{
+    if (!(radius > 0.0f))
+        return;
+    // Discs half a radius apart: the edge of the rubbed path stays within an eighth of a radius
+    // of a straight line.
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    const int steps = std::min(static_cast<int>(std::ceil(length / (radius * 0.5f))), 10000);
+    for (int i = 0; i <= steps; ++i)
+    {
+        float t = steps == 0 ? 0.0f : static_cast<float>(i) / static_cast<float>(steps);
+        Stamp(from + (to - from) * t, radius);
+    }
+}
+
 void ScratchCover::Reset()
 {
     _mask->Clear();

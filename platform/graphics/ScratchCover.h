@@ -16,11 +16,12 @@ class Sprite;
 // A scratch card's cover: fills its object's rectangle with the sprite (or the colour alone)
 // over everything the object and its children draw, except where masks are stamped.
 //
-//   auto& cover = card->AddComponent<ScratchCover>();      // on the card's own object
-//   cover.SetSprite(Resources::LoadSprite("Icons/foil"));
-//   // as the player rubs, along the finger's path:
-//   cover.Stamp(input.PointerPosition(), 40.0f);
-//   if (cover.UncoveredFraction() > 0.6f) ...               // enough seen: take the cover off
+//   auto& cover = card->AddComponent<ScratchCover>();  // on the card's own object
+//   cover.SetSprite(foil);                              // or SetColor() alone for a plain cover
+//   // each frame while the player rubs, along the finger's path since the last frame:
+//   if (input.PointerHeld())
+//       cover.StampLine(last, input.PointerPosition(), 40.0f); // radius in screen pixels
+//   if (cover.UncoveredFraction() > 0.6f) ...           // enough seen: take the cover off
 //
 // Each stamp uncovers a disc for good (until Reset()), so the card beneath shows through the
 // path rubbed so far. The stamp is placed on the cover where it shows on the screen at the time
@@ -41,6 +42,8 @@ public:
     // that misses the cover's rectangle uncovers only what of the disc lies on it. False when the
     // cover faces the camera edge-on and nothing can be placed.
     bool Stamp(Vec2 screenPoint, float radius);
+    // Stamps from one screen point to another, closely enough that a fast rub leaves no gaps.
+    void StampLine(Vec2 from, Vec2 to, float radius);
     // Covers the whole card again.
     void Reset();
     // How much of the cover's rectangle is uncovered, 0..1 (counted on a grid of 32 x 32 cells).

@@ -131,6 +131,20 @@ TEST(ScratchCover, StampsMoveAndTurnWithTheCard)
     EXPECT_EQ(Testing::At(*frame, {moved.x - 50, moved.y}), 0xff0000u);
 }
 
+// One frame's rub from the left of the card to the right: the whole path is open, not just its ends.
+TEST(ScratchCover, AStampedLineLeavesNoGaps)
+{
+    ScratchCard c;
+    ASSERT_NE(c.s.renderer, nullptr);
+    c.cover->StampLine(c.At(-80, 45), c.At(80, 45), 10);
+    auto frame = c.s.Frame();
+    int open = 0;
+    for (int dx = -80; dx <= 80; ++dx)
+        open += Testing::At(*frame, c.At(static_cast<float>(dx), 45)) == 0xff0000u ? 1 : 0;
+    EXPECT_EQ(open, 161);
+    EXPECT_EQ(Testing::At(*frame, c.At(20, 45 + 14)), 0x0000ffu) << "the path is as wide as the discs";
+}
+
 TEST(ScratchCover, UncoveredFractionCountsTheRectangle)
 {
     struct Case
