@@ -3,11 +3,12 @@
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
 #include "media/CardImage.h"
+#include "media/QELHelper.h"
 #include "model/RandomOrder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/graphics/EventPump.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Resources.h"
@@ -59,9 +60,9 @@ bool Save(const Platform::Renderer& renderer, const std::string& path)
 
 int Shell::Run()
 {
-    Platform::DataFolder::SetPath(_options.dataDir);
-    if (!_options.assetsDir.empty())
-        Platform::Resources::SetRoot(_options.assetsDir);
+    // The process-wide picture store and host bridge have no engine: they get the data folder here.
+    CardImage::Instance().SetDataFolder(_options.dataDir);
+    QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
         // Both random sources: the engine's (effects) and the model's (option orders, distractors).
@@ -91,6 +92,8 @@ int Shell::Run()
     ro.window = !_options.headless;
     ro.backend = _options.renderer;
     ro.title = "QEL";
+    if (!_options.assetsDir.empty())
+        ro.fontPath = Platform::Resources::FontPathIn(_options.assetsDir);
     std::string error;
     std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::Create(ro, error);
     if (renderer == nullptr)
@@ -103,7 +106,6 @@ int Shell::Run()
         SayHowToRunHeadless(error);
         return 2;
     }
-    Platform::Camera::Main() = Platform::Camera{};
 
     // The shell stands in for the host app: it records the messages and speaks what it is asked to.
     std::unique_ptr<Platform::DesktopHost> host;
@@ -117,6 +119,10 @@ int Shell::Run()
     // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
     Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
                                               : Platform::Clock::Real());
+    engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
+    engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
+    if (!_options.assetsDir.empty())
+        engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
     Showcase::Build(engine.GetScene());
     Platform::EventPump events(*renderer);
 

@@ -13,10 +13,12 @@ void QELAudioManager::Awake()
     MusicUnFade();
 }
 
-// Deactivation stops the waiting task with the object's routines; a later fade must not be dropped
-// because of a wait that will never end.
+// The waiting task ends with the flag, whether the object was deactivated (which stops its routines)
+// or only this component disabled (which does not): a later fade must neither be dropped because of
+// a wait that will never end, nor have a stale task restore the music in the middle of it.
 void QELAudioManager::OnDisable()
 {
+    StopAllRoutines();
     isRoutineExecuting = false;
 }
 

@@ -3,7 +3,6 @@
 #include "media/QELAudioManager.h"
 #include "platform/base/Unicode.h"
 #include "platform/host/HostBridge.h"
-#include "platform/net/DataFolder.h"
 #include "scene/HostSettings.h"
 
 namespace QEL
@@ -92,7 +91,7 @@ void QELHelper::Speak(const std::string& text)
 
 std::string QELHelper::GetDataDir() const
 {
-    return Platform::DataFolder::Path();
+    return _dataDir;
 }
 
 } // namespace QEL

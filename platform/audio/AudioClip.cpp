@@ -1,40 +1,25 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Log.h"
 
 #include <AL/al.h>
-#include <sndfile.h>
 
 #include <filesystem>
 
 namespace Platform
 {
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path)
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, float streamFrom)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-    {
-        Log::Debug("audio: cannot read " + path + ": " + sf_strerror(nullptr));
+    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::Open(path);
+    if (decoder == nullptr)
         return nullptr;
-    }
-    // OpenAL plays mono and stereo buffers; anything wider is not a clip this game ships.
-    if (info.channels < 1 || info.channels > 2 || info.frames <= 0)
-    {
-        Log::Debug("audio: " + path + " has " + std::to_string(info.channels) + " channels and " +
-                   std::to_string(info.frames) + " frames, expected mono or stereo sound");
-        sf_close(file);
-        return nullptr;
-    }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames) *
-                                      static_cast<std::size_t>(info.channels));
-    sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
-    sf_close(file);
-    samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
-    return FromSamples(std::move(samples), info.channels, info.samplerate,
-                       std::filesystem::path(path).stem().string());
+    float seconds = static_cast<float>(decoder->Frames()) / static_cast<float>(decoder->SampleRate());
+    return std::shared_ptr<AudioClip>(new AudioClip(path, decoder->Channels(), decoder->SampleRate(),
+                                                    decoder->Frames(), seconds >= streamFrom,
+                                                    std::filesystem::path(path).stem().string()));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> samples, int channels,
@@ -44,7 +29,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> samp
 }
 
 AudioClip::AudioClip(std::vector<std::int16_t> samples, int channels, int sampleRate, std::string name)
-    : _samples(std::move(samples)), _channels(channels), _sampleRate(sampleRate), _name(std::move(name))
+    : _samples(std::move(samples)), _decoded(true), _channels(channels), _sampleRate(sampleRate),
+      _frames(static_cast<std::int64_t>(_samples.size()) / channels), _name(std::move(name))
+{
+}
+
+AudioClip::AudioClip(std::string path, int channels, int sampleRate, std::int64_t frames, bool streamed,
+                     std::string name)
+    : _path(std::move(path)), _channels(channels), _sampleRate(sampleRate), _frames(frames),
+      _streamed(streamed), _name(std::move(name))
 {
 }
 
@@ -55,26 +48,48 @@ AudioClip::~AudioClip()
         alDeleteBuffers(1, &_buffer);
 }
 
-std::int64_t AudioClip::Frames() const
-{
-    return static_cast<std::int64_t>(_samples.size()) / _channels;
-}
-
 float AudioClip::Length() const
 {
-    return static_cast<float>(Frames()) / static_cast<float>(_sampleRate);
+    return static_cast<float>(_frames) / static_cast<float>(_sampleRate);
+}
+
+std::unique_ptr<AudioDecoder> AudioClip::OpenStream() const
+{
+    if (_path.empty())
+        return nullptr;
+    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::Open(_path);
+    // The file may have been replaced since it was loaded: the voice is set up for this format.
+    if (decoder != nullptr && (decoder->Channels() != _channels || decoder->SampleRate() != _sampleRate))
+    {
+        Log::Debug("audio: " + _path + " changed its format since it was loaded");
+        return nullptr;
+    }
+    return decoder;
 }
 
 unsigned AudioClip::Buffer() const
 {
     AudioDevice& device = AudioDevice::Get();
-    if (!device.Available())
+    if (_streamed || !device.Available())
         return 0;
     if (_buffer != 0 && _generation == device.Generation())
         return _buffer;
 
+    if (!_decoded)
+    {
+        _decoded = true;
+        std::unique_ptr<AudioDecoder> decoder = OpenStream();
+        if (decoder != nullptr)
+        {
+            _samples.resize(static_cast<std::size_t>(_frames) * static_cast<std::size_t>(_channels));
+            std::int64_t read = decoder->Read(_samples.data(), _frames);
+            _samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(_channels));
+        }
+    }
     _buffer = 0;
     _generation = device.Generation();
+    if (_samples.empty())
+        return 0;
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);

@@ -10,6 +10,14 @@
 namespace Platform
 {
 
+struct AudioDevice::Native
+{
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+AudioDevice::AudioDevice() = default;
+
 AudioDevice& AudioDevice::Get()
 {
     // Never destroyed: clips and sources held by other statics may still ask for it at exit.
@@ -19,35 +27,34 @@ AudioDevice& AudioDevice::Get()
 
 bool AudioDevice::Available()
 {
-    if (_context != nullptr)
+    if (_native != nullptr)
         return true;
     if (_tried)
         return false;
     _tried = true;
     _everTried = true;
 
-    _device = alcOpenDevice(nullptr);
-    if (_device == nullptr)
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr)
     {
         Log::Debug("audio: no output device, running silently");
         return false;
     }
-    _context = alcCreateContext(_device, nullptr);
-    if (_context == nullptr || alcMakeContextCurrent(_context) == ALC_FALSE)
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE)
     {
         Log::Debug("audio: cannot start the output device, running silently");
-        if (_context != nullptr)
-            alcDestroyContext(_context);
-        alcCloseDevice(_device);
-        _context = nullptr;
-        _device = nullptr;
+        if (context != nullptr)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
         return false;
     }
+    _native = std::make_unique<Native>(Native{device, context});
     // Closed at exit so that OpenAL ends cleanly; that runs before the static caches of clips
     // go, which then find no device and leave the buffers to it.
     static bool closeAtExit = [] { return std::atexit([] { AudioDevice::Get().Close(); }) == 0; }();
     (void)closeAtExit;
-    const ALCchar* name = alcGetString(_device, ALC_DEVICE_SPECIFIER);
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     _name = name != nullptr ? name : "";
     ++_generation;
     return true;
@@ -55,14 +62,13 @@ bool AudioDevice::Available()
 
 void AudioDevice::Close()
 {
-    if (_context != nullptr)
+    if (_native != nullptr)
     {
         alcMakeContextCurrent(nullptr);
-        alcDestroyContext(_context);
-        alcCloseDevice(_device);
+        alcDestroyContext(_native->context);
+        alcCloseDevice(_native->device);
     }
-    _context = nullptr;
-    _device = nullptr;
+    _native = nullptr;
     _tried = false;
 }
 

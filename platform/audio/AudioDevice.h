@@ -1,9 +1,7 @@
 #pragma once
 
+#include <memory>
 #include <string>
-
-struct ALCdevice_struct;
-struct ALCcontext_struct;
 
 namespace Platform
 {
@@ -19,7 +17,7 @@ public:
 
     // Opens the device if that has not been tried since the last Close(); true when sound plays.
     bool Available();
-    bool IsOpen() const { return _context != nullptr; }
+    bool IsOpen() const { return _native != nullptr; }
     void Close();
 
     // Grows by one at every successful open: OpenAL names made under an older one are gone.
@@ -32,10 +30,11 @@ public:
     ~AudioDevice();
 
 private:
-    AudioDevice() = default;
+    AudioDevice();
 
-    ALCdevice_struct* _device = nullptr;
-    ALCcontext_struct* _context = nullptr;
+    struct Native; // the OpenAL device and context
+
+    std::unique_ptr<Native> _native; // set while the device is open
     bool _tried = false;
     bool _everTried = false;
     unsigned _generation = 0;

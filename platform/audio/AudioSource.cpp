@@ -1,12 +1,14 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 
 #include <AL/al.h>
 
 #include <algorithm>
+#include <array>
 
 namespace Platform
 {
@@ -16,6 +18,11 @@ namespace
 
 // More voices than this at once would only be noise; the oldest one-shot gives way.
 constexpr std::size_t kMaxOneShots = 16;
+
+// A streamed clip is decoded this far ahead of what is heard: enough to ride out a frame that the
+// game thread spends waiting (picture downloads) without a gap.
+constexpr int kStreamBuffers = 4;
+constexpr float kStreamBufferSeconds = 0.5f;
 
 bool SourcePlaying(unsigned source)
 {
@@ -28,6 +35,18 @@ bool SourcePlaying(unsigned source)
 
 } // namespace
 
+struct AudioSource::Stream
+{
+    std::shared_ptr<AudioClip> clip;
+    std::unique_ptr<AudioDecoder> decoder;
+    std::array<unsigned, kStreamBuffers> buffers{}; // OpenAL buffer names, made with the stream
+    std::vector<std::int16_t> piece;                // the samples of one buffer
+    bool playing = false;                           // between Play() and Stop() or the end
+    bool ended = false;                             // every frame of an unlooped clip is queued
+};
+
+AudioSource::AudioSource() = default;
+
 AudioSource::~AudioSource()
 {
     ReleaseAll();
@@ -38,6 +57,13 @@ AudioSource::~AudioSource()
 void AudioSource::SetLoop(bool loop)
 {
     _loop = loop;
+    if (_stream != nullptr && _stream->playing)
+    {
+        // The stream loops itself; one that has queued its last piece goes on from the start.
+        if (_loop)
+            _stream->ended = false;
+        return;
+    }
     if (_main.source != 0 && Live())
         alSourcei(_main.source, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
 }
@@ -70,6 +96,7 @@ bool AudioSource::DeviceCurrent()
     {
         _main.source = 0;
         _oneShots.clear();
+        _stream = nullptr;
         _generation = device.Generation();
     }
     return true;
@@ -97,6 +124,11 @@ void AudioSource::Play()
 {
     if (!DeviceCurrent() || _clip == nullptr)
         return;
+    if (_clip->Streamed())
+    {
+        PlayStreamed();
+        return;
+    }
     unsigned buffer = _clip->Buffer();
     if (buffer == 0)
         return;
@@ -107,13 +139,122 @@ void AudioSource::Play()
     alSourceStop(_main.source);
     alSourcei(_main.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(_main.source, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
+    if (_stream != nullptr)
+        _stream->playing = false;
     _main.clip = _clip;
     ApplyTo(_main);
     alSourcePlay(_main.source);
 }
 
+void AudioSource::PlayStreamed()
+{
+    if (_main.source == 0)
+        _main.source = NewSource();
+    if (_main.source == 0)
+        return;
+    alSourceStop(_main.source);
+    alSourcei(_main.source, AL_BUFFER, 0); // empties the queue
+    // The stream loops itself, so that the queue runs on across the clip's end.
+    alSourcei(_main.source, AL_LOOPING, AL_FALSE);
+    _main.clip = _clip;
+
+    if (_stream == nullptr)
+    {
+        auto stream = std::make_unique<Stream>();
+        alGetError();
+        alGenBuffers(kStreamBuffers, stream->buffers.data());
+        if (alGetError() != AL_NO_ERROR)
+            return;
+        _stream = std::move(stream);
+    }
+    if (_stream->clip != _clip || _stream->decoder == nullptr || !_stream->decoder->Rewind())
+    {
+        _stream->clip = _clip;
+        _stream->decoder = _clip->OpenStream();
+    }
+    _stream->playing = false;
+    _stream->ended = false;
+    if (_stream->decoder == nullptr)
+        return;
+    int queued = 0;
+    for (unsigned buffer : _stream->buffers)
+    {
+        if (!Fill(buffer))
+            break;
+        alSourceQueueBuffers(_main.source, 1, &buffer);
+        ++queued;
+    }
+    if (queued == 0)
+        return;
+    _stream->playing = true;
+    ApplyTo(_main);
+    alSourcePlay(_main.source);
+}
+
+bool AudioSource::Fill(unsigned buffer)
+{
+    Stream& stream = *_stream;
+    const int channels = stream.clip->Channels();
+    const auto frames =
+        static_cast<std::int64_t>(kStreamBufferSeconds * static_cast<float>(stream.clip->SampleRate()));
+    stream.piece.resize(static_cast<std::size_t>(frames * channels));
+    std::int64_t filled = 0;
+    bool rewound = false;
+    while (filled < frames && !stream.ended)
+    {
+        std::int64_t read = stream.decoder->Read(stream.piece.data() + filled * channels, frames - filled);
+        filled += read;
+        if (read > 0)
+            rewound = false;
+        else if (_loop && !rewound && stream.decoder->Rewind())
+            rewound = true; // a clip that yields nothing right after a rewind would loop for ever
+        else
+            stream.ended = true;
+    }
+    if (filled == 0)
+        return false;
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, stream.piece.data(),
+                 static_cast<ALsizei>(filled * channels * static_cast<std::int64_t>(sizeof(std::int16_t))),
+                 stream.clip->SampleRate());
+    return true;
+}
+
+void AudioSource::Feed()
+{
+    // The state before the count: a source seen stopped has nothing more to play through, while
+    // one that stops after this look is seen next frame (restarting it now would repeat buffers).
+    const bool wasPlaying = SourcePlaying(_main.source);
+    ALint processed = 0;
+    alGetSourcei(_main.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i)
+    {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(_main.source, 1, &buffer);
+        if (Fill(buffer))
+            alSourceQueueBuffers(_main.source, 1, &buffer);
+    }
+    ALint queued = 0;
+    alGetSourcei(_main.source, AL_BUFFERS_QUEUED, &queued);
+    if (queued == 0)
+    {
+        _stream->playing = false; // the clip has played to its end
+        return;
+    }
+    // A queue that ran dry while the game thread was held up stops the source: go on.
+    if (!wasPlaying)
+        alSourcePlay(_main.source);
+}
+
+void AudioSource::Update()
+{
+    if (_stream != nullptr && _stream->playing && Live())
+        Feed();
+}
+
 void AudioSource::Stop()
 {
+    if (_stream != nullptr)
+        _stream->playing = false;
     if (!Live())
         return;
     if (_main.source != 0)
@@ -124,7 +265,8 @@ void AudioSource::Stop()
 
 bool AudioSource::IsPlaying() const
 {
-    return Live() && SourcePlaying(_main.source);
+    // A stream whose queue ran dry for a moment still plays: the next frame starts it again.
+    return Live() && (SourcePlaying(_main.source) || (_stream != nullptr && _stream->playing));
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale)
@@ -222,9 +364,13 @@ void AudioSource::ReleaseAll()
             alDeleteSources(1, &_main.source);
         for (Voice& voice : _oneShots)
             alDeleteSources(1, &voice.source);
+        // After the sources: a buffer still queued on one cannot be deleted.
+        if (_stream != nullptr)
+            alDeleteBuffers(kStreamBuffers, _stream->buffers.data());
     }
     _main = Voice{};
     _oneShots.clear();
+    _stream = nullptr;
 }
 
 } // namespace Platform

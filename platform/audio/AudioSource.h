@@ -14,10 +14,13 @@ class AudioMixer;
 // Plays clips on its scene object: one clip at a time through Play()/Stop() (looping or not), and
 // any number of overlapping one-shots. Every voice plays at volume x its own scale x the output
 // mixer's gain, at the mixer's pitch. Sources are listener-relative: the game's sound has no place.
-// With no audio device every call is accepted and nothing sounds.
+// A streamed clip (AudioClip::Streamed) played with Play() is decoded a little ahead of what is
+// heard, topped up at every frame; a looping one goes on from its start without a gap. One-shots
+// play clips whole. With no audio device every call is accepted and nothing sounds.
 class AudioSource : public Component
 {
 public:
+    AudioSource();
     ~AudioSource() override;
 
     void SetClip(std::shared_ptr<AudioClip> clip) { _clip = std::move(clip); }
@@ -46,6 +49,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -57,6 +61,8 @@ private:
         std::shared_ptr<AudioClip> clip; // kept alive while it plays
     };
 
+    struct Stream; // the decoder and buffer queue of a streamed clip
+
     // Opens the device if need be (Play, PlayOneShot); true when sound can play.
     bool DeviceCurrent();
     // The device is open and our OpenAL names belong to it; never opens it.
@@ -64,6 +70,11 @@ private:
     unsigned NewSource();
     void ApplyTo(const Voice& voice) const;
     void ReleaseAll();
+    void PlayStreamed();
+    // Refills the buffers that have played and queues them again; restarts after a starved queue.
+    void Feed();
+    // Decodes the next piece into one buffer; false when the clip has ended.
+    bool Fill(unsigned buffer);
 
     std::shared_ptr<AudioClip> _clip;
     bool _loop = false;
@@ -72,7 +83,8 @@ private:
     AudioMixer* _mixer = nullptr;
     Voice _main;
     std::vector<Voice> _oneShots;
-    unsigned _generation = 0; // device generation of the OpenAL names above
+    std::unique_ptr<Stream> _stream; // while a streamed clip plays on _main
+    unsigned _generation = 0;        // device generation of the OpenAL names above
 };
 
 } // namespace Platform

@@ -29,13 +29,13 @@ SDL_Color ToColor(Rgba c)
 
 Vec2 Painter::WorldToScreen(Vec3 world) const
 {
-    Vec3 s = Camera::Main().WorldToScreen(world);
+    Vec3 s = _state->camera->WorldToScreen(world);
     return {s.x, s.y};
 }
 
 float Painter::PixelsPerUnit() const
 {
-    return Camera::Main().PixelsPerUnit();
+    return _state->camera->PixelsPerUnit();
 }
 
 ScreenRect Painter::RectBounds(const Affine3& toWorld, Vec2 size) const

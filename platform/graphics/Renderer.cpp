@@ -1,6 +1,8 @@
 #include "platform/graphics/Renderer.h"
 
 #include "platform/core/Affine3.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -15,6 +17,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -131,9 +134,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     if (r->DriverName().rfind("opengl", 0) == 0)
         s.glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
-    s.texts = std::make_unique<TextCache>(s.renderer, options.fontPath.empty() ? Resources::FontPath()
-                                                                               : options.fontPath);
-    Screen::SetSize(options.width, options.height);
+    s.texts = std::make_unique<TextCache>(s.renderer, options.fontPath.empty()
+                                                          ? Resources::FontPathIn(Resources::DefaultRoot())
+                                                          : options.fontPath);
     return r;
 }
 
@@ -178,6 +181,11 @@ std::string Renderer::DriverName() const
 void Renderer::Draw(const Scene& scene)
 {
     RendererState& s = *_state;
+    // The engine lays out for its screen, which the caller gives this renderer's size.
+    Engine& engine = scene.GetEngine();
+    [[maybe_unused]] const Screen& screen = engine.GetService<Screen>();
+    assert(screen.Width() == s.width && screen.Height() == s.height);
+    s.camera = &engine.GetService<Camera>();
     s.TargetFrame();
     SDL_SetRenderDrawColor(s.renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b),
                            ToByte(background.a));

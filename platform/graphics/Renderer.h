@@ -22,7 +22,8 @@ struct RendererState;
 // active object, in the scene's draw order (parents before children, earlier siblings first; see
 // Drawable for the order within an object). Renders into a window, or offscreen for headless
 // runs: the software renderer by default (pixel-exact across runs, for golden images and
-// screenshots) or OpenGL ES 2 on request (fast, for benchmarks). Sets the screen size to its own.
+// screenshots) or OpenGL ES 2 on request (fast, for benchmarks). The engine of a drawn scene must
+// have its screen set to the renderer's size; things are placed through that engine's camera.
 class Renderer
 {
 public:

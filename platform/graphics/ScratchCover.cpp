@@ -1,6 +1,7 @@
 #include "platform/graphics/ScratchCover.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/Sprite.h"
@@ -24,8 +25,8 @@ bool ScratchCover::Stamp(Vec2 screenPoint, float radius)
         return false;
     // The camera looks along world z: the screen point is a line of world points, which meets
     // the cover's plane (local z = 0) once unless the cover is seen edge-on.
-    const Camera& camera = Camera::Main();
-    Vec3 onLine = toLocal.TransformPoint(camera.ScreenToWorld({screenPoint.x, screenPoint.y, 0.0f}));
+    const Camera& camera = GetEngine().GetService<Camera>();
+    Vec3 onLine = toLocal.TransformPoint(camera.ScreenToWorld(Vec3{screenPoint.x, screenPoint.y, 0.0f}));
     Vec3 along = toLocal.TransformVector({0.0f, 0.0f, 1.0f});
     if (std::fabs(along.z) < 1e-6f)
         return false;

@@ -6,7 +6,9 @@
 #include <simdjson.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,43 @@ namespace Platform
 namespace
 {
 
+// Writes everything it can to a pipe whose reader may be gone. A write to a pipe without a reader
+// raises SIGPIPE, which would end the whole game: it is blocked on this thread for the write, and
+// one that the write raised is taken off again before the old mask comes back.
+void WriteToPipe(int fd, const std::string& data)
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+
+    bool broken = false;
+    for (size_t written = 0; written < data.size();)
+    {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            broken = n < 0 && errno == EPIPE;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (broken && !wasPending)
+    {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR)
+        {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 // Runs `program` with the text on its standard input and waits for it; false when it cannot start.
 bool RunWithInput(const std::string& program, const std::vector<std::string>& args, const std::string& input)
 {
@@ -29,13 +68,25 @@ bool RunWithInput(const std::string& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    // The program starts with no signal blocked and SIGPIPE at its default, whatever this thread has.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[0]);
     if (spawned != 0)
@@ -43,13 +94,7 @@ bool RunWithInput(const std::string& program, const std::vector<std::string>& ar
         ::close(pipeEnds[1]);
         return false;
     }
-    for (size_t written = 0; written < input.size();)
-    {
-        ssize_t n = ::write(pipeEnds[1], input.data() + written, input.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
+    WriteToPipe(pipeEnds[1], input);
     ::close(pipeEnds[1]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
@@ -82,6 +127,7 @@ DesktopHost::~DesktopHost()
         _toSpeak.clear();
     }
     _wake.notify_all();
+    _spoken.notify_all();
     if (_speaker.joinable())
         _speaker.join();
     if (_file != nullptr)
@@ -113,6 +159,12 @@ void DesktopHost::Receive(const std::string& message)
     }
 }
 
+void DesktopHost::WaitUntilSpoken()
+{
+    std::unique_lock lock(_mutex);
+    _spoken.wait(lock, [&] { return !_options.speak || _stopping || (_toSpeak.empty() && !_speaking); });
+}
+
 bool DesktopHost::SpeakValue(const std::string& message, std::string& value)
 {
     simdjson::dom::parser parser;
@@ -141,6 +193,7 @@ void DesktopHost::SpeakLoop()
                 return;
             text = std::move(_toSpeak.front());
             _toSpeak.pop_front();
+            _speaking = true;
         }
         // The text goes in on standard input, so that no text can pass for an option.
         if (!RunWithInput(_options.speaker, _options.speakerArgs, text) && !warned)
@@ -148,6 +201,11 @@ void DesktopHost::SpeakLoop()
             warned = true;
             std::fprintf(stderr, "Cannot run %s to speak; is it installed?\n", _options.speaker.c_str());
         }
+        {
+            std::lock_guard lock(_mutex);
+            _speaking = false;
+        }
+        _spoken.notify_all();
     }
 }
 

@@ -21,7 +21,9 @@ public:
     {
         std::string messagesFile; // "" for none
         bool speak = false;
-        std::string speaker = "espeak-ng"; // found on PATH; run with an argument vector, never a shell
+        // Found on PATH; run with an argument vector, never a shell. It may stop reading (or exit)
+        // before it has the whole text: the game goes on.
+        std::string speaker = "espeak-ng";
         std::vector<std::string> speakerArgs{"-v", "en"}; // the text goes in on standard input
     };
 
@@ -34,6 +36,9 @@ public:
     void Install();
     void Receive(const std::string& message);
 
+    // Blocks until every text received so far has been spoken (at once when not speaking).
+    void WaitUntilSpoken();
+
     // The "Value" of a {"Action": "Speak", ...} message; nothing for any other message.
     static bool SpeakValue(const std::string& message, std::string& value);
 
@@ -44,7 +49,9 @@ private:
     std::FILE* _file = nullptr;
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _spoken;
     std::deque<std::string> _toSpeak; // guarded by _mutex
+    bool _speaking = false;           // guarded by _mutex: a text is being spoken
     bool _stopping = false;           // guarded by _mutex
     std::thread _speaker;
 };

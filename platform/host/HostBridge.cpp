@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #ifdef __ANDROID__
 #include <jni.h>
@@ -43,11 +44,19 @@ JNIEnv* Env(bool& attached)
     if (g_vm == nullptr)
         throw std::runtime_error("the Java VM is not known (JNI_OnLoad did not run)");
     JNIEnv* env = nullptr;
-    if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_EDETACHED)
+    jint got = g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (got == JNI_EDETACHED)
     {
-        if (g_vm->AttachCurrentThread(&env, nullptr) != JNI_OK)
+        env = nullptr;
+        if (g_vm->AttachCurrentThread(&env, nullptr) != JNI_OK || env == nullptr)
             throw std::runtime_error("cannot attach the thread to the Java VM");
         attached = true;
+    }
+    else if (got != JNI_OK || env == nullptr)
+    {
+        // JNI_EVERSION and the like: there is no environment to call through.
+        throw std::runtime_error("cannot get the Java environment of this thread (GetEnv returned " +
+                                 std::to_string(got) + ")");
     }
     return env;
 }

@@ -112,3 +112,20 @@ TEST_F(AudioManagerTest, ADirectUnFadeDoesNotCancelTheWaitingTask)
     driver.AdvanceSeconds(1.1f);
     EXPECT_EQ(Mix(), Normal) << "restored at t = 2 by the first task";
 }
+
+TEST_F(AudioManagerTest, DisablingTheManagerEndsItsWaitingTask)
+{
+    manager->MusicFade(2.0f);
+    driver.AdvanceSeconds(0.5f);
+    manager->SetEnabled(false); // the object stays active
+    manager->SetEnabled(true);
+    driver.AdvanceSeconds(0.5f);
+    manager->MusicFade(3.0f); // t = 1: waits on its own, until t = 4
+    driver.AdvanceSeconds(1.1f);
+    EXPECT_EQ(Mix(), Faded) << "t = 2.1: the first task ended with the disabling";
+    manager->MusicFade(1.0f); // dropped: the second task still waits
+    driver.AdvanceSeconds(1.0f);
+    EXPECT_EQ(Mix(), Faded) << "t = 3.1";
+    driver.AdvanceSeconds(1.0f);
+    EXPECT_EQ(Mix(), Normal) << "t = 4.1";
+}

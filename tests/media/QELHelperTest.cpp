@@ -129,8 +129,7 @@ TEST(DesktopHostTest, AppendsLinesAndSpeaksSpeakValuesOnly)
         QELHelper::Instance().Speak("it's \"$HOME\" `date`");
         QELHelper::Instance().SendMessage("LogContent", "Food");
         EXPECT_EQ(Lines(messages).size(), 4u) << "flushed at once";
-        for (int i = 0; i < 200 && Lines(spoken).empty(); ++i)
-            usleep(10'000);
+        host.WaitUntilSpoken();
     }
     EXPECT_FALSE(Platform::HostBridge::HasDesktopHost());
     EXPECT_EQ(Lines(messages),

@@ -27,10 +27,10 @@ float PowerOfTwoNear(float s)
 }
 
 // Screen pixels per local unit along the object's local y axis.
-float PixelsPerLocalUnit(const Affine3& toWorld)
+float PixelsPerLocalUnit(const Camera& camera, const Affine3& toWorld)
 {
     Vec3 up = toWorld.TransformVector({0.0f, 1.0f, 0.0f});
-    return std::hypot(up.x, up.y) * Camera::Main().PixelsPerUnit();
+    return std::hypot(up.x, up.y) * camera.PixelsPerUnit();
 }
 
 constexpr int kMaxMaskTexels = 4096;
@@ -57,7 +57,6 @@ RendererState::~RendererState()
 bool RendererState::DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH,
                              SDL_Color color)
 {
-    const Camera& camera = Camera::Main();
     const std::array<Vec3, 4> corners{Vec3{-halfW, halfH, 0.0f}, Vec3{halfW, halfH, 0.0f},
                                       Vec3{halfW, -halfH, 0.0f}, Vec3{-halfW, -halfH, 0.0f}};
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1},
@@ -69,7 +68,7 @@ bool RendererState::DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float
     float maxY = -1e30f;
     for (std::size_t i = 0; i < 4; ++i)
     {
-        Vec3 s = camera.WorldToScreen(toWorld.TransformPoint(corners[i]));
+        Vec3 s = camera->WorldToScreen(toWorld.TransformPoint(corners[i]));
         v[i].position = {s.x, static_cast<float>(height) - s.y};
         v[i].color = color;
         v[i].tex_coord = uv[i];
@@ -103,7 +102,7 @@ const TextCache::Entry* RendererState::TextEntry(const Affine3& toWorld, float w
     if (text.empty() || color.a <= 0.0f)
         return nullptr;
     // Rendered near the size it shows at: one local unit is `scale` screen pixels.
-    scale = PowerOfTwoNear(PixelsPerLocalUnit(toWorld));
+    scale = PowerOfTwoNear(PixelsPerLocalUnit(*camera, toWorld));
     int pixelSize = static_cast<int>(std::lround(fontSize * scale));
     int wrap = static_cast<int>(std::lround(std::fabs(wrapWidth) * scale));
     return texts->Get(text, pixelSize, color, wrap);
@@ -163,7 +162,7 @@ SDL_Texture* RendererState::MaskedTexture(const Affine3& toWorld, float w, float
     // The cover lives in a render target of about the size it shows at. Discs are cut out by
     // drawing them transparent with blending off, which every renderer (software and GPU) does
     // alike; the target is then drawn as an ordinary texture.
-    float scale = PowerOfTwoNear(PixelsPerLocalUnit(toWorld));
+    float scale = PowerOfTwoNear(PixelsPerLocalUnit(*camera, toWorld));
     int tw = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scale)), 1, kMaxMaskTexels);
     int th = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scale)), 1, kMaxMaskTexels);
     auto it = masks.find(mask.get());

@@ -15,6 +15,7 @@
 namespace Platform
 {
 
+class Camera;
 class Picture;
 class StampMask;
 
@@ -66,6 +67,7 @@ struct RendererState
         bool whole = false;      // the cover drawn, no disc cut yet
     };
 
+    const Camera* camera = nullptr; // of the scene being drawn
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<FrameMemory> targetPixels;

@@ -64,6 +64,13 @@ struct RenderScene
         return o;
     }
 
+    // Where a world point shows, moved by some pixels.
+    Vec2 ScreenOf(Vec3 world, Vec2 offsetPixels = {})
+    {
+        const Vec3 screen = driver.GetEngine().GetService<Camera>().WorldToScreen(world);
+        return {screen.x + offsetPixels.x, screen.y + offsetPixels.y};
+    }
+
     std::shared_ptr<Picture> Frame()
     {
         renderer->Draw(driver.GetScene());
@@ -77,12 +84,6 @@ inline std::uint32_t At(const Picture& frame, Vec2 screen)
     int x = static_cast<int>(std::floor(screen.x));
     int y = kHeight - 1 - static_cast<int>(std::floor(screen.y));
     return frame.PixelAt(x, y) >> 8;
-}
-
-inline Vec2 ScreenOf(Vec3 world, Vec2 offsetPixels = {})
-{
-    Vec3 s = Camera::Main().WorldToScreen(world);
-    return {s.x + offsetPixels.x, s.y + offsetPixels.y};
 }
 
 // One reference picture per scene. QEL_UPDATE_GOLDEN=1 writes the reference instead of checking it;

@@ -34,7 +34,7 @@ struct ScratchCard
     RenderScene s;
     SceneObject* card = nullptr;
     ScratchCover* cover = nullptr;
-    Vec2 centre = ScreenOf({0, 0, 0});
+    Vec2 centre = s.ScreenOf({0, 0, 0});
 
     explicit ScratchCard(Renderer::Backend backend = Renderer::Backend::Software) : s(backend)
     {
@@ -121,7 +121,7 @@ TEST(ScratchCover, StampsMoveAndTurnWithTheCard)
     c.card->SetPosition({2, 1, 0});
     c.card->SetLocalEulerAngles({0, 0, 90});
     auto frame = c.s.Frame();
-    Vec2 moved = ScreenOf({2, 1, 0});
+    Vec2 moved = c.s.ScreenOf({2, 1, 0});
     EXPECT_EQ(Testing::At(*frame, {moved.x, moved.y + 60}), 0xff0000u) << "local +x now points up";
     EXPECT_EQ(Testing::At(*frame, {moved.x + 80, moved.y}), 0xffffffu) << "off the turned card";
 
