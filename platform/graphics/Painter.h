@@ -14,13 +14,13 @@ namespace Platform
 {
 
 class Picture;
-class RendererState;
+struct RendererState;
 class StampMask;
 
 // What a Drawable draws with while the renderer draws a frame: rectangles of an object's local
-// plane (placed through the main camera with the object's full transform, so a turn about y
-// narrows them and past 90 degrees mirrors them), text, screen-space triangles and masked
-// rectangles. Only the renderer makes painters; one lives for the drawing of one frame.
+// plane (placed through the camera of the drawn scene's engine with the object's full transform,
+// so a turn about y narrows them and past 90 degrees mirrors them), text, screen-space triangles
+// and masked rectangles. Only the renderer makes painters; one lives for the drawing of one frame.
 class Painter
 {
 public:
