@@ -131,6 +131,21 @@ TEST(ScratchCover, StampsMoveAndTurnWithTheCard)
     EXPECT_EQ(Testing::At(*frame, {moved.x - 50, moved.y}), 0xff0000u);
 }
 
+// After the driver lost its render targets, the cover is made again with every stamp so far.
+TEST(ScratchCover, StampsSurviveLostRenderTargets)
+{
+    ScratchCard c;
+    ASSERT_NE(c.s.renderer, nullptr);
+    ASSERT_TRUE(c.cover->Stamp(c.At(0, 0), 20));
+    c.s.Frame();
+    c.s.renderer->ForgetTargets();
+    ASSERT_TRUE(c.cover->Stamp(c.At(-70, 30), 15));
+    auto frame = c.s.Frame();
+    EXPECT_EQ(Testing::At(*frame, c.At(0, 0)), 0x00ff00u);
+    EXPECT_EQ(Testing::At(*frame, c.At(-70, 30)), 0xff0000u);
+    EXPECT_EQ(Testing::At(*frame, c.At(30, 0)), 0x0000ffu);
+}
+
 // One frame's rub from the left of the card to the right: the whole path is open, not just its ends.
 TEST(ScratchCover, AStampedLineLeavesNoGaps)
 {
