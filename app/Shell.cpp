@@ -2,6 +2,7 @@
 
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
+#include "app/TurnPreview.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "model/RandomOrder.h"
@@ -123,7 +124,10 @@ int Shell::Run()
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
     if (!_options.assetsDir.empty())
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
-    Showcase::Build(engine.GetScene());
+    if (_options.scene == "turn")
+        TurnPreview::Build(engine.GetScene());
+    else
+        Showcase::Build(engine.GetScene());
     Platform::EventPump events(*renderer);
 
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
