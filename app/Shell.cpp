@@ -9,12 +9,11 @@
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/graphics/EventPump.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Resources.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/net/DataFolder.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +49,10 @@ void SayHowToRunHeadless(const std::string& reason)
 
 bool Save(const Platform::Renderer& renderer, const std::string& path)
 {
-    if (renderer.SaveScreenshot(path))
+    std::string error;
+    if (renderer.SaveScreenshot(path, &error))
         return true;
-    std::fprintf(stderr, "qel: cannot write the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+    std::fprintf(stderr, "qel: cannot write the screenshot %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
@@ -126,6 +126,7 @@ int Shell::Run()
         TurnPreview::Build(engine.GetScene());
     else
         Showcase::Build(engine.GetScene());
+    Platform::EventPump events(*renderer);
 
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
     LoadingProgress loading(engine.GetScene());
@@ -134,7 +135,7 @@ int Shell::Run()
         loading.Show(ready, total);
         if (_options.headless)
             return;
-        quitWhileLoading = !PumpEvents(engine, *renderer) || quitWhileLoading;
+        quitWhileLoading = !events.Poll(engine.GetInput()) || quitWhileLoading;
         renderer->Draw(engine.GetScene());
         renderer->Present();
     });
@@ -147,7 +148,7 @@ int Shell::Run()
     while (running)
     {
         if (!_options.headless)
-            running = PumpEvents(engine, *renderer) && !quitWhileLoading;
+            running = events.Poll(engine.GetInput()) && !quitWhileLoading;
         loading.Hide();
         engine.Frame();
         ++frames;
@@ -175,39 +176,6 @@ int Shell::Run()
     CardImage::Instance().SetWaitHook(nullptr);
     Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
-}
-
-bool Shell::PumpEvents(Platform::Engine& engine, const Platform::Renderer& renderer)
-{
-    Platform::Input& input = engine.GetInput();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-    {
-        switch (event.type)
-        {
-        case SDL_QUIT:
-            return false;
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                return false;
-            break;
-        // Touches arrive as mouse events too (SDL's default); the first finger is the pointer.
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                input.QueuePress(renderer.WindowToScreen(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                input.QueueRelease(renderer.WindowToScreen(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            input.QueueMove(renderer.WindowToScreen(event.motion.x, event.motion.y));
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
 }
 
 bool Shell::LimitReached(const Platform::Engine& engine, long frames) const
