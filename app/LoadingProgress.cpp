@@ -1,5 +1,6 @@
 #include "app/LoadingProgress.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -15,8 +16,9 @@ namespace QEL
 
 LoadingProgress::LoadingProgress(Platform::Scene& scene)
 {
-    const auto w = static_cast<float>(Platform::Screen::Width());
-    const auto h = static_cast<float>(Platform::Screen::Height());
+    const Platform::Screen& screen = scene.GetEngine().GetService<Platform::Screen>();
+    const auto w = static_cast<float>(screen.Width());
+    const auto h = static_cast<float>(screen.Height());
     _barWidth = 0.5f * w;
     const float barHeight = 0.03f * h;
 

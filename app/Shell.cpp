@@ -2,12 +2,13 @@
 
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
+#include "app/TurnPreview.h"
 #include "media/CardImage.h"
-#include "model/RandomOrder.h"
+#include "media/QELHelper.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Resources.h"
 #include "platform/host/DesktopHost.h"
@@ -59,14 +60,13 @@ bool Save(const Platform::Renderer& renderer, const std::string& path)
 
 int Shell::Run()
 {
-    Platform::DataFolder::SetPath(_options.dataDir);
-    if (!_options.assetsDir.empty())
-        Platform::Resources::SetRoot(_options.assetsDir);
+    // The process-wide picture store and host bridge have no engine: they get the data folder here.
+    CardImage::Instance().SetDataFolder(_options.dataDir);
+    QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
-        // Both random sources: the engine's (effects) and the model's (option orders, distractors).
+        // The shared source (effects) and every per-call generator (option orders, distractors).
         Platform::Random::SeedAll(*_options.seed);
-        RandomOrder::FixSeed(*_options.seed);
     }
     if (!_options.headless && !HasDisplay())
     {
@@ -91,6 +91,8 @@ int Shell::Run()
     ro.window = !_options.headless;
     ro.backend = _options.renderer;
     ro.title = "QEL";
+    if (!_options.assetsDir.empty())
+        ro.fontPath = Platform::Resources::FontPathIn(_options.assetsDir);
     std::string error;
     std::unique_ptr<Platform::Renderer> renderer = Platform::Renderer::Create(ro, error);
     if (renderer == nullptr)
@@ -103,7 +105,6 @@ int Shell::Run()
         SayHowToRunHeadless(error);
         return 2;
     }
-    Platform::Camera::Main() = Platform::Camera{};
 
     // The shell stands in for the host app: it records the messages and speaks what it is asked to.
     std::unique_ptr<Platform::DesktopHost> host;
@@ -117,7 +118,14 @@ int Shell::Run()
     // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
     Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
                                               : Platform::Clock::Real());
-    Showcase::Build(engine.GetScene());
+    engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
+    engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
+    if (!_options.assetsDir.empty())
+        engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
+    if (_options.scene == "turn")
+        TurnPreview::Build(engine.GetScene());
+    else
+        Showcase::Build(engine.GetScene());
 
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
     LoadingProgress loading(engine.GetScene());

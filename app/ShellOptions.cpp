@@ -60,6 +60,9 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         ->check(CLI::IsMember({"default", "software", "gles2"}));
     app.add_option("--messages", o.messagesFile,
                    "append every message to the host app to FILE, one line each, as it is sent");
+    app.add_option("--scene", o.scene, "what to show: the engine showcase, or the turn widgets (turn)")
+        ->check(CLI::IsMember({"showcase", "turn"}))
+        ->capture_default_str();
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 
     try

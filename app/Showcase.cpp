@@ -3,6 +3,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Tween.h"
@@ -202,8 +203,12 @@ ParticleEffect::Settings ConfettiSettings()
 
 void Showcase::Build(Scene& scene)
 {
-    const float w = static_cast<float>(Screen::Width());
-    const float h = static_cast<float>(Screen::Height());
+    Engine& engine = scene.GetEngine();
+    const Screen& screen = engine.GetService<Screen>();
+    const Camera& camera = engine.GetService<Camera>();
+    Resources& resources = engine.GetService<Resources>();
+    const float w = static_cast<float>(screen.Width());
+    const float h = static_cast<float>(screen.Height());
     SceneObject* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
 
@@ -219,22 +224,19 @@ void Showcase::Build(Scene& scene)
     AddImage(scene, "brace", box, {140, 18}, {}, {0.55f, 0.36f, 0.2f, 1})
         .Object()
         ->SetLocalEulerAngles({0, 0, 45});
-    box->AddComponent<BoxCollider2D>().SetSize({130, 130});
-    auto& body = box->AddComponent<Rigidbody2D>();
-    // About 40 % of the box under water: the mass of the water it displaces there.
-    const float side = 130.0f / Camera::Main().PixelsPerUnit();
-    body.SetMass(0.4f * side * side);
-    body.SetFixedRotation(true);
+    box->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {130, 130}});
+    // About 40 % of the box under water: the mass of the water it displaces there (kilograms per
+    // square world unit times square world units).
+    const float side = 130.0f / camera.PixelsPerUnit();
+    box->AddComponent<Rigidbody2D>(Rigidbody2DDef{.mass = 0.4f * side * side, .fixedRotation = true});
 
     // Water across the bottom, a lighter line at its surface; its box makes it a fluid.
     SceneObject* water =
         Add(scene, "water", canvas, {w, waterHeight}, {0, -h * 0.5f + waterHeight * 0.5f, 0});
     water->AddComponent<Image>().SetColor({0.16f, 0.47f, 0.8f, 0.85f});
-    water->AddComponent<BoxCollider2D>().SetSize({w, waterHeight});
-    auto& fluid = water->AddComponent<BuoyancyEffector2D>();
-    fluid.SetSurfaceLevel(waterHeight * 0.5f);
-    fluid.SetDensity(1.0f);
-    fluid.SetLinearDrag(3.0f);
+    water->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {w, waterHeight}});
+    water->AddComponent<BuoyancyEffector2D>(
+        BuoyancyEffector2DDef{.surfaceLevel = waterHeight * 0.5f, .density = 1.0f, .linearDrag = 3.0f});
     AddImage(scene, "surface", canvas, {w, 10}, {0, waterTop, 0}, {0.7f, 0.88f, 1.0f, 1.0f});
 
     // Two picture cards: one rocking about z, one mirrored (turned 180 degrees about y).
@@ -254,8 +256,7 @@ void Showcase::Build(Scene& scene)
 
     // Bubbles rise from the bottom-left corner, streaming to the right.
     SceneObject* bubbles = scene.CreateObject("bubbles");
-    Vec3 corner = Camera::Main().ScreenToWorld({0, h * 0.08f, 0});
-    bubbles->SetPosition({corner.x, corner.y, 0});
+    bubbles->SetPosition(camera.ScreenToWorld(Vec2{0, h * 0.08f}));
     bubbles->SetLocalEulerAngles({0, 90, 0});
     bubbles->AddComponent<ParticleEffect>(BubbleSettings());
 
@@ -272,7 +273,7 @@ void Showcase::Build(Scene& scene)
     auto& cues = audio->AddComponent<AudioSource>();
     cues.SetVolume(0.8f);
     auto& music = audio->AddComponent<AudioSource>();
-    music.SetClip(Resources::LoadAudioClip("sounds/music"));
+    music.SetClip(resources.LoadAudioClip("sounds/music"));
     music.SetLoop(true);
     music.SetOutput(&director.mixer);
     music.Play();
@@ -290,8 +291,8 @@ void Showcase::Build(Scene& scene)
     {
         SceneObject* button = Add(scene, icons[i].icon, canvas, {150, 150},
                                   {w * 0.5f - 520 + 180 * static_cast<float>(i), h * 0.5f - 200, 0});
-        button->AddComponent<Image>().SetSprite(Resources::LoadSprite(icons[i].icon));
-        auto clip = Resources::LoadAudioClip(icons[i].cue);
+        button->AddComponent<Image>().SetSprite(resources.LoadSprite(icons[i].icon));
+        auto clip = resources.LoadAudioClip(icons[i].cue);
         bool burst = i == 1;
         button->AddComponent<Button>().AddClickListener([button, clip, &cues, &confetti, burst] {
             cues.PlayOneShot(clip);

@@ -3,7 +3,6 @@
 #include "support/PictureServer.h"
 
 #include "media/CardImage.h"
-#include "platform/net/DataFolder.h"
 #include "platform/net/HttpDownloader.h"
 
 #include <benchmark/benchmark.h>
@@ -52,8 +51,7 @@ Setup& TheSetup()
 void BM_LoadImagesInParallel(benchmark::State& state)
 {
     Setup& setup = TheSetup();
-    Platform::DataFolder::SetPath(setup.dir.string());
-    auto store = QEL::CardImage::MakeSeparate();
+    auto store = QEL::CardImage::MakeSeparate(setup.dir.string());
     for (auto _ : state)
         store->LoadImages(setup.FreshUrls());
     state.counters["pictures"] = Pictures;

@@ -24,14 +24,15 @@ struct Pond
     std::vector<SceneObject*> boxes;
 };
 
-SceneObject* Box(Scene& scene, SceneObject* layer, Vec2 pixels, Vec2 size, float mass)
+// Position and size in pixels of the canvas, mass in kilograms.
+SceneObject* Box(Scene& scene, SceneObject* layer, Vec2 pixels, Vec2 size, float mass,
+                 float gravityScale = 1.0f)
 {
     SceneObject* box = scene.CreateObject("box", layer);
     box->SetLocalPosition({pixels.x, pixels.y, 0.0f});
-    box->AddComponent<BoxCollider2D>().SetSize(size);
-    auto& body = box->AddComponent<Rigidbody2D>();
-    body.SetMass(mass);
-    body.SetFixedRotation(true);
+    box->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = size});
+    box->AddComponent<Rigidbody2D>(
+        Rigidbody2DDef{.mass = mass, .gravityScale = gravityScale, .fixedRotation = true});
     return box;
 }
 
@@ -48,23 +49,18 @@ Pond MakePond()
 
     SceneObject* water = scene.CreateObject("base", layer);
     water->SetLocalPosition({0.0f, -540.0f, 0.0f});
-    water->AddComponent<BoxCollider2D>().SetSize({4800.0f, 200.0f});
-    auto& effector = water->AddComponent<BuoyancyEffector2D>();
-    effector.SetSurfaceLevel(200.0f * 7.0f / 30.0f);
-    effector.SetDensity(200.0f);
-    effector.SetLinearDrag(2.0f);
+    water->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {4800.0f, 200.0f}});
+    water->AddComponent<BuoyancyEffector2D>(
+        BuoyancyEffector2DDef{.surfaceLevel = 200.0f * 7.0f / 30.0f, .density = 200.0f, .linearDrag = 2.0f});
 
     for (int i = 0; i < 10; ++i)
     {
         const float x = -2300.0f + 220.0f * static_cast<float>(i);
         SceneObject* slot = Box(scene, layer, {x, -500.0f}, {200.0f, 80.0f}, 100.0f);
-        SceneObject* card = Box(scene, layer, {x, -400.0f}, {100.0f, 200.0f}, 0.0f);
-        auto& cardBody = *card->GetComponent<Rigidbody2D>();
-        cardBody.SetGravityScale(0.0f);
-        auto& joint = slot->AddComponent<FixedJoint2D>();
-        joint.SetConnectedBody(&cardBody);
-        joint.SetConnectedAnchor({0.0f, -(100.0f + 32.0f)});
-        joint.SetDampingRatio(0.5f);
+        SceneObject* card = Box(scene, layer, {x, -400.0f}, {100.0f, 200.0f}, 0.0f, 0.0f);
+        slot->AddComponent<FixedJoint2D>(FixedJoint2DDef{.connectedBody = card->GetComponent<Rigidbody2D>(),
+                                                         .connectedAnchor = {0.0f, -(100.0f + 32.0f)},
+                                                         .dampingRatio = 0.5f});
         pond.boxes.push_back(slot);
         pond.boxes.push_back(card);
     }
@@ -110,6 +106,28 @@ void BM_PhysicsTickTouched(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhysicsTickTouched)->Unit(benchmark::kMicrosecond);
+
+// The board re-seating its cards every tick: each of the 10 welds gets a new connected anchor, its
+// own anchor and its damping set again, as code that moves a card to another slot does.
+void BM_PhysicsTickJointsReset(benchmark::State& state)
+{
+    Pond pond = MakePond();
+    float rise = 132.0f;
+    for (auto _ : state)
+    {
+        rise = rise == 132.0f ? 133.0f : 132.0f;
+        for (std::size_t i = 0; i < 20; i += 2)
+        {
+            auto& joint = *pond.boxes[i]->GetComponent<FixedJoint2D>();
+            joint.SetConnectedAnchor({0.0f, -rise});
+            joint.SetAnchor({0.0f, 0.0f});
+            joint.SetDampingRatio(0.5f);
+        }
+        pond.engine->Frame(Step);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsTickJointsReset)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "cards/Dimensions.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 
 #include <stdexcept>
@@ -10,70 +11,20 @@ namespace QEL
 {
 
 using Platform::Vec2;
-using Platform::Vec3;
 
-namespace
+Dimensions& Dimensions::Of(Platform::Engine& engine)
 {
-
-float ScreenW()
-{
-    return static_cast<float>(Platform::Screen::Width());
-}
-
-float ScreenH()
-{
-    return static_cast<float>(Platform::Screen::Height());
-}
-
-// The whole-number half, rounded down: on odd sizes it is half a pixel left of (or below) the true centre.
-float HalfDownW()
-{
-    return static_cast<float>(Platform::Screen::Width() / 2);
-}
-
-float HalfDownH()
-{
-    return static_cast<float>(Platform::Screen::Height() / 2);
-}
-
-// Pixels per world unit, measured through the camera each time so that they follow a changed screen.
-float PixelsPerUnitX()
-{
-    const Platform::Camera& cam = Platform::Camera::Main();
-    return cam.WorldToScreen({1.0f, 0.0f, 0.0f}).x - cam.WorldToScreen({0.0f, 0.0f, 0.0f}).x;
-}
-
-float PixelsPerUnitY()
-{
-    const Platform::Camera& cam = Platform::Camera::Main();
-    return cam.WorldToScreen({0.0f, 1.0f, 0.0f}).y - cam.WorldToScreen({0.0f, 0.0f, 0.0f}).y;
-}
-
-} // namespace
-
-std::unique_ptr<Dimensions> Dimensions::_inst;
-
-Dimensions& Dimensions::Instance()
-{
-    if (!_inst)
-    {
-        _inst.reset(new Dimensions());
-    }
-    return *_inst;
-}
-
-void Dimensions::ResetForTests()
-{
-    _inst.reset();
+    return engine.GetService<Dimensions>();
 }
 
 // The steps run in this order because each one reads fields set before it.
-Dimensions::Dimensions()
+Dimensions::Dimensions(Platform::Engine& engine)
+    : _screen(engine.GetService<Platform::Screen>()), _camera(engine.GetService<Platform::Camera>())
 {
     const float w = ScreenW();
     const float h = ScreenH();
 
-    W2S = Platform::Camera::Main().WorldToScreen({1.0f, 1.0f, 0.0f});
+    W2S = _camera.WorldToScreen(Vec2{1.0f, 1.0f});
 
     turnbarSize = {0.15f * h, h};
     const float t = turnbarSize.x;
@@ -121,14 +72,36 @@ Dimensions::Dimensions()
     vsepSize = {0.5f * padding, lower - 0.5f * padding};
 }
 
-Vec2 Dimensions::S2W(Vec2 v)
+float Dimensions::ScreenW() const
 {
-    return Platform::Camera::Main().ScreenToWorld({v.x, v.y, 0.0f}).XY();
+    return static_cast<float>(_screen.Width());
+}
+
+float Dimensions::ScreenH() const
+{
+    return static_cast<float>(_screen.Height());
+}
+
+// The whole-number half, rounded down: on odd sizes it is half a pixel left of (or below) the true centre.
+float Dimensions::HalfDownW() const
+{
+    return static_cast<float>(_screen.Width() / 2);
+}
+
+float Dimensions::HalfDownH() const
+{
+    return static_cast<float>(_screen.Height() / 2);
+}
+
+Vec2 Dimensions::S2W(Vec2 v) const
+{
+    return _camera.ScreenToWorld(v).XY();
 }
 
 float Dimensions::S2WDist(float d) const
 {
-    return d / PixelsPerUnitX();
+    // Read from the camera each time, so that it follows a changed screen.
+    return d / _camera.PixelsPerUnit();
 }
 
 float Dimensions::PaddingWC() const
@@ -253,7 +226,7 @@ float Dimensions::GetCardTextSize(Vec2 cardSize) const
 // The text row is TEXTRATIO of the card high and sits half a padding below the card's bottom edge.
 Vec2 Dimensions::GetCardTextLocation(Vec2 pos, Vec2 cardSize) const
 {
-    const float ay = PixelsPerUnitY();
+    const float ay = _camera.PixelsPerUnit();
     const float h = cardSize.y / ay;
     return {pos.x, pos.y - 0.5f * h - padding / (2.0f * ay) - 0.5f * TEXTRATIO * h};
 }
@@ -265,7 +238,7 @@ float Dimensions::GetCardLevelTextSize(Vec2 cardSize) const
 
 Vec2 Dimensions::GetCardLevelTextLocation(Vec2 pos, Vec2 cardSize) const
 {
-    const float ay = PixelsPerUnitY();
+    const float ay = _camera.PixelsPerUnit();
     const float h = cardSize.y / ay;
     return {pos.x, pos.y + 0.5f * h + padding / (2.0f * ay) + 0.5f * TEXTRATIO * h};
 }
@@ -502,7 +475,7 @@ std::array<float, 2> Dimensions::GetScratchTextSizes() const
 std::array<Vec2, 2> Dimensions::GetScratchTextPositions() const
 {
     const std::array<float, 2> sizes = GetScratchTextSizes();
-    const float ay = PixelsPerUnitY();
+    const float ay = _camera.PixelsPerUnit();
     return {Vec2{0.0f, sizes[0] / (2.0f * ay) + padding / ay},
             Vec2{0.0f, -sizes[1] / (2.0f * ay) - padding / ay}};
 }

@@ -1,34 +1,39 @@
 #pragma once
 
 #include "model/Turn.h"
+#include "platform/core/EngineService.h"
 #include "platform/core/Vec2.h"
-#include "platform/core/Vec3.h"
 
 #include <array>
-#include <memory>
 #include <vector>
+
+namespace Platform
+{
+class Camera;
+class Engine;
+class Screen;
+} // namespace Platform
 
 namespace QEL
 {
 
-// The screen layout: every size and position of the game's screen elements, derived from the screen size
-// so that the layout scales with any screen. Sizes are in screen pixels (rectangle sizes on the canvas,
-// font sizes); locations are world units (x, y at z = 0), computed as screen points and converted through
-// the main camera. One instance, made on first use of Instance(): the card sizes, padding, turn bars,
-// main and matching cards and separators are fixed then; every other operation reads the screen size
-// and the camera when it runs. Game thread only.
-class Dimensions
+// The screen layout of one engine: every size and position of the game's screen elements, derived from
+// the engine's screen size so that the layout scales with any screen. Sizes are in screen pixels
+// (rectangle sizes on the canvas, font sizes); locations are world units (x, y at z = 0), computed as
+// screen points and converted through the engine's camera. Made on first use of Of(engine): the card
+// sizes, padding, turn bars, main and matching cards and separators are fixed then; every other
+// operation reads the screen size and the camera when it runs. Game thread only.
+class Dimensions : public Platform::EngineService
 {
 public:
     static constexpr float CARDRATIO = 1.2f;  // card height / card width
     static constexpr float TEXTRATIO = 0.12f; // text height / card height
 
-    // Makes the instance on first use: the screen must have its final size and the camera must exist.
-    static Dimensions& Instance();
-    // Tests only: drops the instance, so that the next Instance() lays out the current screen size.
-    // References taken before dangle.
-    static void ResetForTests();
+    // The engine's layout, made on first use: its screen must have its final size by then.
+    static Dimensions& Of(Platform::Engine& engine);
 
+    // Made by the engine (Of); lays out the engine's current screen.
+    explicit Dimensions(Platform::Engine& engine);
     Dimensions(const Dimensions&) = delete;
     Dimensions& operator=(const Dimensions&) = delete;
 
@@ -109,10 +114,13 @@ public:
     Platform::Vec2 GetScratchMessagePosition() const;
 
 private:
-    Dimensions();
-
-    // Screen point (pixels, z = 0) to world x, y through the main camera.
-    static Platform::Vec2 S2W(Platform::Vec2 v);
+    // Screen point (pixels) to world x, y through the camera.
+    Platform::Vec2 S2W(Platform::Vec2 v) const;
+    float ScreenW() const;
+    float ScreenH() const;
+    // Half the screen width (height) in whole pixels, rounded down.
+    float HalfDownW() const;
+    float HalfDownH() const;
 
     float GetSentenceCardHeight() const;
     float GetLowerPaneHeight() const;
@@ -127,8 +135,6 @@ private:
     // center is a screen point and cardWidth a width, both in pixels.
     std::vector<Platform::Vec2> GetChoiceCardsRow(int rowSize, Platform::Vec2 center, float cardWidth) const;
 
-    static std::unique_ptr<Dimensions> _inst;
-
     Platform::Vec2 turnbarLeftLoc;                            // world
     Platform::Vec2 turnbarRightLoc;                           // world
     Platform::Vec2 turnbarSize;                               // pixels: (T, H)
@@ -141,12 +147,14 @@ private:
     Platform::Vec2 matchingCardSize;                          // pixels
     std::array<Platform::Vec2, 3> matchingCardLocationsLeft;  // world
     std::array<Platform::Vec2, 3> matchingCardLocationsRight; // world
-    Platform::Vec3 W2S;                                       // screen point of world point (1, 1, 0)
+    Platform::Vec2 W2S;                                       // screen point of world point (1, 1)
     std::array<Platform::Vec2, 2> choiceCardSize;             // pixels: main card, matching card
     Platform::Vec2 horizontalSepLoc;                          // world
     Platform::Vec2 verticalSepLoc;                            // world
     Platform::Vec2 hsepSize;                                  // pixels
     Platform::Vec2 vsepSize;                                  // pixels
+    const Platform::Screen& _screen;
+    const Platform::Camera& _camera;
 };
 
 } // namespace QEL

@@ -4,7 +4,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
 #include "platform/host/HostBridge.h"
-#include "platform/net/DataFolder.h"
 #include "scene/HostSettings.h"
 
 #include <stdexcept>
@@ -110,7 +109,7 @@ void QELHelper::Speak(const std::string& text)
 
 std::string QELHelper::GetDataDir() const
 {
-    return Platform::DataFolder::Path();
+    return _dataDir;
 }
 
 } // namespace QEL

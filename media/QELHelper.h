@@ -26,7 +26,9 @@ public:
     void SendMessage(const std::string& key, const std::string& value) override;
     // Turns the music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to speak it.
     void Speak(const std::string& text);
+    // The app's persistent data folder, as the shell set it ("." until then).
     std::string GetDataDir() const;
+    void SetDataDir(std::string path) { _dataDir = std::move(path); }
 
     static constexpr const char* StartMessage = R"({"Action": "Start"})";
     static constexpr const char* HomeMessage = R"({"Action": "Home"})";
@@ -41,6 +43,8 @@ public:
 
 private:
     QELHelper() = default;
+
+    std::string _dataDir = ".";
 };
 
 } // namespace QEL

@@ -3,9 +3,10 @@
 namespace Platform
 {
 
-// The base of the per-engine services that other layers keep beside the scene (the physics
-// world, the renderer's caches, the audio device). Engine::GetService<T>() makes one T(Engine&) on
-// first use; services outlive the scene, so components may still reach them in OnDestroy.
+// The base of the per-engine services kept beside the scene: the screen, the camera, the data
+// folder, the built-in resources, the physics world, the game's layout. Engine::GetService<T>()
+// makes one T(Engine&) on first use, so two engines never share one; services outlive the scene,
+// so components may still reach them (through GetEngine()) in OnDestroy.
 class EngineService
 {
 public:

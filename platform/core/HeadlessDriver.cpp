@@ -11,8 +11,7 @@ namespace Platform
 
 HeadlessDriver::HeadlessDriver(int width, int height, float frameStep) : _engine(Clock::Simulated(frameStep))
 {
-    Screen::SetSize(width, height);
-    Camera::Main() = Camera{};
+    _engine.GetService<Screen>().SetSize(width, height);
 }
 
 void HeadlessDriver::Seed(std::uint64_t seed)
@@ -117,7 +116,7 @@ std::vector<SceneObject*> HeadlessDriver::FindAll(std::string_view name, bool in
 
 Vec2 HeadlessDriver::ScreenPointOf(Vec3 worldPoint)
 {
-    return Camera::Main().WorldToScreen(worldPoint).XY();
+    return _engine.GetService<Camera>().WorldToScreen(worldPoint).XY();
 }
 
 } // namespace Platform

@@ -17,7 +17,7 @@ class SceneObject;
 // Runs an engine with no window: a simulated clock, a set screen size (2400 x 1080 unless told),
 // and scripted pointer input. Tests and the shell's autoplay build their scene on GetScene() and
 // drive it with the calls below; each pointer call queues its event and steps one frame, so that
-// frame sees it. Making a driver resets the screen size and the main camera, which are global.
+// frame sees it. The screen size is the engine's own: drivers of different sizes may coexist.
 class HeadlessDriver
 {
 public:
@@ -50,7 +50,7 @@ public:
     SceneObject* Find(std::string_view name, bool includeInactive = false) const;
     std::vector<SceneObject*> FindAll(std::string_view name, bool includeInactive = false) const;
     // Where a world point is on the screen, in pixels (for aiming the pointer at objects).
-    static Vec2 ScreenPointOf(Vec3 worldPoint);
+    Vec2 ScreenPointOf(Vec3 worldPoint);
 
 private:
     Engine _engine;

@@ -1,6 +1,7 @@
 #include "platform/core/MainCamera.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
 namespace Platform
@@ -8,7 +9,7 @@ namespace Platform
 
 void MainCamera::Sync()
 {
-    Camera::Main().position = Object()->Position();
+    GetEngine().GetService<Camera>().position = Object()->Position();
 }
 
 } // namespace Platform

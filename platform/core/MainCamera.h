@@ -5,9 +5,9 @@
 namespace Platform
 {
 
-// Makes its object the main camera's place in the scene: the camera (Camera::Main()) takes the
-// object's world position when this wakes and after every frame's tweens, so code and tweens
-// that move the object (a camera shake) move the view. Without one, the camera stays where it is.
+// Makes its object the place of its engine's camera: the camera takes the object's world position
+// when this wakes and after every frame's tweens, so code and tweens that move the object (a camera
+// shake) move the view. Without one, the camera stays where it is.
 class MainCamera : public Component
 {
 public:

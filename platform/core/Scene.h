@@ -67,24 +67,25 @@ public:
     void SetColliderListener(IColliderListener* listener);
     const std::vector<BoxCollider2D*>& LiveColliders() const { return _liveColliders; }
 
-    // Frame loop steps, called by the Engine in this order.
-    void RunStarts();
-    void RunFixedUpdate();
-    void RunUpdate();
-    void RunRoutines() { _routines.Run(); }
-    void RunDelayedCalls() { _delayedCalls.Run(); }
-    void RunTweens(float deltaTime) { _tweens.Update(deltaTime); }
-    void RunLateUpdate();
-    void RunDestroys();
-
     std::size_t ObjectCount() const { return _objects.size(); }
     // The scene is being torn down: hooks still run, but nothing new is scheduled.
     bool IsTearingDown() const { return _tearingDown; }
 
 private:
+    friend class Engine;
     friend class SceneObject;
     friend class Component;
     friend class BoxCollider2D;
+
+    // Frame loop steps, run by the Engine in this order.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunRoutines() { _routines.Run(); }
+    void RunDelayedCalls() { _delayedCalls.Run(); }
+    void RunTweens(float deltaTime) { _tweens.Update(deltaTime); } // deltaTime in seconds
+    void RunLateUpdate();
+    void RunDestroys();
 
     SceneObject* NewObject(std::string name, SceneObject* parent);
     void Register(Component& component);

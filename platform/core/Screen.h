@@ -1,20 +1,28 @@
 #pragma once
 
+#include "platform/core/EngineService.h"
+
 namespace Platform
 {
 
-// The screen size in pixels. The shell sets it when it opens its window or offscreen surface;
-// tests set it to the size they lay out for. Read at call time by everything that lays out.
-class Screen
+class Engine;
+
+// The screen size of one engine, in pixels (2400 x 1080 until set). The shell sets it to its
+// window's or offscreen surface's size; the headless driver to the size it was given. Read at call
+// time by everything that lays out. Reached as engine.GetService<Screen>().
+class Screen : public EngineService
 {
 public:
-    static int Width() { return _width; }
-    static int Height() { return _height; }
-    static void SetSize(int width, int height);
+    explicit Screen(Engine&) {}
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // width and height in pixels, both positive.
+    void SetSize(int width, int height);
 
 private:
-    static inline int _width = 2400;
-    static inline int _height = 1080;
+    int _width = 2400;
+    int _height = 1080;
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/graphics/Button.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ bool Button::HitTest(Vec2 screenPoint) const
     Affine3 toLocal;
     if (!Object()->LocalToWorld().Inverse(toLocal))
         return false;
-    Vec3 world = Camera::Main().ScreenToWorld({screenPoint.x, screenPoint.y, 0.0f});
+    Vec3 world = GetEngine().GetService<Camera>().ScreenToWorld(screenPoint);
     world.z = Object()->Position().z;
     Vec3 local = toLocal.TransformPoint(world);
     Vec2 half = Object()->Size() * 0.5f;

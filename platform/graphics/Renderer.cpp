@@ -2,6 +2,7 @@
 
 #include "platform/core/Affine3.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -140,9 +142,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
     SDL_SetRenderDrawBlendMode(r->_renderer, SDL_BLENDMODE_BLEND);
     if (r->DriverName().rfind("opengl", 0) == 0)
         r->_glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
-    r->_texts = std::make_unique<TextCache>(r->_renderer, options.fontPath.empty() ? Resources::FontPath()
-                                                                                   : options.fontPath);
-    Screen::SetSize(options.width, options.height);
+    r->_texts = std::make_unique<TextCache>(
+        r->_renderer,
+        options.fontPath.empty() ? Resources::FontPathIn(Resources::DefaultRoot()) : options.fontPath);
     return r;
 }
 
@@ -171,6 +173,11 @@ std::string Renderer::DriverName() const
 
 void Renderer::Draw(const Scene& scene)
 {
+    // The engine lays out for its screen, which the caller gives this renderer's size.
+    Engine& engine = scene.GetEngine();
+    [[maybe_unused]] const Screen& screen = engine.GetService<Screen>();
+    assert(screen.Width() == _width && screen.Height() == _height);
+    _camera = &engine.GetService<Camera>();
     if (_frame != nullptr)
         SDL_SetRenderTarget(_renderer, _frame);
     SDL_Color bg = ToColor(background);
@@ -268,10 +275,9 @@ namespace
 // Draws a rectangle of the object's local plane, centred on its origin, as two triangles, with
 // the texture's top-left corner at the rectangle's top-left corner. Rectangles wholly off the
 // screen are skipped: cards that slide away cost nothing.
-bool DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH,
-              SDL_Color color, int screenWidth, int screenHeight)
+bool DrawQuad(SDL_Renderer* renderer, const Camera& camera, SDL_Texture* texture, const Affine3& toWorld,
+              float halfW, float halfH, SDL_Color color, int screenWidth, int screenHeight)
 {
-    const Camera& camera = Camera::Main();
     const std::array<Vec3, 4> corners{Vec3{-halfW, halfH, 0.0f}, Vec3{halfW, halfH, 0.0f},
                                       Vec3{halfW, -halfH, 0.0f}, Vec3{-halfW, -halfH, 0.0f}};
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1},
@@ -313,7 +319,7 @@ void Renderer::DrawImage(const Image& image, const Affine3& toWorld, float width
         if (texture == nullptr)
             return;
     }
-    if (DrawQuad(_renderer, texture, toWorld, width * 0.5f, height * 0.5f, color, _width, _height))
+    if (DrawQuad(_renderer, *_camera, texture, toWorld, width * 0.5f, height * 0.5f, color, _width, _height))
         Drawn();
 }
 
@@ -323,14 +329,15 @@ void Renderer::DrawText(const Text& text, const Affine3& toWorld, float width)
         return;
     // Rendered near the size it shows at: one local unit is `scale` screen pixels.
     Vec3 up = toWorld.TransformVector({0.0f, 1.0f, 0.0f});
-    float scale = PowerOfTwoNear(std::hypot(up.x, up.y) * Camera::Main().PixelsPerUnit());
+    float scale = PowerOfTwoNear(std::hypot(up.x, up.y) * _camera->PixelsPerUnit());
     int pixelSize = static_cast<int>(std::lround(text.FontSize() * scale));
     int wrap = static_cast<int>(std::lround(std::fabs(width) * scale));
     const TextCache::Entry* entry = _texts->Get(text.GetText(), pixelSize, text.GetColor(), wrap);
     if (entry == nullptr)
         return;
     SDL_Color color{255, 255, 255, ToByte(text.GetColor().a)};
-    if (DrawQuad(_renderer, entry->texture, toWorld, static_cast<float>(entry->width) * 0.5f / scale,
+    if (DrawQuad(_renderer, *_camera, entry->texture, toWorld,
+                 static_cast<float>(entry->width) * 0.5f / scale,
                  static_cast<float>(entry->height) * 0.5f / scale, color, _width, _height))
         Drawn();
 }
@@ -355,7 +362,7 @@ void Renderer::DrawParticles(const ParticleEffect& effect)
     if (particles.empty())
         return;
     const ParticleEffect::Settings& s = effect.GetSettings();
-    const Camera& camera = Camera::Main();
+    const Camera& camera = *_camera;
     const float h = static_cast<float>(_height);
     const int sides = s.shape == ParticleEffect::Shape::Disc ? 10 : 4;
     const float startAngle = s.shape == ParticleEffect::Shape::Disc ? 0.0f : 45.0f;
@@ -373,7 +380,7 @@ void Renderer::DrawParticles(const ParticleEffect& effect)
         // A square's corners lie at half the diagonal; a disc's rim at half the size.
         float radius = p.Size(s) * (sides == 4 ? std::numbers::sqrt2_v<float> : 1.0f) * 0.5f;
         int centre = static_cast<int>(vertices.size());
-        Vec3 c = camera.WorldToScreen({p.position.x, p.position.y, 0.0f});
+        Vec2 c = camera.WorldToScreen(Vec2{p.position.x, p.position.y});
         vertices.push_back({{c.x, h - c.y}, color, {0, 0}});
         float ppu = camera.PixelsPerUnit();
         for (int k = 0; k < sides; ++k)

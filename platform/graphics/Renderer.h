@@ -18,6 +18,7 @@ namespace Platform
 {
 
 struct Affine3;
+class Camera;
 class Image;
 class ParticleEffect;
 class Picture;
@@ -28,10 +29,11 @@ class TextCache;
 
 // Draws a scene with SDL2: every active object's Image, Text and ParticleEffect components, in
 // the scene's draw order (parents before children, earlier siblings first). Each element is
-// placed through the main camera with its object's full transform, so a turn about y narrows it
+// placed through its engine's camera with its object's full transform, so a turn about y narrows it
 // by the cosine and past 90 degrees mirrors it. Renders into a window, or offscreen for headless
 // runs: the software renderer by default (pixel-exact across runs, for golden images and
-// screenshots) or OpenGL ES 2 on request (fast, for benchmarks). Sets the screen size to its own.
+// screenshots) or OpenGL ES 2 on request (fast, for benchmarks). The engine of a drawn scene must
+// have its screen set to the renderer's size.
 class Renderer
 {
 public:
@@ -108,6 +110,7 @@ private:
     std::uint64_t _frames = 0;
     void (*_glFlush)() = nullptr; // the GL driver's glFlush, for GL renderers
     int _drawsSinceFlush = 0;
+    const Camera* _camera = nullptr; // the camera of the scene being drawn
 };
 
 } // namespace Platform

@@ -11,15 +11,9 @@ namespace Platform
 
 void Resources::SetRoot(std::string folder)
 {
-    Unload();
+    _sprites.clear();
+    _clips.clear();
     _root = std::move(folder);
-}
-
-const std::string& Resources::Root()
-{
-    if (_root.empty())
-        _root = QEL_ASSETS_DIR;
-    return _root;
 }
 
 std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path)
@@ -27,7 +21,7 @@ std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path)
     if (auto it = _sprites.find(path); it != _sprites.end())
         return it->second;
     std::shared_ptr<Sprite> sprite;
-    std::filesystem::path file = std::filesystem::path(Root()) / (path + ".png");
+    std::filesystem::path file = std::filesystem::path(_root) / (path + ".png");
     if (std::filesystem::is_regular_file(file))
         sprite = Sprite::Create(Picture::Load(file.string()));
     // A missing picture is remembered too: asking again gives the same answer without a disk look-up.
@@ -42,7 +36,7 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path)
     std::shared_ptr<AudioClip> clip;
     for (const char* extension : {".wav", ".ogg"})
     {
-        std::filesystem::path file = std::filesystem::path(Root()) / (path + extension);
+        std::filesystem::path file = std::filesystem::path(_root) / (path + extension);
         if (std::filesystem::is_regular_file(file))
         {
             clip = AudioClip::Load(file.string());
@@ -53,15 +47,19 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path)
     return clip;
 }
 
-std::string Resources::FontPath()
+std::string Resources::FontPath() const
 {
-    return (std::filesystem::path(Root()) / "fonts" / "DejaVuSans.ttf").string();
+    return FontPathIn(_root);
 }
 
-void Resources::Unload()
+std::string Resources::DefaultRoot()
 {
-    _sprites.clear();
-    _clips.clear();
+    return QEL_ASSETS_DIR;
+}
+
+std::string Resources::FontPathIn(const std::string& root)
+{
+    return (std::filesystem::path(root) / "fonts" / "DejaVuSans.ttf").string();
 }
 
 } // namespace Platform

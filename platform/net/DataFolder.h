@@ -1,20 +1,27 @@
 #pragma once
 
+#include "platform/core/EngineService.h"
+
 #include <string>
 
 namespace Platform
 {
 
-// The app's persistent data folder, under which the content and images folders lie. The shell sets
-// it at start-up (on Android the app's files folder; on the desktop the --data option).
-class DataFolder
+class Engine;
+
+// The app's persistent data folder of one engine, under which the content and images folders lie
+// ("." until set). The shell sets it at start-up (on Android the app's files folder; on the
+// desktop the --data option). Reached as engine.GetService<DataFolder>().
+class DataFolder : public EngineService
 {
 public:
-    static const std::string& Path() { return _path; }
-    static void SetPath(std::string path) { _path = std::move(path); }
+    explicit DataFolder(Engine&) {}
+
+    const std::string& Path() const { return _path; }
+    void SetPath(std::string path) { _path = std::move(path); }
 
 private:
-    static inline std::string _path = ".";
+    std::string _path = ".";
 };
 
 } // namespace Platform

@@ -1,37 +1,42 @@
 #include "platform/physics/BoxCollider2D.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace Platform
 {
 
-void BoxCollider2D::SetSize(Vec2 size)
+BoxCollider2D::BoxCollider2D(const BoxCollider2DDef& def)
+    : _size(def.size), _offset(def.offset), _isTrigger(def.isTrigger)
 {
-    _size = size;
+}
+
+void BoxCollider2D::Changed()
+{
     if (IsActiveAndEnabled())
     {
         GetScene().ColliderChanged(*this);
     }
+}
+
+void BoxCollider2D::SetSize(Vec2 size)
+{
+    _size = size;
+    Changed();
 }
 
 void BoxCollider2D::SetOffset(Vec2 offset)
 {
     _offset = offset;
-    if (IsActiveAndEnabled())
-    {
-        GetScene().ColliderChanged(*this);
-    }
+    Changed();
 }
 
 void BoxCollider2D::SetTrigger(bool trigger)
 {
     _isTrigger = trigger;
-    if (IsActiveAndEnabled())
-    {
-        GetScene().ColliderChanged(*this);
-    }
+    Changed();
 }
 
 void BoxCollider2D::OnEnable()
@@ -48,10 +53,11 @@ bool BoxCollider2D::HitTest(Vec2 screenPoint) const
 {
     // Take the pointer into the object's local plane and test it against the box there, so that
     // rotated and scaled objects hit where they are drawn.
-    const Vec3 world = Camera::Main().ScreenToWorld({screenPoint.x, screenPoint.y, 0.0f});
+    const Vec3 world = GetEngine().GetService<Camera>().ScreenToWorld(screenPoint);
     const Affine3 toWorld = Object()->LocalToWorld();
-    const float a = toWorld.m[0][0], b = toWorld.m[0][1];
-    const float c = toWorld.m[1][0], d = toWorld.m[1][1];
+    const Vec3 axisX = toWorld.Axis(0), axisY = toWorld.Axis(1);
+    const float a = axisX.x, b = axisY.x;
+    const float c = axisX.y, d = axisY.y;
     const float det = a * d - b * c;
     if (det > -1e-12f && det < 1e-12f)
     {

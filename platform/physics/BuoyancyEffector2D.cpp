@@ -3,9 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider2D.h"
-#include "platform/physics/PhysicsWorld.h"
-
-#include <box2d/box2d.h>
+#include "platform/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
 #include <array>
@@ -131,14 +129,17 @@ float BuoyancyEffector2D::SurfaceY() const
     return Object()->TransformPoint({centre.x, centre.y + _surfaceLevel, 0.0f}).y;
 }
 
+BuoyancyEffector2D::BuoyancyEffector2D(const BuoyancyEffector2DDef& def)
+    : _surfaceLevel(def.surfaceLevel), _density(def.density), _linearDrag(def.linearDrag),
+      _angularDrag(def.angularDrag)
+{
+}
+
 void BuoyancyEffector2D::Awake()
 {
     _world = &GetEngine().GetService<PhysicsWorld>();
-    // The collider may have its fixture already: it turns into a sensor now.
-    if (BoxCollider2D* collider = GetComponent<BoxCollider2D>())
-    {
-        _world->RefreshCollider(*collider);
-    }
+    // The collider may have its fixture already: it turns into a sensor at the next tick.
+    _world->ColliderRoleChanged(*Object());
 }
 
 void BuoyancyEffector2D::OnEnable()
@@ -154,23 +155,27 @@ void BuoyancyEffector2D::OnDisable()
 void BuoyancyEffector2D::Apply(float seconds)
 {
     const BoxCollider2D* collider = GetComponent<BoxCollider2D>();
-    b2Fixture* fluid = collider != nullptr ? PhysicsWorld::FixtureOf(*collider) : nullptr;
+    const PhysicsWorld::ColliderRecord* record =
+        collider != nullptr ? PhysicsWorld::RecordOf(*collider) : nullptr;
+    b2Fixture* fluid = record != nullptr ? record->fixture : nullptr;
     if (fluid == nullptr)
     {
         return;
     }
     const float surface = SurfaceY();
-    const b2Vec2 gravity = _world->World().GetGravity();
+    const b2Vec2 gravity = _world->_impl->world.GetGravity();
     const float g = gravity.Length();
-    _lifts.clear();
+    std::vector<PhysicsWorld::Lift>& lifts = _world->_impl->lifts;
+    lifts.clear();
 
     // The candidates come from the broad phase; each is tested exactly against the fluid's box.
-    _candidates.clear();
-    CollectFixtures collect(_candidates);
-    _world->World().QueryAABB(&collect, fluid->GetAABB(0));
+    std::vector<b2Fixture*>& candidates = _world->_impl->candidates;
+    candidates.clear();
+    CollectFixtures collect(candidates);
+    _world->_impl->world.QueryAABB(&collect, fluid->GetAABB(0));
     const b2Transform& fluidTransform = fluid->GetBody()->GetTransform();
 
-    for (b2Fixture* fixture : _candidates)
+    for (b2Fixture* fixture : candidates)
     {
         b2Body* body = fixture->GetBody();
         if (fixture == fluid || fixture->IsSensor() || body->GetType() != b2_dynamicBody ||
@@ -207,10 +212,11 @@ void BuoyancyEffector2D::Apply(float seconds)
         std::array<b2Body*, 16> members;
         const int memberCount = WeldedSet(body, members);
         b2Body* key = *std::min_element(members.begin(), members.begin() + memberCount);
-        auto lift = std::find_if(_lifts.begin(), _lifts.end(), [key](const Lift& l) { return l.key == key; });
-        if (lift == _lifts.end())
+        auto lift = std::find_if(lifts.begin(), lifts.end(),
+                                 [key](const PhysicsWorld::Lift& l) { return l.key == key; });
+        if (lift == lifts.end())
         {
-            lift = _lifts.insert(_lifts.end(), Lift{key, body, 0.0f, 0.0f});
+            lift = lifts.insert(lifts.end(), PhysicsWorld::Lift{key, body, 0.0f, 0.0f});
         }
         lift->force += _density * submerged.area * g;
         lift->stiffness += _density * g * waterLine;
@@ -223,14 +229,14 @@ void BuoyancyEffector2D::Apply(float seconds)
     }
     if (g > 0.0f)
     {
-        for (const Lift& lift : _lifts)
+        for (const PhysicsWorld::Lift& lift : lifts)
         {
             Settle(lift, seconds, g);
         }
     }
 }
 
-void BuoyancyEffector2D::Settle(const Lift& lift, float seconds, float gravity) const
+void BuoyancyEffector2D::Settle(const PhysicsWorld::Lift& lift, float seconds, float gravity) const
 {
     if (lift.stiffness <= 0.0f)
     {
@@ -249,7 +255,7 @@ void BuoyancyEffector2D::Settle(const Lift& lift, float seconds, float gravity) 
         mass += member->GetMass();
         weight += member->GetMass() * member->GetGravityScale() * gravity;
     }
-    const b2Vec2 up = (-1.0f / gravity) * _world->World().GetGravity();
+    const b2Vec2 up = (-1.0f / gravity) * _world->_impl->world.GetGravity();
     const float velocity = b2Dot(lift.body->GetLinearVelocity(), up);
     const float beta = lift.stiffness * seconds * seconds / mass;
     const float correction = beta / (1.0f + beta) * (weight - lift.force - mass * velocity / seconds);

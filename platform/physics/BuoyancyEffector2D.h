@@ -1,22 +1,19 @@
 #pragma once
 
 #include "platform/core/Component.h"
-
-#include <vector>
-
-class b2Body;
-class b2Fixture;
+#include "platform/physics/BuoyancyEffector2DDef.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform
 {
 
-class PhysicsWorld;
-
-// Makes the box collider of its object a fluid. In every physics tick each dynamic body
-// whose (non-trigger) collider overlaps that box is pushed against gravity by density x submerged
-// area x |gravity|, at the centroid of the part of its box below the surface line; its velocity
-// and turn are damped by the drags below, in proportion to the submerged share of its box. The
-// collider itself becomes a sensor, so that bodies enter the fluid.
+// Makes the box collider of its object a fluid. In every physics tick each dynamic body whose
+// (non-trigger) collider overlaps that box is pushed against gravity by density x submerged area x
+// |gravity| (kilograms per square world unit x square world units x world units / s^2), at the
+// centroid of the part of its box below the surface line; its velocity and turn are damped by the
+// drags below, in proportion to the submerged share of its box. The collider itself becomes a
+// sensor, so that bodies enter the fluid. Its settings may be given to AddComponent
+// (BuoyancyEffector2DDef) or set at any time: each tick reads them as they are.
 //
 // The lift grows with depth like a spring as stiff as density x |gravity| x the width at the
 // water line; for a light body in a dense fluid that spring is too stiff for an explicit step
@@ -27,6 +24,8 @@ class PhysicsWorld;
 class BuoyancyEffector2D : public Component
 {
 public:
+    explicit BuoyancyEffector2D(const BuoyancyEffector2DDef& def = {});
+
     // Height of the surface above the collider's centre, in the object's local units.
     float SurfaceLevel() const { return _surfaceLevel; }
     void SetSurfaceLevel(float level) { _surfaceLevel = level; }
@@ -39,7 +38,8 @@ public:
     float AngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float drag) { _angularDrag = drag; }
 
-    // The world height of the surface line now (the collider's centre when there is no collider).
+    // The world height of the surface line now (the collider's centre when there is no
+    // collider), in world units.
     float SurfaceY() const;
 
 protected:
@@ -50,26 +50,15 @@ protected:
 private:
     friend class PhysicsWorld;
 
-    // The buoyancy on one set of welded bodies in this step.
-    struct Lift
-    {
-        b2Body* key = nullptr; // the set's body of lowest address
-        b2Body* body = nullptr;
-        float force = 0.0f;     // upwards, summed over the set's submerged fixtures
-        float stiffness = 0.0f; // d(force)/d(depth)
-    };
-
     // Applies the buoyancy and the drag for one step of `seconds`.
     void Apply(float seconds);
-    void Settle(const Lift& lift, float seconds, float gravity) const;
+    void Settle(const PhysicsWorld::Lift& lift, float seconds, float gravity) const;
 
     PhysicsWorld* _world = nullptr;
-    float _surfaceLevel = 0.0f;
-    float _density = 1.0f;
-    float _linearDrag = 1.0f;
-    float _angularDrag = 1.0f;
-    std::vector<b2Fixture*> _candidates; // reused by Apply
-    std::vector<Lift> _lifts;            // likewise
+    float _surfaceLevel = 0.0f; // local units
+    float _density = 1.0f;      // kilograms per square world unit
+    float _linearDrag = 1.0f;   // 1/s
+    float _angularDrag = 1.0f;  // 1/s
 };
 
 } // namespace Platform

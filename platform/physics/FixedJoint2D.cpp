@@ -1,41 +1,41 @@
 #include "platform/physics/FixedJoint2D.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody2D.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace Platform
 {
 
-namespace
+FixedJoint2D::FixedJoint2D(const FixedJoint2DDef& def)
+    : _connected(def.connectedBody), _anchor(def.anchor), _connectedAnchor(def.connectedAnchor),
+      _dampingRatio(def.dampingRatio), _frequency(def.frequency)
 {
-
-// A point in an object's local units, in the frame of the body at that object (its world
-// position and angle, without its scale).
-b2Vec2 InBodyFrame(const SceneObject& object, Vec2 localPoint)
-{
-    const Vec3 world = object.TransformPoint({localPoint.x, localPoint.y, 0.0f});
-    const Vec3 origin = object.Position();
-    const float angle = object.AngleZ() * (std::numbers::pi_v<float> / 180.0f);
-    const float c = std::cos(angle), s = std::sin(angle);
-    const float dx = world.x - origin.x, dy = world.y - origin.y;
-    return {c * dx + s * dy, -s * dx + c * dy};
+    if (_connected != nullptr)
+    {
+        _connected->_connectedJoints.push_back(this);
+    }
 }
-
-} // namespace
 
 FixedJoint2D::~FixedJoint2D()
 {
     if (_connected != nullptr)
     {
         std::erase(_connected->_connectedJoints, this);
+    }
+    if (_record != nullptr)
+    {
+        _world->JointGone(*this);
+    }
+}
+
+void FixedJoint2D::MarkChanged(bool tuningOnly)
+{
+    if (_record != nullptr)
+    {
+        (tuningOnly ? _record->tuningChanged : _record->changed) = true;
     }
 }
 
@@ -51,31 +51,45 @@ void FixedJoint2D::SetConnectedBody(Rigidbody2D* body)
         body->_connectedJoints.push_back(this);
     }
     _connectedLost = false;
-    Rebuild();
+    MarkChanged(false);
 }
 
 void FixedJoint2D::SetAnchor(Vec2 anchor)
 {
     _anchor = anchor;
-    Rebuild();
+    MarkChanged(false);
 }
 
 void FixedJoint2D::SetConnectedAnchor(Vec2 anchor)
 {
     _connectedAnchor = anchor;
-    Rebuild();
+    MarkChanged(false);
 }
 
 void FixedJoint2D::SetDampingRatio(float ratio)
 {
     _dampingRatio = ratio;
-    Rebuild();
+    MarkChanged(true);
 }
 
 void FixedJoint2D::SetFrequency(float hertz)
 {
     _frequency = hertz;
-    Rebuild();
+    MarkChanged(true);
+}
+
+bool FixedJoint2D::IsBuilt() const
+{
+    return _record != nullptr && _record->joint != nullptr;
+}
+
+std::pair<Rigidbody2D*, Rigidbody2D*> FixedJoint2D::JoinedBodies() const
+{
+    if (!IsBuilt())
+    {
+        return {nullptr, nullptr};
+    }
+    return {_record->bodyA, _record->bodyB};
 }
 
 void FixedJoint2D::OnEnable()
@@ -86,62 +100,9 @@ void FixedJoint2D::OnEnable()
 
 void FixedJoint2D::OnDisable()
 {
-    if (_world != nullptr)
+    if (_record != nullptr)
     {
         _world->JointGone(*this);
-    }
-}
-
-bool FixedJoint2D::Build()
-{
-    if (_joint != nullptr)
-    {
-        return true;
-    }
-    const Rigidbody2D* own = GetComponent<Rigidbody2D>();
-    if (_connectedLost || own == nullptr || own->Body() == nullptr)
-    {
-        return false;
-    }
-    b2Body* bodyA = own->Body();
-    b2Body* bodyB = _connected != nullptr ? _connected->Body() : _world->Ground();
-    if (bodyB == nullptr || bodyB == bodyA)
-    {
-        return false;
-    }
-
-    b2WeldJointDef def;
-    def.bodyA = bodyA;
-    def.bodyB = bodyB;
-    def.localAnchorA = InBodyFrame(*Object(), _anchor);
-    def.localAnchorB = _connected != nullptr ? InBodyFrame(*_connected->Object(), _connectedAnchor)
-                                             : b2Vec2(_connectedAnchor.x, _connectedAnchor.y);
-    def.referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
-    def.collideConnected = false;
-    // A zero frequency gives zero stiffness, which Box2D's weld joint treats as rigid.
-    b2AngularStiffness(def.stiffness, def.damping, _frequency, _dampingRatio, bodyA, bodyB);
-    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    _joint = _world->World().CreateJoint(&def);
-    bodyA->SetAwake(true);
-    bodyB->SetAwake(true);
-    return true;
-}
-
-void FixedJoint2D::Remove()
-{
-    if (_joint != nullptr && _world != nullptr)
-    {
-        _world->World().DestroyJoint(_joint);
-        _joint = nullptr;
-    }
-}
-
-void FixedJoint2D::Rebuild()
-{
-    Remove();
-    if (IsActiveAndEnabled() && _world != nullptr)
-    {
-        Build();
     }
 }
 

@@ -3,9 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/FixedJoint2D.h"
-#include "platform/physics/PhysicsWorld.h"
-
-#include <box2d/box2d.h>
+#include "platform/physics/PhysicsWorldImpl.h"
 
 #include <numbers>
 
@@ -17,27 +15,24 @@ namespace
 
 constexpr float DegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
 
-b2BodyType ToBox2D(Rigidbody2D::BodyType type)
-{
-    switch (type)
-    {
-    case Rigidbody2D::BodyType::Kinematic:
-        return b2_kinematicBody;
-    case Rigidbody2D::BodyType::Static:
-        return b2_staticBody;
-    case Rigidbody2D::BodyType::Dynamic:
-        break;
-    }
-    return b2_dynamicBody;
-}
-
 } // namespace
+
+Rigidbody2D::Rigidbody2D(const Rigidbody2DDef& def)
+    : _type(def.type), _mass(def.mass > 0.0f ? def.mass : MinMass), _gravityScale(def.gravityScale),
+      _linearDrag(def.linearDrag), _angularDrag(def.angularDrag), _fixedRotation(def.fixedRotation),
+      _velocity(def.velocity), _angularVelocity(def.angularVelocity)
+{
+}
 
 // A joint may still name this body without ever having been enabled, and a component of an object
 // that never woke gets no OnDestroy: the destructor is the last chance to let go of it.
 Rigidbody2D::~Rigidbody2D()
 {
     ReleaseJoints();
+    if (_record != nullptr)
+    {
+        _world->DestroyBody(*this);
+    }
 }
 
 void Rigidbody2D::ReleaseJoints()
@@ -46,115 +41,110 @@ void Rigidbody2D::ReleaseJoints()
     _connectedJoints.clear();
     for (FixedJoint2D* joint : joints)
     {
-        joint->Remove();
+        if (joint->_record != nullptr)
+        {
+            joint->_world->RemoveJoint(*joint->_record);
+        }
         joint->_connected = nullptr;
         joint->_connectedLost = true;
     }
 }
 
+void Rigidbody2D::MarkChanged()
+{
+    _settingsChanged = true;
+}
+
 void Rigidbody2D::SetType(BodyType type)
 {
-    if (_type == type)
+    if (_type != type)
     {
-        return;
-    }
-    _type = type;
-    if (_body != nullptr)
-    {
-        _body->SetType(ToBox2D(type));
-        ApplyMass();
-        WakeUp();
+        _type = type;
+        MarkChanged();
     }
 }
 
 void Rigidbody2D::SetMass(float mass)
 {
     const float kept = mass > 0.0f ? mass : MinMass;
-    if (_mass == kept)
+    if (_mass != kept)
     {
-        return;
+        _mass = kept;
+        MarkChanged();
     }
-    _mass = kept;
-    ApplyMass();
-    WakeUp();
 }
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    if (_gravityScale == scale)
+    if (_gravityScale != scale)
     {
-        return;
-    }
-    _gravityScale = scale;
-    if (_body != nullptr)
-    {
-        _body->SetGravityScale(scale);
-        WakeUp();
+        _gravityScale = scale;
+        MarkChanged();
     }
 }
 
 void Rigidbody2D::SetLinearDrag(float drag)
 {
-    _linearDrag = drag;
-    if (_body != nullptr)
+    if (_linearDrag != drag)
     {
-        _body->SetLinearDamping(drag);
+        _linearDrag = drag;
+        MarkChanged();
     }
 }
 
 void Rigidbody2D::SetAngularDrag(float drag)
 {
-    _angularDrag = drag;
-    if (_body != nullptr)
+    if (_angularDrag != drag)
     {
-        _body->SetAngularDamping(drag);
+        _angularDrag = drag;
+        MarkChanged();
     }
 }
 
 void Rigidbody2D::SetFixedRotation(bool fixed)
 {
-    if (_fixedRotation == fixed)
+    if (_fixedRotation != fixed)
     {
-        return;
+        _fixedRotation = fixed;
+        MarkChanged();
     }
-    _fixedRotation = fixed;
-    if (_body != nullptr)
-    {
-        _body->SetFixedRotation(fixed);
-        ApplyMass();
-    }
+}
+
+bool Rigidbody2D::IsBuilt() const
+{
+    return _record != nullptr && _record->body != nullptr;
 }
 
 Vec2 Rigidbody2D::Velocity() const
 {
-    if (_body == nullptr)
+    if (!IsBuilt())
     {
         return _velocity;
     }
-    const b2Vec2 v = _body->GetLinearVelocity();
+    const b2Vec2 v = _record->body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 void Rigidbody2D::SetVelocity(Vec2 velocity)
 {
     _velocity = velocity;
-    if (_body != nullptr)
+    if (IsBuilt())
     {
-        _body->SetLinearVelocity({velocity.x, velocity.y});
+        _record->body->SetLinearVelocity({velocity.x, velocity.y});
     }
 }
 
 float Rigidbody2D::AngularVelocity() const
 {
-    return _body == nullptr ? _angularVelocity : _body->GetAngularVelocity() * DegreesPerRadian;
+    return IsBuilt() ? _record->body->GetAngularVelocity() * DegreesPerRadian : _angularVelocity;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 {
     _angularVelocity = degreesPerSecond;
-    if (_body != nullptr)
+    if (IsBuilt())
     {
-        _body->SetAngularVelocity(degreesPerSecond / DegreesPerRadian);
+        _record->body->SetAngularVelocity(degreesPerSecond / DegreesPerRadian);
     }
 }
 
@@ -163,70 +153,54 @@ void Rigidbody2D::AddForce(Vec2 force)
     _force = _force + force;
 }
 
+Vec2 Rigidbody2D::Position() const
+{
+    if (!IsBuilt())
+    {
+        const Vec3 p = Object()->Position();
+        return {p.x, p.y};
+    }
+    const b2Vec2 p = _record->body->GetPosition();
+    return {p.x, p.y};
+}
+
+float Rigidbody2D::Rotation() const
+{
+    return IsBuilt() ? _record->body->GetAngle() * DegreesPerRadian : Object()->AngleZ();
+}
+
+float Rigidbody2D::Inertia() const
+{
+    if (!IsBuilt())
+    {
+        return 0.0f;
+    }
+    b2MassData data;
+    _record->body->GetMassData(&data);
+    return data.I - data.mass * b2Dot(data.center, data.center);
+}
+
 void Rigidbody2D::OnEnable()
 {
-    if (_body == nullptr)
-    {
-        _world = &GetEngine().GetService<PhysicsWorld>();
-        _body = _world->CreateBody(*this);
-        _body->SetLinearVelocity({_velocity.x, _velocity.y});
-        _body->SetAngularVelocity(_angularVelocity / DegreesPerRadian);
-        return;
-    }
-    // Back from inactive: the object may have been moved meanwhile.
-    const Vec3 p = Object()->Position();
-    _body->SetTransform({p.x, p.y}, Object()->AngleZ() / DegreesPerRadian);
-    _pulledPosition = {p.x, p.y};
-    _pulledAngle = _body->GetAngle();
-    _syncedVersion = Object()->TransformVersion();
-    _body->SetEnabled(true);
+    _world = &GetEngine().GetService<PhysicsWorld>();
+    _world->BodyLive(*this);
 }
 
 void Rigidbody2D::OnDisable()
 {
     _force = {};
-    if (_body != nullptr)
+    if (_world != nullptr)
     {
-        _body->SetEnabled(false);
+        _world->BodyInactive(*this);
     }
 }
 
 void Rigidbody2D::OnDestroy()
 {
-    if (_body != nullptr)
+    if (_record != nullptr)
     {
-        const b2Vec2 v = _body->GetLinearVelocity();
-        _velocity = {v.x, v.y};
+        _velocity = Velocity();
         _world->DestroyBody(*this);
-        _body = nullptr;
-    }
-}
-
-void Rigidbody2D::ApplyMass()
-{
-    if (_body == nullptr || _body->GetType() != b2_dynamicBody)
-    {
-        return;
-    }
-    // Let Box2D find the centre and the inertia of the fixtures at density 1, then scale them
-    // to our mass. Without fixtures (or with fixed rotation) there is no inertia: no rotation.
-    _body->ResetMassData();
-    b2MassData data;
-    _body->GetMassData(&data);
-    const float computedMass = data.mass;
-    const float centroidInertia = data.I - computedMass * b2Dot(data.center, data.center);
-    data.I = centroidInertia > 0.0f && computedMass > 0.0f
-                 ? centroidInertia * (_mass / computedMass) + _mass * b2Dot(data.center, data.center)
-                 : 0.0f;
-    data.mass = _mass;
-    _body->SetMassData(&data);
-}
-
-void Rigidbody2D::WakeUp()
-{
-    if (_body != nullptr && _type != BodyType::Static)
-    {
-        _body->SetAwake(true);
     }
 }
 

@@ -1,17 +1,20 @@
 #include "cards/Dimensions.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace QEL;
 using Platform::Camera;
+using Platform::Engine;
 using Platform::Screen;
 using Platform::Vec2;
 using ::testing::HasSubstr;
@@ -21,17 +24,6 @@ namespace
 {
 
 constexpr float kTolerance = 0.01f; // pixels
-
-// Locations come back in world units; they are compared as the screen points they stand for.
-Vec2 OnScreen(Vec2 world)
-{
-    return Camera::Main().WorldToScreen({world.x, world.y, 0.0f}).XY();
-}
-
-Vec2 ToWorld(Vec2 screen)
-{
-    return Camera::Main().ScreenToWorld({screen.x, screen.y, 0.0f}).XY();
-}
 
 void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what)
 {
@@ -61,32 +53,41 @@ void ExpectValues(const std::vector<ValueCase>& cases)
     }
 }
 
-void ExpectLocations(const std::vector<LocationCase>& cases)
-{
-    for (const LocationCase& c : cases)
-    {
-        ExpectNear(OnScreen(c.world), c.screen, c.what);
-    }
-}
-
-// Every case lays out a fresh instance for its screen; the worked screen is 2400 x 1080, where
+// Every case lays out a fresh engine for its screen; the worked screen is 2400 x 1080, where
 // T = 162, P = 21.6, cw = 189, ch = 226.8 and L = 744.768.
 class DimensionsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { UseScreen(2400, 1080); }
-    void TearDown() override { UseScreen(2400, 1080); }
 
-    static void UseScreen(int width, int height)
+    void UseScreen(int width, int height)
     {
-        Screen::SetSize(width, height);
-        Dimensions::ResetForTests();
+        _engine = std::make_unique<Engine>();
+        _engine->GetService<Screen>().SetSize(width, height);
     }
+
+    Engine& GetEngine() { return *_engine; }
+    const Dimensions& Layout() { return Dimensions::Of(*_engine); }
+
+    // Locations come back in world units; they are compared as the screen points they stand for.
+    Vec2 OnScreen(Vec2 world) { return _engine->GetService<Camera>().WorldToScreen(world); }
+    Vec2 ToWorld(Vec2 screen) { return _engine->GetService<Camera>().ScreenToWorld(screen).XY(); }
+
+    void ExpectLocations(const std::vector<LocationCase>& cases)
+    {
+        for (const LocationCase& c : cases)
+        {
+            ExpectNear(OnScreen(c.world), c.screen, c.what);
+        }
+    }
+
+private:
+    std::unique_ptr<Engine> _engine;
 };
 
 TEST_F(DimensionsTest, SizesOfTheWorkedScreen)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     ExpectValues({
         {"turn bar (T, H)", d.GetTurnbarSize(), {162.0f, 1080.0f}},
         {"sentence card (cw, ch)", d.GetSentenceCardSize(), {189.0f, 226.8f}},
@@ -118,7 +119,7 @@ TEST_F(DimensionsTest, SizesOfTheWorkedScreen)
 
 TEST_F(DimensionsTest, MainMatchingCardsAndTurnBars)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     ExpectLocations({
         {"main card Right", d.GetMainCardLocation(Turn::Right), {721.5f, 372.384f}},
         {"main card Left", d.GetMainCardLocation(Turn::Left), {1678.5f, 372.384f}},
@@ -135,7 +136,7 @@ TEST_F(DimensionsTest, MainMatchingCardsAndTurnBars)
 
 TEST_F(DimensionsTest, MatchingCardIndexOutsideTheThreeCardsIsAClearError)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     EXPECT_THAT([&] { d.GetMatchingCardLocations(Turn::Left, 3); },
                 ThrowsMessage<std::out_of_range>(HasSubstr("GetMatchingCardLocations: index 3")));
     EXPECT_THAT([&] { d.GetMatchingCardLocations(Turn::Right, -1); },
@@ -146,7 +147,7 @@ TEST_F(DimensionsTest, MatchingCardIndexOutsideTheThreeCardsIsAClearError)
 // screen; the drop row spaces main-card widths at mid-height; the exit is 1.5 cw past the own edge.
 TEST_F(DimensionsTest, SentenceCardRows)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     ExpectLocations({
         {"Left 0", d.GetSentenceCardLocation(Turn::Left, 0), {278.1f, 945.0f}},
         {"Left 1", d.GetSentenceCardLocation(Turn::Left, 1), {488.7f, 945.0f}},
@@ -169,7 +170,7 @@ TEST_F(DimensionsTest, SentenceCardRows)
 
 TEST_F(DimensionsTest, SlotRailFloorStripAndTurnIndicator)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     ExpectLocations({
         {"1 slot", d.GetSlotLocation(0, 1), {1200.0f, 68.04f}},
         {"3 slots, 0", d.GetSlotLocation(0, 3), {800.4f, 68.04f}},
@@ -189,7 +190,7 @@ TEST_F(DimensionsTest, SlotRailFloorStripAndTurnIndicator)
 TEST_F(DimensionsTest, OddWidthRoundsTheHalfDownOnlyWhereItShould)
 {
     UseScreen(2401, 1080);
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     EXPECT_NEAR(OnScreen(d.GetBaseLocation()).x, 1200.0f, kTolerance);
     EXPECT_NEAR(OnScreen(d.GetHorizontalSeparaterLoc()).x, 1200.0f, kTolerance);
     EXPECT_NEAR(OnScreen(d.GetSlotLocation(0, 1)).x, 1200.5f, kTolerance);
@@ -199,7 +200,7 @@ TEST_F(DimensionsTest, OddWidthRoundsTheHalfDownOnlyWhereItShould)
 // counts, not the sentence-card size.
 TEST_F(DimensionsTest, CardTextsFollowTheCardTheyBelongTo)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     const Vec2 pos = ToWorld({600.0f, 300.0f});
     const Vec2 sentenceCard{189.0f, 226.8f};
     const Vec2 mainCard{332.64f, 399.168f};
@@ -253,7 +254,7 @@ TEST_F(DimensionsTest, ChoiceCardsInOrderForBothSides)
           {1169.04f, downL}}},
     };
 
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     for (const ChoiceCase& c : cases)
     {
         const std::string what =
@@ -269,7 +270,7 @@ TEST_F(DimensionsTest, ChoiceCardsInOrderForBothSides)
 
 TEST_F(DimensionsTest, ButtonsSwipeHintAndSeparators)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     ExpectLocations({
         {"refresh button", d.GetRefreshButtonPosition(), {2324.4f, 1004.4f}},
         {"home button", d.GetHomeButtonPosition(), {75.6f, 1004.4f}},
@@ -282,7 +283,7 @@ TEST_F(DimensionsTest, ButtonsSwipeHintAndSeparators)
 
 TEST_F(DimensionsTest, ScratchScreenAndProgressBar)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     const std::array<Vec2, 2> texts = d.GetScratchTextPositions();
     ExpectLocations({
         {"scratch card on the world origin", d.GetScratchCardLocation(), {1200.0f, 540.0f}},
@@ -298,7 +299,7 @@ TEST_F(DimensionsTest, ScratchScreenAndProgressBar)
 
 TEST_F(DimensionsTest, ConversationCardsStackTowardsTheTopRightCorner)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     const std::vector<Vec2> locs = d.GetConversationCardLocations(3, Turn::Left);
     ASSERT_EQ(locs.size(), 3u);
     ExpectLocations({
@@ -316,12 +317,12 @@ TEST_F(DimensionsTest, ConversationCardsStackTowardsTheTopRightCorner)
 // when they run: after a resize, rows move with the new H but keep the first P, T and card sizes.
 TEST_F(DimensionsTest, CachedFieldsKeepTheFirstScreenWhileCallsFollowTheCurrentOne)
 {
-    const Dimensions& d = Dimensions::Instance();
+    const Dimensions& d = Layout();
     const Vec2 separatorWorld = d.GetHorizontalSeparaterLoc();
     const Vec2 matchingWorld = d.GetMatchingCardLocations(Turn::Left, 0);
 
-    Screen::SetSize(1200, 540);
-    ASSERT_EQ(&Dimensions::Instance(), &d);
+    GetEngine().GetService<Screen>().SetSize(1200, 540);
+    ASSERT_EQ(&Layout(), &d);
 
     ExpectValues({
         {"main card kept", d.GetMainCardSize(), {332.64f, 399.168f}},
@@ -341,12 +342,32 @@ TEST_F(DimensionsTest, CachedFieldsKeepTheFirstScreenWhileCallsFollowTheCurrentO
     });
     EXPECT_NEAR(d.S2WDist(54.0f), 1.0f, 1e-5f);
 
-    Dimensions::ResetForTests();
-    const Dimensions& fresh = Dimensions::Instance();
+    UseScreen(1200, 540);
+    const Dimensions& fresh = Layout();
     ExpectValues({
         {"fresh main card", fresh.GetMainCardSize(), {166.32f, 199.584f}},
         {"fresh sentence card", fresh.GetSentenceCardSize(), {94.5f, 113.4f}},
     });
+}
+
+// Each engine has its own layout, made for its own screen and camera.
+TEST_F(DimensionsTest, TwoEnginesLayOutTheirOwnScreens)
+{
+    Engine small;
+    small.GetService<Screen>().SetSize(1200, 540);
+    small.GetService<Camera>().position = {1, 0, -10};
+    const Dimensions& big = Layout();
+    const Dimensions& other = Dimensions::Of(small);
+    ASSERT_NE(&big, &other);
+
+    ExpectValues({
+        {"main card here", big.GetMainCardSize(), {332.64f, 399.168f}},
+        {"main card there", other.GetMainCardSize(), {166.32f, 199.584f}},
+    });
+    ExpectNear(OnScreen(big.GetBaseLocation()), {1200.0f, 0.0f}, "floor strip here");
+    ExpectNear(small.GetService<Camera>().WorldToScreen(other.GetBaseLocation()), {600.0f, 0.0f},
+               "floor strip there, through its own camera");
+    EXPECT_NEAR(other.GetBaseLocation().x, 1.0f, 1e-5f);
 }
 
 } // namespace

@@ -61,27 +61,30 @@ TEST(AudioMixer, DecibelsBecomeLinearGain)
 
 TEST(AudioClip, ShippedCuesAndMusicLoad)
 {
+    Engine engine;
+    Resources& resources = engine.GetService<Resources>();
     for (const char* name : {"sounds/tap", "sounds/water_push", "sounds/match", "sounds/oops", "sounds/turn",
                              "sounds/wood_tap", "sounds/card_tap", "sounds/level_end", "sounds/punch",
                              "sounds/positive_1", "sounds/positive_2", "sounds/positive_3"})
     {
-        auto clip = Resources::LoadAudioClip(name);
+        auto clip = resources.LoadAudioClip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->Length(), 0.03f) << name;
         EXPECT_LT(clip->Length(), 2.0f) << name;
         EXPECT_FALSE(clip->Streamed()) << name;
     }
-    auto music = Resources::LoadAudioClip("sounds/music");
+    auto music = resources.LoadAudioClip("sounds/music");
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->Streamed());
     EXPECT_EQ(music->Channels(), 2);
     EXPECT_GE(music->Length(), 20.0f);
-    EXPECT_EQ(Resources::LoadAudioClip("sounds/music"), music) << "loaded once and shared";
+    EXPECT_EQ(resources.LoadAudioClip("sounds/music"), music) << "loaded once and shared";
 }
 
 TEST(AudioClip, WhatIsNotASoundGivesNoClip)
 {
-    EXPECT_EQ(Resources::LoadAudioClip("sounds/no-such-cue"), nullptr);
+    Engine engine;
+    EXPECT_EQ(engine.GetService<Resources>().LoadAudioClip("sounds/no-such-cue"), nullptr);
     EXPECT_EQ(AudioClip::Load(std::string(QEL_SOURCE_DIR) + "/assets/Icons/back.png"), nullptr);
 }
 
@@ -156,7 +159,7 @@ TEST(AudioSource, StreamedMusicPlaysStopsAndSurvivesTheDevice)
     HeadlessDriver driver;
     if (!AudioDevice::Get().Available())
         GTEST_SKIP() << "no OpenAL device here";
-    auto music = Resources::LoadAudioClip("sounds/music");
+    auto music = driver.GetEngine().GetService<Resources>().LoadAudioClip("sounds/music");
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->Streamed());
     auto& source = driver.GetScene().CreateObject("music")->AddComponent<AudioSource>();
@@ -185,7 +188,7 @@ TEST(AudioSource, StreamedMusicPlaysStopsAndSurvivesTheDevice)
     EXPECT_TRUE(source.IsPlaying()) << "the stream re-creates its buffers on the new device";
     source.PlayOneShot(music);
     EXPECT_EQ(source.PlayingOneShots(), 0) << "one-shots play clips whole; a streamed clip is not one";
-    source.PlayOneShot(Resources::LoadAudioClip("sounds/level_end"));
+    source.PlayOneShot(driver.GetEngine().GetService<Resources>().LoadAudioClip("sounds/level_end"));
     EXPECT_EQ(source.PlayingOneShots(), 1) << "a shipped cue is decoded at its first play";
     driver.StepFrames(2);
     EXPECT_TRUE(source.IsPlaying());

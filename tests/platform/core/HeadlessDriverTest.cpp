@@ -55,11 +55,12 @@ private:
 
 TEST(HeadlessDriverTest, StartsWithTheDefaultScreenAndACleanCamera)
 {
-    Camera::Main().position = {3, 3, -10};
+    HeadlessDriver moved;
+    moved.GetEngine().GetService<Camera>().position = {3, 3, -10};
     HeadlessDriver driver;
-    EXPECT_EQ(Screen::Width(), 2400);
-    EXPECT_EQ(Screen::Height(), 1080);
-    EXPECT_EQ(Camera::Main().position, (Vec3{0, 0, -10}));
+    EXPECT_EQ(driver.GetEngine().GetService<Screen>().Width(), 2400);
+    EXPECT_EQ(driver.GetEngine().GetService<Screen>().Height(), 1080);
+    EXPECT_EQ(driver.GetEngine().GetService<Camera>().position, (Vec3{0, 0, -10}));
     EXPECT_EQ(driver.AdvanceSeconds(1.0f), 60);
     EXPECT_EQ(driver.AdvanceSeconds(0.001f), 1);
 }
@@ -68,9 +69,9 @@ TEST(HeadlessDriverTest, DragMovesAnObjectAlongTheLineOverTheGivenTime)
 {
     HeadlessDriver driver;
     SceneObject* canvas = driver.GetScene().CreateObject("canvas");
-    canvas->AddComponent<Canvas>();
+    const Canvas& layer = canvas->AddComponent<Canvas>();
     SceneObject* card = driver.GetScene().CreateObject("card", canvas);
-    card->SetLocalPosition(Canvas::ScreenToLocal({600, 540}));
+    card->SetLocalPosition(layer.ScreenToLocal({600, 540}));
     card->AddComponent<BoxCollider2D>().SetSize({200, 200});
     Follower& follower = card->AddComponent<Follower>();
 
@@ -81,7 +82,7 @@ TEST(HeadlessDriverTest, DragMovesAnObjectAlongTheLineOverTheGivenTime)
     EXPECT_NEAR(follower.path[15].x, 620 + 1200 * 15 / 30.0f, 1e-3f);
     EXPECT_NEAR(follower.heldFor, 0.5, 1e-6);
     // The card kept its grab offset (20 px left of the pointer) up to the last dragged point.
-    const Vec3 screen = Camera::Main().WorldToScreen(card->Position());
+    const Vec3 screen = driver.GetEngine().GetService<Camera>().WorldToScreen(card->Position());
     EXPECT_NEAR(screen.x, 1780 - 20, 1e-2f);
     EXPECT_NEAR(screen.y, 830, 1e-2f);
     EXPECT_EQ(driver.Find("card"), card);

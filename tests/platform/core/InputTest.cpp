@@ -56,10 +56,10 @@ TEST_F(InputFixture, PressGoesToTheTopmostColliderAndReleaseToTheSameObject)
     Card("near", {3, 0, -1}, {216, 216});
     Card("far", {3, 0, 0}, {216, 216}); // drawn later but farther from the camera
 
-    const Vec2 overlap = HeadlessDriver::ScreenPointOf({0.2f, 0, 0});
-    const Vec2 backOnly = HeadlessDriver::ScreenPointOf({-0.8f, 0, 0});
-    const Vec2 nearFar = HeadlessDriver::ScreenPointOf({3, 0, 0});
-    const Vec2 nowhere = HeadlessDriver::ScreenPointOf({8, 4, 0});
+    const Vec2 overlap = driver.ScreenPointOf({0.2f, 0, 0});
+    const Vec2 backOnly = driver.ScreenPointOf({-0.8f, 0, 0});
+    const Vec2 nearFar = driver.ScreenPointOf({3, 0, 0});
+    const Vec2 nowhere = driver.ScreenPointOf({8, 4, 0});
 
     driver.PointerDown(overlap);
     driver.PointerUp(nowhere); // the release goes to the pressed object wherever it happens
@@ -74,8 +74,8 @@ TEST_F(InputFixture, HitsFollowRotationOffsetAndActivation)
 {
     SceneObject* bar = Card("bar", {0, 0, 0}, {432, 54});    // 4 x 0.5 units
     bar->GetComponent<BoxCollider2D>()->SetOffset({216, 0}); // shifted right by 2 units
-    const Vec2 right = HeadlessDriver::ScreenPointOf({3.5f, 0, 0});
-    const Vec2 up = HeadlessDriver::ScreenPointOf({0, 3.5f, 0});
+    const Vec2 right = driver.ScreenPointOf({3.5f, 0, 0});
+    const Vec2 up = driver.ScreenPointOf({0, 3.5f, 0});
 
     driver.Tap(right);
     bar->SetLocalEulerAngles({0, 0, 90});
@@ -115,7 +115,7 @@ TEST_F(InputFixture, PointerStateIsPerFrame)
 TEST_F(InputFixture, ReleaseAfterThePressedObjectIsDestroyedGoesNowhere)
 {
     SceneObject* card = Card("card", {0, 0, 0}, {216, 216});
-    const Vec2 at = HeadlessDriver::ScreenPointOf({0, 0, 0});
+    const Vec2 at = driver.ScreenPointOf({0, 0, 0});
     driver.PointerDown(at);
     driver.GetScene().Destroy(card);
     driver.StepFrame();

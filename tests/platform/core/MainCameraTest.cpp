@@ -22,9 +22,10 @@ TEST(MainCameraTest, CameraFollowsItsObjectAfterTheTweens)
     }).OnComplete([rig] {
         rig->SetPosition({0, 0, -10});
     });
+    const Camera& camera = driver.GetEngine().GetService<Camera>();
     driver.StepFrame();
-    EXPECT_EQ(Camera::Main().position, (Vec3{0.2f, -0.1f, -10}));
-    EXPECT_NEAR(Camera::Main().WorldToScreen({0.2f, -0.1f, 0}).x, 1200.0f, 1e-3f);
+    EXPECT_EQ(camera.position, (Vec3{0.2f, -0.1f, -10}));
+    EXPECT_NEAR(camera.WorldToScreen(Vec2{0.2f, -0.1f}).x, 1200.0f, 1e-3f);
     driver.AdvanceSeconds(0.2f);
-    EXPECT_EQ(Camera::Main().position, (Vec3{0, 0, -10}));
+    EXPECT_EQ(camera.position, (Vec3{0, 0, -10}));
 }

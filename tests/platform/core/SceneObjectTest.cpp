@@ -117,7 +117,7 @@ TEST(SceneObjectTest, TransformVersionChangesWithAnyAncestor)
 TEST(SceneObjectTest, WorldPointThroughTheScreenAndBack)
 {
     HeadlessDriver driver(2400, 1080);
-    const Camera& camera = Camera::Main();
+    const Camera& camera = driver.GetEngine().GetService<Camera>();
     for (Vec3 world : {Vec3{0, 0, 0}, Vec3{-7.5f, 3.25f, 0}, Vec3{11.1f, -5, 0}})
     {
         const Vec3 screen = camera.WorldToScreen(world);
@@ -129,20 +129,21 @@ TEST(SceneObjectTest, UnderACanvasOneLocalUnitIsOnePixel)
 {
     HeadlessDriver driver(2400, 1080);
     SceneObject* canvas = driver.GetScene().CreateObject("canvas");
-    canvas->AddComponent<Canvas>();
+    const Canvas& layer = canvas->AddComponent<Canvas>();
     SceneObject* card = driver.GetScene().CreateObject("card", canvas);
 
     // Dragging sets local positions from pointer pixels; the world position must land under the pointer.
     const Vec2 pointer{1800, 300};
-    card->SetLocalPosition(Canvas::ScreenToLocal(pointer));
-    const Vec3 onScreen = Camera::Main().WorldToScreen(card->Position());
+    card->SetLocalPosition(layer.ScreenToLocal(pointer));
+    const Vec2 onScreen = driver.GetEngine().GetService<Camera>().WorldToScreen(card->Position().XY());
     EXPECT_NEAR(onScreen.x, pointer.x, 1e-2f);
     EXPECT_NEAR(onScreen.y, pointer.y, 1e-2f);
+    EXPECT_EQ(layer.LocalToScreen(card->LocalPosition()), pointer);
 
     card->SetLocalPosition({108, 0, 0}); // 108 px is one world unit at 1080 px for 10 units
     ExpectNear(card->Position(), {1, 0, 0});
 
-    Screen::SetSize(1200, 540);
+    driver.GetEngine().GetService<Screen>().SetSize(1200, 540);
     driver.StepFrame(); // the canvas follows a new screen size
     ExpectNear(card->Position(), {2, 0, 0});
 }

@@ -66,6 +66,13 @@ struct RenderScene
         return o;
     }
 
+    // Where a world point shows, moved by some pixels.
+    Vec2 ScreenOf(Vec3 world, Vec2 offsetPixels = {})
+    {
+        const Vec3 screen = driver.GetEngine().GetService<Camera>().WorldToScreen(world);
+        return {screen.x + offsetPixels.x, screen.y + offsetPixels.y};
+    }
+
     std::shared_ptr<Picture> Frame()
     {
         renderer->Draw(driver.GetScene());
@@ -79,12 +86,6 @@ std::uint32_t At(const Picture& frame, Vec2 screen)
     int x = static_cast<int>(std::floor(screen.x));
     int y = kHeight - 1 - static_cast<int>(std::floor(screen.y));
     return frame.PixelAt(x, y) >> 8;
-}
-
-Vec2 ScreenOf(Vec3 world, Vec2 offsetPixels = {})
-{
-    Vec3 s = Camera::Main().WorldToScreen(world);
-    return {s.x + offsetPixels.x, s.y + offsetPixels.y};
 }
 
 // One reference picture per scene. QEL_UPDATE_GOLDEN=1 writes the reference instead of checking it;
@@ -147,16 +148,16 @@ void ExpectPlacement(RenderScene& s, const char* golden)
     auto frame = s.Frame();
     ASSERT_NE(frame, nullptr);
 
-    EXPECT_EQ(At(*frame, ScreenOf({-6, 2, 0})), 0xff0000u);
-    EXPECT_EQ(At(*frame, ScreenOf({-6, 2, 0}, {17, -17})), 0xff0000u) << "within a pixel of the edge";
-    EXPECT_EQ(At(*frame, ScreenOf({-6, 2, 0}, {22, 0})), 0xffffffu);
-    EXPECT_EQ(At(*frame, ScreenOf({-6, 2, 0}, {0, -22})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({-6, 2, 0})), 0xff0000u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({-6, 2, 0}, {17, -17})), 0xff0000u) << "within a pixel of the edge";
+    EXPECT_EQ(At(*frame, s.ScreenOf({-6, 2, 0}, {22, 0})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({-6, 2, 0}, {0, -22})), 0xffffffu);
     // Turned a quarter: 30 wide and 60 high on screen.
-    EXPECT_EQ(At(*frame, ScreenOf({4, -2, 0}, {0, 25})), 0x00ff00u);
-    EXPECT_EQ(At(*frame, ScreenOf({4, -2, 0}, {20, 0})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({4, -2, 0}, {0, 25})), 0x00ff00u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({4, -2, 0}, {20, 0})), 0xffffffu);
     // The child draws over its parent.
-    EXPECT_EQ(At(*frame, ScreenOf({0, 0, 0}, {-20, -20})), 0x0000ffu);
-    EXPECT_EQ(At(*frame, ScreenOf(yellow->Position())), 0xffff00u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({0, 0, 0}, {-20, -20})), 0x0000ffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf(yellow->Position())), 0xffff00u);
     if (golden != nullptr)
         ExpectMatchesGolden(*frame, golden);
 }
@@ -203,21 +204,21 @@ TEST(Renderer, TurnAboutYMirrorsAndNarrowsTintMultiplies)
     auto frame = s.Frame();
     ASSERT_NE(frame, nullptr);
 
-    EXPECT_EQ(At(*frame, ScreenOf({-7, 2, 0}, {-20, 0})), 0xff0000u);
-    EXPECT_EQ(At(*frame, ScreenOf({-7, 2, 0}, {20, 0})), 0x0000ffu);
-    EXPECT_EQ(At(*frame, ScreenOf({0, 2, 0}, {-20, 0})), 0x0000ffu) << "mirrored: blue on the left";
-    EXPECT_EQ(At(*frame, ScreenOf({0, 2, 0}, {20, 0})), 0xff0000u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({-7, 2, 0}, {-20, 0})), 0xff0000u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({-7, 2, 0}, {20, 0})), 0x0000ffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({0, 2, 0}, {-20, 0})), 0x0000ffu) << "mirrored: blue on the left";
+    EXPECT_EQ(At(*frame, s.ScreenOf({0, 2, 0}, {20, 0})), 0xff0000u);
     // cos 60 = 0.5: 40 pixels wide instead of 80, not mirrored.
-    EXPECT_EQ(At(*frame, ScreenOf({7, 2, 0}, {-10, 0})), 0xff0000u);
-    EXPECT_EQ(At(*frame, ScreenOf({7, 2, 0}, {10, 0})), 0x0000ffu);
-    EXPECT_EQ(At(*frame, ScreenOf({7, 2, 0}, {25, 0})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({7, 2, 0}, {-10, 0})), 0xff0000u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({7, 2, 0}, {10, 0})), 0x0000ffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({7, 2, 0}, {25, 0})), 0xffffffu);
 
-    std::uint32_t tint = At(*frame, ScreenOf({-5, -2, 0}));
+    std::uint32_t tint = At(*frame, s.ScreenOf({-5, -2, 0}));
     EXPECT_EQ(tint >> 16, 0xffu);
     EXPECT_NEAR(static_cast<int>((tint >> 8) & 0xff), 128, 1);
     EXPECT_EQ(tint & 0xff, 0u);
-    EXPECT_EQ(At(*frame, ScreenOf({0, -2, 0})), 0xffffffu) << "alpha 0 draws nothing";
-    std::uint32_t half = At(*frame, ScreenOf({5, -2, 0}));
+    EXPECT_EQ(At(*frame, s.ScreenOf({0, -2, 0})), 0xffffffu) << "alpha 0 draws nothing";
+    std::uint32_t half = At(*frame, s.ScreenOf({5, -2, 0}));
     EXPECT_NEAR(static_cast<int>(half >> 16), 128, 2) << "half-transparent blue over white";
     EXPECT_EQ(half & 0xff, 0xffu);
     ExpectMatchesGolden(*frame, "mirror");
@@ -235,7 +236,7 @@ TEST(Renderer, TextIsCentredInsideItsRectangleAndCached)
     ASSERT_NE(frame, nullptr);
 
     // Dark pixels: all inside the rectangle, and their box centred in it.
-    Vec2 centre = ScreenOf({0, 0, 0});
+    Vec2 centre = s.ScreenOf({0, 0, 0});
     int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1, outside = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -274,8 +275,8 @@ TEST(Renderer, InactiveObjectsAndTheirChildrenAreNotDrawn)
     s.AddImage("child", {40, 40}, {3, 0, 0}, kBlue, parent);
     parent->SetActive(false);
     auto frame = s.Frame();
-    EXPECT_EQ(At(*frame, ScreenOf({-3, 0, 0})), 0xffffffu);
-    EXPECT_EQ(At(*frame, ScreenOf({3, 0, 0})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({-3, 0, 0})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({3, 0, 0})), 0xffffffu);
 }
 
 TEST(Renderer, SpritesShareOneTextureAndParticlesAreDrawn)
@@ -301,8 +302,8 @@ TEST(Renderer, SpritesShareOneTextureAndParticlesAreDrawn)
     auto frame = s.Frame();
 
     EXPECT_EQ(s.renderer->SpriteTextures(), 1u);
-    EXPECT_EQ(At(*frame, ScreenOf({2, -2, 0})), 0x00ff00u);
-    EXPECT_EQ(At(*frame, ScreenOf({2, -2, 0}, {4, 0})), 0x00ff00u)
+    EXPECT_EQ(At(*frame, s.ScreenOf({2, -2, 0})), 0x00ff00u);
+    EXPECT_EQ(At(*frame, s.ScreenOf({2, -2, 0}, {4, 0})), 0x00ff00u)
         << "a disc of 0.5 units is 10.8 pixels across";
-    EXPECT_EQ(At(*frame, ScreenOf({2, -2, 0}, {0, 7})), 0xffffffu);
+    EXPECT_EQ(At(*frame, s.ScreenOf({2, -2, 0}, {0, 7})), 0xffffffu);
 }

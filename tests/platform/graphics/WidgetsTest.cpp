@@ -24,10 +24,10 @@ struct ButtonScene
 
     ButtonScene()
     {
-        canvas->AddComponent<Canvas>();
+        const Canvas& layer = canvas->AddComponent<Canvas>();
         object = driver.GetScene().CreateObject("button", canvas);
         object->SetSize({200.0f, 100.0f});
-        object->SetLocalPosition(Canvas::ScreenToLocal({600.0f, 300.0f}));
+        object->SetLocalPosition(layer.ScreenToLocal({600.0f, 300.0f}));
         object->AddComponent<Image>();
         button = &object->AddComponent<Button>();
         button->AddClickListener([this] { calls.push_back("first"); });
@@ -90,20 +90,22 @@ TEST(Button, ListenerMayDestroyTheButton)
 
 TEST(Resources, IconsLoadAsCentredSpritesAndMissingOnesGiveNone)
 {
+    Engine engine;
+    Resources& resources = engine.GetService<Resources>();
     for (const char* path : {"Icons/refresh", "Icons/back", "Icons/settings"})
     {
-        auto sprite = Resources::LoadSprite(path);
+        auto sprite = resources.LoadSprite(path);
         ASSERT_NE(sprite, nullptr) << path;
         EXPECT_EQ(sprite->Width(), 256);
         EXPECT_EQ(sprite->Height(), 256);
         EXPECT_EQ(sprite->Pivot(), (Vec2{0.5f, 0.5f}));
-        EXPECT_EQ(Resources::LoadSprite(path), sprite) << "shared, not loaded again";
+        EXPECT_EQ(resources.LoadSprite(path), sprite) << "shared, not loaded again";
         // The disc is opaque at the centre ring and the corners are clear.
         EXPECT_EQ(sprite->GetPicture()->PixelAt(0, 0) & 0xff, 0u);
         EXPECT_EQ(sprite->GetPicture()->PixelAt(128, 8) & 0xff, 0xffu);
     }
-    EXPECT_EQ(Resources::LoadSprite("Icons/none"), nullptr);
-    EXPECT_EQ(Resources::LoadSprite("Icons"), nullptr) << "a folder is no picture";
+    EXPECT_EQ(resources.LoadSprite("Icons/none"), nullptr);
+    EXPECT_EQ(resources.LoadSprite("Icons"), nullptr) << "a folder is no picture";
 }
 
 TEST(Sprite, WholePictureWithPixelsPerUnitAsGiven)

@@ -7,7 +7,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
-#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +98,8 @@ TEST(BuoyancyEffector2DTest, ABoxLighterThanTheWaterFloatsAtItsDisplacementDepth
 TEST(BuoyancyEffector2DTest, TheWaterIsASensorThatAHeavierBoxSinksThrough)
 {
     Pond pond(1.0f, 1.5f);
-    EXPECT_TRUE(PhysicsWorld::FixtureOf(*pond.water->GetComponent<BoxCollider2D>())->IsSensor());
+    pond.Seconds(Step);
+    EXPECT_TRUE(PhysicsWorld::IsSensor(*pond.water->GetComponent<BoxCollider2D>()));
     pond.Seconds(10.0f);
     EXPECT_LT(pond.box->Position().y, Bottom - 0.5f);
 }
@@ -149,10 +149,8 @@ TEST(BuoyancyEffector2DTest, ASlotCarryingAWeldedWeightlessCardFloatsSteadily)
     cardBody.SetMass(0.0f);
     cardBody.SetGravityScale(0.0f);
     cardBody.SetFixedRotation(true);
-    auto& joint = pond.box->AddComponent<FixedJoint2D>();
-    joint.SetConnectedBody(&cardBody);
-    joint.SetConnectedAnchor({0.0f, -0.66f});
-    joint.SetDampingRatio(0.5f);
+    pond.box->AddComponent<FixedJoint2D>(
+        FixedJoint2DDef{.connectedBody = &cardBody, .connectedAnchor = {0.0f, -0.66f}, .dampingRatio = 0.5f});
 
     pond.Seconds(10.0f);
     const float y = pond.box->Position().y;

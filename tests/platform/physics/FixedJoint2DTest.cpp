@@ -6,8 +6,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
-#include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace Platform;
 
@@ -73,8 +74,8 @@ TEST(FixedJoint2DTest, ARigidJointHoldsTheCardAtTheConnectedAnchorsOffset)
     SlotAndCard s;
     constexpr float rise = 66.0f; // half a card plus 0.4 of a slot, in local units
     s.Attach(rise);
-    ASSERT_NE(s.joint->Joint(), nullptr);
-    EXPECT_EQ(static_cast<b2WeldJoint*>(s.joint->Joint())->GetStiffness(), 0.0f);
+    s.Ticks(1);
+    ASSERT_TRUE(s.joint->IsBuilt());
 
     // The card is pulled onto the slot at once and then carried along as the slot falls and
     // is pushed sideways.
@@ -94,7 +95,7 @@ TEST(FixedJoint2DTest, DisablingRemovesTheJointAndEnablingBuildsItAgain)
     s.Attach(100.0f); // clear of the slot, so that nothing but the joint joins them
     s.Ticks(10);
     s.joint->SetEnabled(false);
-    EXPECT_EQ(s.joint->Joint(), nullptr);
+    EXPECT_FALSE(s.joint->IsBuilt());
     const Vec2 velocity = s.cardBody->Velocity();
     const Vec3 released = s.card->Position();
     s.Ticks(10);
@@ -104,7 +105,7 @@ TEST(FixedJoint2DTest, DisablingRemovesTheJointAndEnablingBuildsItAgain)
 
     s.joint->SetEnabled(true);
     s.Ticks(5);
-    EXPECT_NE(s.joint->Joint(), nullptr);
+    EXPECT_TRUE(s.joint->IsBuilt());
     EXPECT_NEAR(s.Offset().y, 1.0f, 1e-3f);
 }
 
@@ -123,7 +124,7 @@ TEST(FixedJoint2DTest, WaitsForItsBodiesAndLetsGoWhenTheConnectedBodyIsDestroyed
     });
     auto& joint = *slot->GetComponent<FixedJoint2D>();
     driver.GetEngine().Frame(Step);
-    ASSERT_NE(joint.Joint(), nullptr);
+    ASSERT_TRUE(joint.IsBuilt());
     for (int i = 0; i < 30; ++i)
     {
         driver.GetEngine().Frame(Step);
@@ -132,16 +133,18 @@ TEST(FixedJoint2DTest, WaitsForItsBodiesAndLetsGoWhenTheConnectedBodyIsDestroyed
 
     scene.Destroy(card);
     driver.GetEngine().Frame(Step);
-    EXPECT_EQ(joint.Joint(), nullptr);
+    EXPECT_FALSE(joint.IsBuilt());
     EXPECT_EQ(joint.ConnectedBody(), nullptr);
     // Not welded to the world instead: it stays loose until given a new body.
     driver.GetEngine().Frame(Step);
-    EXPECT_EQ(joint.Joint(), nullptr);
+    EXPECT_FALSE(joint.IsBuilt());
 
     SceneObject* other = scene.CreateObject("other");
     other->SetPosition({2.0f, 0.0f, 0.0f});
-    joint.SetConnectedBody(&other->AddComponent<Rigidbody2D>());
-    EXPECT_NE(joint.Joint(), nullptr);
+    auto& otherBody = other->AddComponent<Rigidbody2D>();
+    joint.SetConnectedBody(&otherBody);
+    driver.GetEngine().Frame(Step);
+    EXPECT_EQ(joint.JoinedBodies(), std::make_pair(slot->GetComponent<Rigidbody2D>(), &otherBody));
 
     // A disabled joint lets go as well, also of a body that never woke.
     SceneObject* awake = scene.CreateObject("awake");
@@ -156,7 +159,7 @@ TEST(FixedJoint2DTest, WaitsForItsBodiesAndLetsGoWhenTheConnectedBodyIsDestroyed
         joint.SetEnabled(true);
         driver.GetEngine().Frame(Step);
         EXPECT_EQ(joint.ConnectedBody(), nullptr);
-        EXPECT_EQ(joint.Joint(), nullptr);
+        EXPECT_FALSE(joint.IsBuilt());
     }
 }
 
@@ -166,8 +169,95 @@ TEST(FixedJoint2DTest, WithoutAConnectedBodyTheConnectedAnchorIsAWorldPoint)
     s.joint->SetConnectedAnchor({1.0f, 2.0f});
     s.joint->SetFrequency(5.0f);
     s.joint->SetEnabled(true);
-    ASSERT_NE(s.joint->Joint(), nullptr);
-    s.Ticks(100);
+    s.Ticks(1);
+    EXPECT_EQ(s.joint->JoinedBodies(), std::make_pair(s.slotBody, static_cast<Rigidbody2D*>(nullptr)));
+    s.Ticks(99);
     EXPECT_NEAR(s.slot->Position().x, 1.0f, 1e-3f);
     EXPECT_NEAR(s.slot->Position().y, 2.0f, 1e-3f);
+}
+
+TEST(FixedJoint2DTest, AJointAddedAndPointedAtASlotInOneFrameIsOnlyEverBuiltOnThatSlot)
+{
+    // As the board attaches a card: the joint goes on the card, pointed at the slot's body, by a
+    // definition or by setters right after AddComponent; the bodies may be new in the same frame.
+    enum class Way
+    {
+        Definition,
+        Setters,
+    };
+    for (const bool newBodies : {false, true})
+    {
+        for (const Way way : {Way::Definition, Way::Setters})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "new bodies " << newBodies << ", way " << static_cast<int>(way));
+            HeadlessDriver driver;
+            Scene& scene = driver.GetScene();
+            PhysicsWorld& world = driver.GetEngine().GetService<PhysicsWorld>();
+            auto makeBody = [&](const char* name, Vec3 position) {
+                SceneObject* object = scene.CreateObject(name);
+                object->SetPosition(position);
+                object->AddComponent<BoxCollider2D>();
+                return &object->AddComponent<Rigidbody2D>(
+                    Rigidbody2DDef{.gravityScale = 0.0f, .fixedRotation = true});
+            };
+            Rigidbody2D* slotBody = makeBody("slot", {0.0f, 0.0f, 0.0f});
+            Rigidbody2D* otherSlotBody = makeBody("other slot", {5.0f, 0.0f, 0.0f});
+            Rigidbody2D* cardBody = makeBody("card", {1.0f, 2.0f, 0.0f});
+            if (!newBodies)
+            {
+                driver.GetEngine().Frame(Step);
+                ASSERT_TRUE(slotBody->IsBuilt());
+            }
+            const int bodies = newBodies ? 3 : world.BodyCount();
+
+            SceneObject* card = cardBody->Object();
+            FixedJoint2D* joint = nullptr;
+            if (way == Way::Definition)
+            {
+                joint = &card->AddComponent<FixedJoint2D>(FixedJoint2DDef{
+                    .connectedBody = slotBody, .connectedAnchor = {0.0f, 1.5f}, .dampingRatio = 0.5f});
+            }
+            else
+            {
+                joint = &card->AddComponent<FixedJoint2D>();
+                joint->SetConnectedBody(otherSlotBody); // changed its mind in the same frame
+                joint->SetConnectedBody(slotBody);
+                joint->SetConnectedAnchor({0.0f, 1.5f});
+                joint->SetDampingRatio(0.5f);
+            }
+            EXPECT_FALSE(joint->IsBuilt());
+            EXPECT_EQ(joint->JoinedBodies(),
+                      std::make_pair(static_cast<Rigidbody2D*>(nullptr), static_cast<Rigidbody2D*>(nullptr)));
+
+            driver.GetEngine().Frame(Step);
+            EXPECT_EQ(joint->JoinedBodies(), std::make_pair(cardBody, slotBody));
+            // No anchor in the world was ever made for it.
+            EXPECT_EQ(world.BodyCount(), bodies);
+            for (int i = 0; i < 50; ++i)
+            {
+                driver.GetEngine().Frame(Step);
+            }
+            EXPECT_NEAR(card->Position().x, slotBody->Object()->Position().x, 1e-3f);
+            EXPECT_NEAR(card->Position().y, slotBody->Object()->Position().y + 1.5f, 1e-3f);
+        }
+    }
+}
+
+TEST(FixedJoint2DTest, ChangedAnchorsTakeEffectAtTheNextTick)
+{
+    SlotAndCard s;
+    s.Attach(100.0f);
+    s.Ticks(20);
+    EXPECT_NEAR(s.Offset().y, 1.0f, 1e-3f);
+
+    // Several changes in one frame: the joint is rebuilt once, with the last of them.
+    s.joint->SetConnectedAnchor({0.0f, -150.0f});
+    s.joint->SetAnchor({50.0f, 0.0f});
+    s.joint->SetFrequency(0.0f);
+    EXPECT_EQ(s.joint->JoinedBodies(), std::make_pair(s.slotBody, s.cardBody));
+    s.Ticks(30);
+    EXPECT_EQ(s.joint->JoinedBodies(), std::make_pair(s.slotBody, s.cardBody));
+    EXPECT_NEAR(s.Offset().x, 50.0f * Unit, 1e-3f);
+    EXPECT_NEAR(s.Offset().y, 150.0f * Unit, 1e-3f);
 }

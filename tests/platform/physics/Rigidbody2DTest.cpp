@@ -5,7 +5,6 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 
-#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +32,15 @@ struct BoxScene
         {
             driver.GetEngine().Frame(Step);
         }
+    }
+
+    // The mass the body moves with, in kilograms, from the push of a sideways force in one tick.
+    float MeasuredMass()
+    {
+        const float before = body.Velocity().x;
+        body.AddForce({1.0f, 0.0f});
+        Ticks(1);
+        return Step / (body.Velocity().x - before);
     }
 };
 
@@ -93,9 +101,9 @@ TEST(Rigidbody2DTest, AddForceOverOneStepChangesTheVelocityByForceOverMassTimesS
         BoxScene s;
         s.body.SetGravityScale(0.0f);
         s.body.SetMass(c.mass);
-        s.Ticks(1); // the body exists; its mass is Box2D's now
+        s.Ticks(1); // the body is built with that mass
+        EXPECT_TRUE(s.body.IsBuilt());
         EXPECT_EQ(s.body.Mass(), c.keptMass);
-        EXPECT_NEAR(s.body.Body()->GetMass(), c.keptMass, c.keptMass * 1e-5f);
 
         // Added in two halves and in a frame with no tick: all of it reaches the next step.
         s.body.AddForce(c.force * 0.5f);
@@ -123,13 +131,14 @@ TEST(Rigidbody2DTest, BodyTypesAndSettingsSurviveBox2DMassResets)
     EXPECT_NEAR(s.box->Position().x, 0.2f, 1e-5f);
     EXPECT_NEAR(s.box->Position().y, 0.0f, 1e-6f);
 
-    // Box2D recomputes the mass on a type change and on fixed rotation; the set mass stays.
+    // Box2D recomputes the mass on a type change, on fixed rotation and for new fixtures; the
+    // set mass stays.
     s.body.SetType(Rigidbody2D::BodyType::Dynamic);
-    EXPECT_NEAR(s.body.Body()->GetMass(), 5.0f, 1e-5f);
+    EXPECT_NEAR(s.MeasuredMass(), 5.0f, 1e-3f);
     s.body.SetFixedRotation(true);
-    EXPECT_NEAR(s.body.Body()->GetMass(), 5.0f, 1e-5f);
+    EXPECT_NEAR(s.MeasuredMass(), 5.0f, 1e-3f);
     s.collider.SetSize({2.0f, 1.0f});
-    EXPECT_NEAR(s.body.Body()->GetMass(), 5.0f, 1e-5f);
+    EXPECT_NEAR(s.MeasuredMass(), 5.0f, 1e-3f);
 
     s.body.SetType(Rigidbody2D::BodyType::Static);
     const Vec3 before = s.box->Position();
@@ -144,7 +153,7 @@ TEST(Rigidbody2DTest, SpreadsItsMassOverTheCollidersForTheInertia)
     s.body.SetMass(3.0f);
     s.Ticks(1);
     // A 2 x 1 box of 3 kg about its centre: m (w^2 + h^2) / 12.
-    EXPECT_NEAR(s.body.Body()->GetInertia(), 3.0f * (4.0f + 1.0f) / 12.0f, 1e-4f);
+    EXPECT_NEAR(s.body.Inertia(), 3.0f * (4.0f + 1.0f) / 12.0f, 1e-4f);
 
     s.body.SetAngularVelocity(90.0f);
     s.body.SetAngularDrag(0.0f);
@@ -157,11 +166,10 @@ TEST(Rigidbody2DTest, DeactivatingStopsTheBodyAndDestroyingRemovesIt)
 {
     BoxScene s;
     s.Ticks(5);
-    b2World& world = s.driver.GetEngine().GetService<PhysicsWorld>().World();
-    const int bodies = world.GetBodyCount();
+    PhysicsWorld& world = s.driver.GetEngine().GetService<PhysicsWorld>();
+    const int bodies = world.BodyCount();
 
     s.box->SetActive(false);
-    EXPECT_FALSE(s.body.Body()->IsEnabled());
     const float heldAt = s.box->Position().y;
     s.Ticks(20);
     EXPECT_EQ(s.box->Position().y, heldAt);
@@ -175,5 +183,43 @@ TEST(Rigidbody2DTest, DeactivatingStopsTheBodyAndDestroyingRemovesIt)
 
     s.driver.GetScene().Destroy(s.box);
     s.Ticks(1);
-    EXPECT_EQ(world.GetBodyCount(), bodies - 1);
+    EXPECT_EQ(world.BodyCount(), bodies - 1);
+}
+
+TEST(Rigidbody2DTest, ADefinitionAndSettersBeforeTheFirstTickBuildTheSameBody)
+{
+    const Rigidbody2DDef def{
+        .mass = 2.0f, .gravityScale = 0.5f, .linearDrag = 1.0f, .velocity = {1.0f, 2.0f}};
+    Vec3 positions[2];
+    for (int way = 0; way < 2; ++way)
+    {
+        SCOPED_TRACE(way);
+        HeadlessDriver driver;
+        SceneObject* box = driver.GetScene().CreateObject("box");
+        box->AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {2.0f, 1.0f}});
+        Rigidbody2D* body = nullptr;
+        if (way == 0)
+        {
+            body = &box->AddComponent<Rigidbody2D>(def);
+        }
+        else
+        {
+            body = &box->AddComponent<Rigidbody2D>();
+            body->SetMass(def.mass);
+            body->SetGravityScale(def.gravityScale);
+            body->SetLinearDrag(def.linearDrag);
+            body->SetVelocity(def.velocity);
+        }
+        // Configured, not yet built: the first tick builds it.
+        EXPECT_FALSE(body->IsBuilt());
+        EXPECT_EQ(body->Velocity(), def.velocity);
+        for (int i = 0; i < 20; ++i)
+        {
+            driver.GetEngine().Frame(Step);
+        }
+        EXPECT_TRUE(body->IsBuilt());
+        positions[way] = box->Position();
+    }
+    EXPECT_EQ(positions[0], positions[1]);
+    EXPECT_GT(positions[0].x, 0.3f);
 }

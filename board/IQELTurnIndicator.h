@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/Turn.h"
+
+namespace QEL
+{
+
+// The speaker and listener figures that show whose turn it is.
+class IQELTurnIndicator
+{
+public:
+    virtual ~IQELTurnIndicator() = default;
+
+    // Shows at once that side `turn` is speaking.
+    virtual void Show(Turn turn) = 0;
+    // Animates the change of speaker after side `turn` has spoken: the marker moves to the other side.
+    virtual void SwitchTurn(Turn turn) = 0;
+};
+
+} // namespace QEL
