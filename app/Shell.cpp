@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "app/CardsPreview.h"
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
 #include "media/CardImage.h"
@@ -123,7 +124,10 @@ int Shell::Run()
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
     if (!_options.assetsDir.empty())
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
-    Showcase::Build(engine.GetScene());
+    if (_options.scene == "cards")
+        CardsPreview::Build(engine.GetScene(), _options.dataDir);
+    else
+        Showcase::Build(engine.GetScene());
 
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
     LoadingProgress loading(engine.GetScene());

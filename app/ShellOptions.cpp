@@ -61,6 +61,8 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     app.add_option("--messages", o.messagesFile,
                    "append every message to the host app to FILE, one line each, as it is sent");
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
+    app.add_option("--scene", o.scene, "a preview scene: cards (floating sentence cards over a slot row)")
+        ->check(CLI::IsMember({"cards"}));
 
     try
     {
