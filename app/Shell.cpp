@@ -3,6 +3,7 @@
 #include "app/CardsPreview.h"
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
+#include "app/TurnPreview.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "model/RandomOrder.h"
@@ -126,6 +127,8 @@ int Shell::Run()
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
     if (_options.scene == "cards")
         CardsPreview::Build(engine.GetScene(), _options.dataDir);
+    else if (_options.scene == "turn")
+        TurnPreview::Build(engine.GetScene());
     else
         Showcase::Build(engine.GetScene());
 

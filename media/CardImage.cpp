@@ -9,6 +9,8 @@
 #include "platform/net/Md5.h"
 #include "platform/net/PictureHeader.h"
 
+#include <filesystem>
+
 namespace QEL
 {
 namespace
@@ -21,16 +23,28 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-// A picture is accepted only when its header can be read and its size is within bounds, so that a
-// server's error page or a giant picture never reaches the decoder.
-std::string CheckPicture(std::string_view bytes)
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+constexpr const char* DoesNotDecode = "not a picture: it does not decode";
+
+// The checks that need no decoding, so that a server's error page or a giant picture never reaches
+// the decoder.
+std::string CheckHeader(std::string_view bytes)
 {
     auto size = Platform::PictureHeader::Read(bytes);
     if (!size)
         return "not a picture (PNG, JPEG, GIF or BMP)";
     if (size->width > CardImage::MaxPictureSide || size->height > CardImage::MaxPictureSide)
-        return std::to_string(size->width) + " x " + std::to_string(size->height) +
-               " pixels is larger than " + std::to_string(CardImage::MaxPictureSide) + " on a side";
+        return "too large: " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+               " pixels, more than " + std::to_string(CardImage::MaxPictureSide) + " on a side";
     return "";
 }
 
@@ -40,6 +54,16 @@ std::string CheckPicture(std::string_view bytes)
 struct CardImage::Waiters
 {
     std::vector<std::pair<std::shared_ptr<Progress>, std::string>> list;
+};
+
+// Readiness of one LoadImages call, shared with the download thread.
+struct CardImage::Progress
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int downloaded = 0;                      // the download count
+    std::unordered_set<std::string> pending; // URLs not ready yet, for the log at the deadline
+    std::vector<std::string> failures;       // to log on the game thread
 };
 
 CardImage& CardImage::Instance()
@@ -55,7 +79,10 @@ std::unique_ptr<CardImage> CardImage::MakeSeparate(std::string dataFolder)
     return store;
 }
 
-CardImage::CardImage() : httpClient(std::make_unique<Platform::HttpDownloader>()) {}
+CardImage::CardImage()
+    : httpClient(std::make_unique<Platform::HttpDownloader>(Platform::HttpDownloader::Limits{}, _clock))
+{
+}
 
 CardImage::~CardImage()
 {
@@ -67,6 +94,13 @@ void CardImage::SetDeadlines(std::chrono::milliseconds load, std::chrono::millis
 {
     _loadDeadline = load;
     _spriteDeadline = sprite;
+}
+
+void CardImage::SetClock(std::shared_ptr<Platform::WaitClock> clock)
+{
+    httpClient.reset();
+    _clock = std::move(clock);
+    httpClient = std::make_unique<Platform::HttpDownloader>(Platform::HttpDownloader::Limits{}, _clock);
 }
 
 std::string CardImage::GetImageDir() const
@@ -89,49 +123,113 @@ std::string CardImage::Normalise(const std::string& url)
 
 std::string CardImage::LocalFileName(const std::string& input)
 {
+    // One '?' per character, not per UTF-16 unit: a character outside the BMP is a surrogate pair.
     std::u16string lower = Platform::Unicode::ToLowerUtf16(input);
     std::string ascii;
     ascii.reserve(lower.size());
-    for (char16_t unit : lower)
-        ascii += unit <= 0x7F ? static_cast<char>(unit) : '?';
+    for (size_t i = 0; i < lower.size(); ++i)
+    {
+        char16_t unit = lower[i];
+        if (unit <= 0x7F)
+            ascii += static_cast<char>(unit);
+        else
+        {
+            ascii += '?';
+            if (IsHighSurrogate(unit) && i + 1 < lower.size() && IsLowSurrogate(lower[i + 1]))
+                ++i;
+        }
+    }
     return Platform::Md5::Hex(ascii) + ".png";
 }
 
-void CardImage::readFile(const std::string& url, const std::string& path, std::chrono::milliseconds timeout)
+// A download is kept only when the whole picture decodes: a body spoilt after a valid header would
+// otherwise stay under its final name for good.
+std::string CardImage::CheckPicture(std::string_view bytes)
+{
+    std::string error = CheckHeader(bytes);
+    if (error.empty() && !Platform::Picture::Decode(bytes.data(), bytes.size()))
+        error = DoesNotDecode;
+    return error;
+}
+
+void CardImage::readFile(const std::string& url, const std::string& path)
 {
     auto check = [](const std::string& tempPath) {
         auto bytes = Platform::Files::ReadAll(tempPath);
         return bytes ? CheckPicture(*bytes) : std::string("cannot read the downloaded file");
     };
-    auto done = [this, path, url](bool ok, const std::string& error) {
-        std::shared_ptr<Waiters> finished;
-        {
-            std::lock_guard lock(_inFlightMutex);
-            auto it = _inFlight.find(path);
-            if (it == _inFlight.end())
-                return;
-            finished = it->second;
-            _inFlight.erase(it);
-        }
-        for (auto& [progress, key] : finished->list)
-        {
-            std::lock_guard lock(progress->mutex);
-            progress->downloaded += 1;
-            progress->pending.erase(key);
-            if (!ok)
-                progress->failures.push_back(key + ": " + error);
-            progress->changed.notify_all();
-        }
-    };
-    httpClient->Start(url, path, timeout, check, done);
+    auto done = [this, path](bool ok, const std::string& error) { Finished(path, ok, error); };
+    httpClient->Start(url, path, TransferTimeout, check, done);
+}
+
+// On the download thread.
+void CardImage::Finished(const std::string& path, bool ok, const std::string& error)
+{
+    std::shared_ptr<Waiters> finished;
+    {
+        std::lock_guard lock(_inFlightMutex);
+        auto it = _inFlight.find(path);
+        if (it == _inFlight.end())
+            return;
+        finished = it->second;
+        _inFlight.erase(it);
+        if (ok)
+            _failures.erase(path);
+        else
+            _failures[path] = Failure{_clock->Now(), error};
+        _inFlightEnded.notify_all();
+    }
+    for (auto& [progress, key] : finished->list)
+    {
+        std::lock_guard lock(progress->mutex);
+        progress->downloaded += 1;
+        progress->pending.erase(key);
+        if (!ok)
+            progress->failures.push_back(key + ": " + error);
+        progress->changed.notify_all();
+    }
+}
+
+void CardImage::Refetch(const std::string& url, const std::string& path)
+{
+    {
+        std::lock_guard lock(_inFlightMutex);
+        if (!_inFlight.emplace(path, std::make_shared<Waiters>()).second)
+            return;
+    }
+    readFile(url, path);
+}
+
+void CardImage::WaitForDownloads()
+{
+    std::unique_lock lock(_inFlightMutex);
+    _inFlightEnded.wait(lock, [&] { return _inFlight.empty(); });
+}
+
+std::optional<std::string> CardImage::FailureOf(const std::string& url)
+{
+    auto known = _urltolocal.find(Normalise(url));
+    if (known == _urltolocal.end())
+        return std::nullopt;
+    std::lock_guard lock(_inFlightMutex);
+    auto failure = _failures.find(known->second);
+    if (failure == _failures.end())
+        return std::nullopt;
+    return failure->second.why;
 }
 
 void CardImage::LoadImages(const std::vector<std::string>& urls)
 {
     const std::string dir = GetImageDir();
+    if (dir != _sweptDir)
+    {
+        // Temporary files of a process killed mid-download would otherwise stay for good.
+        Platform::HttpDownloader::RemoveStaleTemporaryFiles(dir);
+        _sweptDir = dir;
+    }
     _imageCache.clear();
     auto progress = std::make_shared<Progress>();
-    const auto deadline = std::chrono::steady_clock::now() + _loadDeadline;
+    const auto deadline = _clock->Now() + _loadDeadline;
     const int total = static_cast<int>(urls.size());
 
     auto countNow = [&] {
@@ -177,12 +275,11 @@ void CardImage::LoadImages(const std::vector<std::string>& urls)
             std::lock_guard progressLock(progress->mutex);
             progress->pending.insert(k);
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
-        readFile(k, p, left);
+        readFile(k, p);
     }
 
-    // Wait, checking at least every 100 ms and at once when a transfer ends.
+    // Wait, checking at least every 100 ms and at once when the count moves or a transfer fails.
+    int seen = -1;
     while (true)
     {
         int ready;
@@ -190,12 +287,14 @@ void CardImage::LoadImages(const std::vector<std::string>& urls)
         bool late;
         {
             std::unique_lock lock(progress->mutex);
-            progress->changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
-                return progress->downloaded >= total || !progress->failures.empty();
+            auto until = std::min(_clock->Now() + std::chrono::milliseconds(100), deadline);
+            _clock->WaitUntil(progress->changed, lock, until, [&] {
+                return progress->downloaded >= total || progress->downloaded != seen ||
+                       !progress->failures.empty();
             });
-            ready = progress->downloaded;
+            ready = seen = progress->downloaded;
             failures.swap(progress->failures);
-            late = std::chrono::steady_clock::now() >= deadline;
+            late = _clock->Now() >= deadline;
         }
         for (const std::string& failure : failures)
             Platform::Log::Debug("Picture download failed: " + failure);
@@ -224,15 +323,51 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
         Platform::Log::Debug("Not found " + iurl);
         return nullptr;
     }
-    const std::string& p = known->second;
-    std::shared_ptr<Platform::Sprite> sprite;
-    if (auto size = Platform::Files::Size(p); size && *size > 1000)
-        sprite = ReadSprite(p, true);
-    else
+    const std::string p = known->second;
+
+    // A picture on its way, or one whose download has just failed, is not fetched on the game
+    // thread: the card shows its text now, and a later call has the picture once it is there.
     {
-        Platform::Log::Debug("Not downloaded: " + k);
-        sprite = ReadSprite(k, false);
+        std::lock_guard lock(_inFlightMutex);
+        if (_inFlight.count(p))
+        {
+            Platform::Log::Debug("Not downloaded: " + k);
+            return nullptr;
+        }
     }
+    if (auto size = Platform::Files::Size(p); size && *size > 1000)
+    {
+        if (auto sprite = ReadSprite(p, true))
+        {
+            _imageCache[k] = sprite;
+            return sprite;
+        }
+        // A stored file that does not decode (cut short by a power loss, say) would stay for good.
+        std::error_code ec;
+        std::filesystem::remove(p, ec);
+        Platform::Log::Debug("Fetching again: " + k);
+        Refetch(k, p);
+        return nullptr;
+    }
+    Platform::Log::Debug("Not downloaded: " + k);
+    bool failed = false;
+    {
+        std::lock_guard lock(_inFlightMutex);
+        if (auto failure = _failures.find(p); failure != _failures.end())
+        {
+            if (_clock->Now() - failure->second.at < RetryAfter)
+                return nullptr;
+            failed = true;
+        }
+    }
+    if (failed)
+    {
+        // Long enough after the failure to try again, in the background as LoadImages does.
+        Refetch(k, p);
+        return nullptr;
+    }
+    // No download of it has failed: the file came from an earlier run, too small to be trusted.
+    std::shared_ptr<Platform::Sprite> sprite = ReadSprite(k, false);
     _imageCache[k] = sprite; // a failed picture too, so that each card does not wait for it again
     return sprite;
 }
@@ -253,10 +388,14 @@ std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(const std::string&
         bytes = Platform::HttpDownloader::Fetch(source, _spriteDeadline, Platform::HttpDownloader::Limits{},
                                                 error);
     if (bytes)
-        error = CheckPicture(*bytes);
+        error = CheckHeader(*bytes);
     std::shared_ptr<Platform::Picture> picture;
     if (error.empty())
+    {
         picture = Platform::Picture::Decode(bytes->data(), bytes->size());
+        if (!picture)
+            error = DoesNotDecode;
+    }
     if (!picture)
         Platform::Log::Debug("No picture from " + source + (error.empty() ? "" : ": " + error));
     return picture;

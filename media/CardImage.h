@@ -1,14 +1,16 @@
 #pragma once
 
 #include "flow/IQELImageStore.h"
+#include "platform/net/WaitClock.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,9 +38,11 @@ public:
     ~CardImage() override;
 
     // Returns once every listed picture is on the device, skipped or failed (logged), or the wait's
-    // deadline has passed. Calls the wait hook at each check.
+    // deadline has passed; downloads still running then go on, and their pictures appear later.
+    // Calls the wait hook at each check.
     void LoadImages(const std::vector<std::string>& urls) override;
-    // nullptr when no LoadImages call has accepted the URL, or no picture could be had for it.
+    // nullptr when no LoadImages call has accepted the URL, or no picture can be had for it now:
+    // while its download runs, or shortly after one failed, nullptr at once, without waiting.
     std::shared_ptr<Platform::Sprite> GetSprite(const std::string& iurl);
     bool IsLoaded() const { return !_imageCache.empty(); }
     // The folder whose images/ folder holds the pictures ("." until set).
@@ -48,46 +52,69 @@ public:
     // shell can keep its window alive and show progress.
     void SetWaitHook(std::function<void(int ready, int total)> hook) { _waitHook = std::move(hook); }
 
+    // Blocks until every download started so far has ended (each ends by its timeout at the latest).
+    void WaitForDownloads();
+    // Why the last download of the URL failed; nothing when it did not fail or never ran.
+    std::optional<std::string> FailureOf(const std::string& url);
+
     // Whether LoadImages fetches the URL at all: it names a ".png" or an ".svg" picture.
     static bool IsFetchable(const std::string& url);
     // The URL as the store keys it: every ".svg" becomes ".png", so SVG pictures come as PNG.
     static std::string Normalise(const std::string& url);
-    // The file name of a normalised URL: MD5 of the lower-cased URL in ASCII, in hexadecimal, ".png".
+    // The file name of a normalised URL: MD5 of the lower-cased URL in ASCII (one '?' for each
+    // character above U+007F), in hexadecimal, ".png".
     static std::string LocalFileName(const std::string& input);
+    // "" when the bytes are a picture the store keeps (it decodes whole and is within the size
+    // bounds), otherwise why not.
+    static std::string CheckPicture(std::string_view bytes);
 
     // How long LoadImages waits in all, and GetSprite for a picture from the network; shorter
     // deadlines are for tests.
     void SetDeadlines(std::chrono::milliseconds load, std::chrono::milliseconds sprite);
+    // The clock of the waits and download timeouts (the real one unless a test gives its own). Call
+    // before the first LoadImages: downloads still running are ended.
+    void SetClock(std::shared_ptr<Platform::WaitClock> clock);
 
     static constexpr float PixelsPerUnit = 480.0f;
     static constexpr int MaxPictureSide = 4096;
+    // A download may outlive the LoadImages wait by this much in all; stalls end sooner by the
+    // downloader's speed floor.
+    static constexpr std::chrono::seconds TransferTimeout{120};
+    // After a failed download, GetSprite starts another one only once this much time has passed.
+    static constexpr std::chrono::seconds RetryAfter{60};
 
 private:
     struct Waiters;
+    struct Progress;
 
     CardImage();
     std::string GetImageDir() const;
-    void readFile(const std::string& url, const std::string& path, std::chrono::milliseconds timeout);
+    // Starts the download of `url` into `path`, already registered in _inFlight.
+    void readFile(const std::string& url, const std::string& path);
+    // Starts a download of `url` into `path` from GetSprite, unless one runs.
+    void Refetch(const std::string& url, const std::string& path);
+    void Finished(const std::string& path, bool ok, const std::string& error);
     std::shared_ptr<Platform::Picture> GetImageTexture(const std::string& source, bool localFile);
     std::shared_ptr<Platform::Sprite> ReadSprite(const std::string& source, bool localFile);
 
     std::unordered_map<std::string, std::shared_ptr<Platform::Sprite>> _imageCache;
+    std::shared_ptr<Platform::WaitClock> _clock = Platform::WaitClock::Real(); // shared with httpClient
     std::unique_ptr<Platform::HttpDownloader> httpClient;
     std::unordered_map<std::string, std::string> _urltolocal; // normalised URL -> local path; only grows
+    std::string _sweptDir; // the images folder whose stale temporary files were removed
 
-    // Readiness of the current call, shared with the download thread.
-    struct Progress
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int downloaded = 0;                      // the download count
-        std::unordered_set<std::string> pending; // URLs not ready yet, for the log at the deadline
-        std::vector<std::string> failures;       // to log on the game thread
-    };
     // Local paths with a transfer running, and who waits for each: two URLs that differ only in case
-    // share one file and so one transfer. Guarded by _inFlightMutex; touched by the download thread.
+    // share one file and so one transfer. The failures are by local path too. Guarded by
+    // _inFlightMutex; touched by the download thread.
+    struct Failure
+    {
+        Platform::WaitClock::TimePoint at;
+        std::string why;
+    };
     std::mutex _inFlightMutex;
+    std::condition_variable _inFlightEnded;
     std::unordered_map<std::string, std::shared_ptr<Waiters>> _inFlight;
+    std::unordered_map<std::string, Failure> _failures;
     std::function<void(int, int)> _waitHook;
     std::chrono::milliseconds _loadDeadline{30'000};
     std::chrono::milliseconds _spriteDeadline{10'000};

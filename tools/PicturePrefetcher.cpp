@@ -3,7 +3,6 @@
 #include "media/CardImage.h"
 #include "model/ContentReader.h"
 #include "platform/net/Files.h"
-#include "platform/net/PictureHeader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,8 +19,8 @@ std::string CopyLocal(const std::string& source, const std::string& target)
     auto bytes = Platform::Files::ReadAll(source);
     if (!bytes)
         return "cannot read " + source;
-    if (!Platform::PictureHeader::Read(*bytes))
-        return source + " is not a picture";
+    if (std::string why = CardImage::CheckPicture(*bytes); !why.empty())
+        return source + ": " + why;
     std::error_code ec;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
     return ec ? "cannot write " + target + ": " + ec.message() : "";
@@ -79,7 +78,12 @@ int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<Lo
         return 2;
 
     const std::string images = dataDir + "/images";
-    std::filesystem::create_directories(images);
+    if (!Platform::Files::CreateFolder(images))
+    {
+        err << "error: cannot create the images folder " << images
+            << (Platform::Files::Exists(images) ? " (a file of that name is in the way)" : "") << "\n";
+        return 2;
+    }
     std::vector<std::string> failed;
     std::vector<std::string> toDownload;
     for (const std::string& url : urls)
@@ -109,11 +113,13 @@ int PicturePrefetcher::Prefetch(const std::string& dataDir, const std::vector<Lo
             out << "\rpictures: " << ready << " of " << total << std::flush;
     });
     store->LoadImages(toDownload);
+    // The tool wants every picture, not just those in time for a game: let the rest run to their end.
+    store->WaitForDownloads();
     if (showProgress && !toDownload.empty())
         out << "\n";
     for (const std::string& url : toDownload)
         if (!Platform::Files::Exists(images + "/" + CardImage::LocalFileName(CardImage::Normalise(url))))
-            failed.push_back(url + ": not downloaded");
+            failed.push_back(url + ": " + store->FailureOf(url).value_or("not downloaded"));
 
     size_t pictures = 0;
     for (const std::string& url : urls)

@@ -57,15 +57,15 @@ int main(int argc, char** argv)
     if (*prefetch)
     {
         std::vector<QEL::PicturePrefetcher::LocalSource> local;
-        for (const std::string& spec : localSources)
+        for (const std::string& mapping : localSources)
         {
-            size_t eq = spec.find('=');
+            size_t eq = mapping.find('=');
             if (eq == std::string::npos || eq == 0)
             {
-                std::cerr << "error: --local takes PREFIX=FOLDER, got " << spec << "\n";
+                std::cerr << "error: --local takes PREFIX=FOLDER, got " << mapping << "\n";
                 return 2;
             }
-            local.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+            local.push_back({mapping.substr(0, eq), mapping.substr(eq + 1)});
         }
         return QEL::PicturePrefetcher::Prefetch(dataDir, local, std::cout, std::cerr,
                                                 ::isatty(STDOUT_FILENO) != 0);

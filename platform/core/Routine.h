@@ -19,6 +19,7 @@ class RoutineScheduler;
 //         co_await Wait(5.0f);      // seconds of game time
 //         co_await NextFrame();     // the next frame's routine step
 //         co_await Blink(3);        // another routine, run to its end as one step
+//         co_await Tween::Scale(Object(), {1, 1, 1}, 0.2f); // a tween, until it has ended
 //     }
 //
 // A routine body starts at once, in StartRoutine, and runs to its first wait. Pass state as
@@ -108,6 +109,7 @@ struct Routine::State
     std::coroutine_handle<> leaf; // the innermost frame, the one to resume
     double resumeAt = 0.0;        // game time, for a timed wait
     std::uint64_t waitFrame = 0;  // frame of the wait; never resumed in that same frame
+    bool waitsForWake = false;    // awaiting something that calls RoutineScheduler::Wake, a tween
     bool done = false;
     bool stopped = false;
 };

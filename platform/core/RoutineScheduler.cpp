@@ -107,6 +107,20 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const
     return false;
 }
 
+void RoutineScheduler::Wake(std::uint64_t id)
+{
+    for (auto& r : _routines)
+    {
+        if (r->id == id && r->waitsForWake)
+        {
+            r->waitsForWake = false;
+            r->resumeAt = Now();
+            r->waitFrame = Frame();
+            return;
+        }
+    }
+}
+
 void RoutineScheduler::Run()
 {
     const double now = _clock.Time();
@@ -115,7 +129,7 @@ void RoutineScheduler::Run()
     for (std::size_t i = 0; i < count; ++i)
     {
         Routine::State& s = *_routines[i];
-        if (s.done || s.stopped || frame <= s.waitFrame || now < s.resumeAt)
+        if (s.done || s.stopped || s.waitsForWake || frame <= s.waitFrame || now < s.resumeAt)
         {
             continue;
         }

@@ -34,6 +34,9 @@ public:
     void Stop(RoutineHandle handle);
     void StopOwnedBy(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
+    // Ends the wait of a routine parked on something (a tween): it resumes in the next frame's
+    // routine step. Harmless for a routine that has ended, and safe during any step.
+    void Wake(std::uint64_t id);
 
     // The frame loop's routine step.
     void Run();

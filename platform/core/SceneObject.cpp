@@ -55,10 +55,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition)
     {
         // Keep the world scale along the local axes where the new parent's scale allows it.
         const Affine3 parentWorld = _parent != nullptr ? _parent->LocalToWorld() : Affine3{};
-        auto axisLength = [](const Affine3& a, int column) {
-            const Vec3 v{a.m[0][column], a.m[1][column], a.m[2][column]};
-            return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        };
+        auto axisLength = [](const Affine3& a, int axis) { return a.Axis(axis).Length(); };
         Vec3 scale = _localScale;
         float* parts[3] = {&scale.x, &scale.y, &scale.z};
         for (int axis = 0; axis < 3; ++axis)

@@ -1,7 +1,9 @@
 #include "platform/core/Tween.h"
 
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Sequence.h"
 #include "platform/core/TweenManager.h"
 
 #include <cassert>
@@ -64,6 +66,22 @@ Tween Tween::Value(SceneObject* owner, float from, float to, float duration,
     n->toValue = to;
     n->setter = std::move(setter);
     return Tween(&owner->GetScene().Tweens(), index);
+}
+
+Tween Tween::Value(SceneObject* owner, Rgba from, Rgba to, float duration, std::function<void(Rgba)> setter)
+{
+    // A float tween of the blend amount carries the easing, the loops and the exact ends.
+    return Value(owner, 0.0f, 1.0f, duration, [from, to, setter = std::move(setter)](float amount) {
+        if (setter)
+        {
+            setter(Rgba::Lerp(from, to, amount));
+        }
+    });
+}
+
+Sequence Tween::Sequence(SceneObject* owner)
+{
+    return Platform::Sequence::Create(owner);
 }
 
 void Tween::KillAll(SceneObject* object, bool complete)
@@ -129,6 +147,18 @@ void Tween::Kill(bool complete)
 bool Tween::IsActive() const
 {
     return _manager != nullptr && _manager->Find(_index, _generation) != nullptr;
+}
+
+void Tween::Awaiter::await_suspend(Routine::Handle routine) const
+{
+    // The scheduler leaves the routine alone until the tween's end wakes it. The wake names the
+    // routine by id: a routine stopped in the meantime is simply not found.
+    Routine::State& state = *routine.promise().state;
+    state.leaf = routine;
+    state.waitsForWake = true;
+    RoutineScheduler* scheduler = state.scheduler;
+    const std::uint64_t id = state.id;
+    tween._manager->OnEnd(tween._index, [scheduler, id] { scheduler->Wake(id); });
 }
 
 } // namespace Platform

@@ -13,11 +13,6 @@ namespace Platform
 namespace
 {
 
-Vec3 Lerp(Vec3 a, Vec3 b, float t)
-{
-    return a + (b - a) * t;
-}
-
 // The angle from `from` to `to` the shorter way, in (-180, 180].
 float ShortestTurn(float from, float to)
 {
@@ -76,6 +71,11 @@ void TweenManager::Append(std::uint32_t sequence, std::uint32_t step)
     assert(!s.started && !s.inSequence && "a tween joins a sequence before it starts, and only one");
     s.inSequence = true;
     _nodes[sequence].steps.push_back(step);
+}
+
+void TweenManager::OnEnd(std::uint32_t index, std::function<void()> listener)
+{
+    _nodes[index].onEnd.push_back(std::move(listener));
 }
 
 void TweenManager::Kill(std::uint32_t index, bool complete)
@@ -153,18 +153,18 @@ void TweenManager::Apply(Node& n, float eased)
     switch (n.kind)
     {
     case Kind::Move:
-        n.target->SetPosition(Lerp(n.from, n.to, eased));
+        n.target->SetPosition(Vec3::Lerp(n.from, n.to, eased));
         break;
     case Kind::MoveXY: {
-        const Vec3 p = Lerp(n.from, n.to, eased);
+        const Vec3 p = Vec3::Lerp(n.from, n.to, eased);
         n.target->SetPosition({p.x, p.y, n.target->Position().z});
         break;
     }
     case Kind::Rotate:
-        n.target->SetLocalEulerAngles(Lerp(n.from, n.to, eased));
+        n.target->SetLocalEulerAngles(Vec3::Lerp(n.from, n.to, eased));
         break;
     case Kind::Scale:
-        n.target->SetLocalScale(Lerp(n.from, n.to, eased));
+        n.target->SetLocalScale(Vec3::Lerp(n.from, n.to, eased));
         break;
     case Kind::Value:
         if (n.setter)
@@ -385,12 +385,21 @@ void TweenManager::Compact()
         _active[kept++] = index;
     }
     _active.resize(kept);
+
+    // Listeners run once the list is whole again: they may start or kill tweens.
+    std::vector<std::function<void()>> ended = std::move(_endListeners);
+    _endListeners.clear();
+    for (const std::function<void()>& listener : ended)
+    {
+        listener();
+    }
 }
 
 void TweenManager::Free(std::uint32_t index)
 {
     Node& n = _nodes[index];
     std::vector<std::uint32_t> steps = std::move(n.steps);
+    std::vector<std::function<void()>> onEnd = std::move(n.onEnd);
     const std::uint32_t generation = n.generation + 1;
     n = Node{};
     n.generation = generation;
@@ -399,10 +408,15 @@ void TweenManager::Free(std::uint32_t index)
     {
         Free(s);
     }
+    for (std::function<void()>& listener : onEnd)
+    {
+        _endListeners.push_back(std::move(listener));
+    }
 }
 
 void TweenManager::Clear()
 {
+    _endListeners.clear();
     _active.clear();
     _free.clear();
     _nodes.clear();

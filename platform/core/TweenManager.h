@@ -55,7 +55,8 @@ public:
         LoopType loopType = LoopType::Restart;
         std::function<void()> onUpdate;
         std::function<void()> onComplete;
-        std::vector<std::uint32_t> steps; // a sequence's tweens, run one after the other
+        std::vector<std::function<void()>> onEnd; // run once when the tween ends in any way
+        std::vector<std::uint32_t> steps;         // a sequence's tweens, run one after the other
         std::size_t currentStep = 0;
     };
 
@@ -68,6 +69,10 @@ public:
     // Null for a handle whose tween has ended.
     Node* Find(std::uint32_t index, std::uint32_t generation);
     void Append(std::uint32_t sequence, std::uint32_t step);
+    // Runs listener once the tween has ended: completed, killed or gone with its object, in the
+    // step where it ends, after its completion handler. A step of a sequence ends with the
+    // sequence. Clear drops the listeners unrun.
+    void OnEnd(std::uint32_t index, std::function<void()> listener);
     void Kill(std::uint32_t index, bool complete);
     void KillTarget(const SceneObject* target, bool complete);
 
@@ -97,6 +102,7 @@ private:
     std::deque<Node> _nodes;            // a deque: references stay valid while handlers add tweens
     std::vector<std::uint32_t> _active; // top-level tweens, in creation order
     std::vector<std::uint32_t> _free;
+    std::vector<std::function<void()>> _endListeners; // of freed tweens, run at the end of Compact
     bool _updating = false;
 };
 

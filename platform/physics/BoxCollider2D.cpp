@@ -55,8 +55,9 @@ bool BoxCollider2D::HitTest(Vec2 screenPoint) const
     // rotated and scaled objects hit where they are drawn.
     const Vec3 world = GetEngine().GetService<Camera>().ScreenToWorld(screenPoint);
     const Affine3 toWorld = Object()->LocalToWorld();
-    const float a = toWorld.m[0][0], b = toWorld.m[0][1];
-    const float c = toWorld.m[1][0], d = toWorld.m[1][1];
+    const Vec3 axisX = toWorld.Axis(0), axisY = toWorld.Axis(1);
+    const float a = axisX.x, b = axisY.x;
+    const float c = axisX.y, d = axisY.y;
     const float det = a * d - b * c;
     if (det > -1e-12f && det < 1e-12f)
     {

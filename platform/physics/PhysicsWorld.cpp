@@ -84,8 +84,8 @@ FixtureBox ShapeOf(const BoxCollider2D& collider, const Affine3& toWorld, const 
 {
     const Vec2 offset = collider.Offset();
     const Vec2 size = collider.Size();
-    const float scaleX = std::hypot(toWorld.m[0][0], toWorld.m[1][0]);
-    const float scaleY = std::hypot(toWorld.m[0][1], toWorld.m[1][1]);
+    const float scaleX = std::hypot(toWorld.Axis(0).x, toWorld.Axis(0).y);
+    const float scaleY = std::hypot(toWorld.Axis(1).x, toWorld.Axis(1).y);
     const Vec3 centre = toWorld.TransformPoint({offset.x, offset.y, 0.0f});
     const float c = std::cos(frame.angle), s = std::sin(frame.angle);
     const float dx = centre.x - frame.origin.x, dy = centre.y - frame.origin.y;

@@ -1,5 +1,6 @@
 #include "media/CardImage.h"
 
+#include "support/ManualClock.h"
 #include "support/PictureServer.h"
 
 #include "platform/base/LogCapture.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -28,12 +30,21 @@ protected:
         _dir = std::filesystem::temp_directory_path() /
                ("qel-images-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(_dir);
-        store = CardImage::MakeSeparate(_dir.string());
+        store = MakeStore();
     }
     void TearDown() override
     {
         store.reset();
         std::filesystem::remove_all(_dir);
+    }
+
+    // A store on a clock that stands still: its waits end only when the downloads do.
+    std::unique_ptr<CardImage> MakeStore(std::shared_ptr<Testing::ManualClock> on = nullptr)
+    {
+        auto made = CardImage::MakeSeparate(_dir.string());
+        clock = on ? on : std::make_shared<Testing::ManualClock>();
+        made->SetClock(clock);
+        return made;
     }
 
     std::string ImagePath(const std::string& url) const
@@ -49,6 +60,7 @@ protected:
     }
 
     Testing::PictureServer server;
+    std::shared_ptr<Testing::ManualClock> clock;
     std::unique_ptr<CardImage> store;
     std::filesystem::path _dir;
 };
@@ -66,7 +78,8 @@ TEST(CardImageNameTest, NamesFilesByTheMd5OfTheLowerCasedAsciiUrl)
         {"https://pictures.example.org/set/cat.png", "d3108e1a29edaa4caec905ed2ccf4cff"},
         {"HTTPS://Pictures.Example.org/SET/Cat.PNG", "d3108e1a29edaa4caec905ed2ccf4cff"},
         {"http://x/caf\xC3\xA9.png", "eaf90ff2164e008ae42283fc8195099e"},      // one '?' for the accent
-        {"http://x/\xF0\x9F\x98\x80.png", "58ce53330e309509e5eee0c8a8fff183"}, // two for an emoji
+        {"http://x/\xF0\x9F\x98\x80.png", "0ce4f8d0dabc8c38cc03f8e419ade6b8"}, // one for an emoji too
+        {"http://x/\xC3\xA9\xF0\x9F\x98\x80.png", "58ce53330e309509e5eee0c8a8fff183"}, // "??"
     };
     for (const Case& c : cases)
     {
@@ -97,7 +110,7 @@ TEST_F(CardImageTest, DownloadsEachPictureOnceAndServesItsSprite)
     // Known URLs count at once, in this run and from the files in later runs.
     store->LoadImages({cat, dog});
     EXPECT_EQ(server.TotalRequests(), 2);
-    store = CardImage::MakeSeparate(_dir.string());
+    store = MakeStore();
     store->LoadImages({cat, dog});
     EXPECT_EQ(server.TotalRequests(), 2);
     EXPECT_NE(store->GetSprite(cat), nullptr);
@@ -114,52 +127,132 @@ TEST_F(CardImageTest, UrlsThatDifferInCaseShareOneTransfer)
     EXPECT_NE(store->GetSprite(upper), nullptr);
 }
 
-TEST_F(CardImageTest, FailedDownloadsLeaveNoFileAndTheWaitEnds)
+TEST_F(CardImageTest, KeepsOnlyWholePicturesAndSaysWhyTheOthersFailed)
 {
     LogCapture log;
+    struct Case
+    {
+        std::string path, why;
+    };
+    const Case cases[] = {
+        {"/missing.png", "HTTP status 404"},
+        {"/error.png", "HTTP status 500"},
+        {"/short.png", ""}, // in curl's words
+        {"/huge.png", "too large: 5000 x 5000 pixels, more than 4096 on a side"},
+        {"/page.png", "not a picture (PNG, JPEG, GIF or BMP)"},
+        {"/noise.png", "not a picture: it does not decode"},
+    };
     std::vector<std::string> urls;
-    for (const char* path : {"/missing.png", "/error.png", "/short.png", "/huge.png", "/page.png"})
-        urls.push_back(server.Url(path));
+    for (const Case& c : cases)
+        urls.push_back(server.Url(c.path));
     store->LoadImages(urls);
 
     EXPECT_TRUE(ImageFiles().empty()) << "no file, not even a partial one";
-    for (const std::string& url : urls)
+    for (const Case& c : cases)
+    {
+        std::string url = server.Url(c.path);
         EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
                                 [&](const std::string& line) { return line.find(url) != std::string::npos; }))
             << url << " was not logged";
+        ASSERT_TRUE(store->FailureOf(url).has_value()) << c.path;
+        if (!c.why.empty())
+        {
+            EXPECT_EQ(*store->FailureOf(url), c.why);
+        }
+    }
 
-    // Counted at once the second time; the sprite falls back to the network and has no picture.
+    // Counted at once the second time; the sprite is not fetched again right after the failure.
     log.Clear();
     store->LoadImages({server.Url("/missing.png")});
-    EXPECT_EQ(server.Requests("/missing.png"), 1);
     EXPECT_EQ(store->GetSprite(server.Url("/missing.png")), nullptr);
     EXPECT_TRUE(log.Contains("Not downloaded: " + server.Url("/missing.png")));
-    EXPECT_EQ(server.Requests("/missing.png"), 2);
+    EXPECT_EQ(server.Requests("/missing.png"), 1);
+}
+
+TEST_F(CardImageTest, ASentenceWhosePicturesAreLateShowsAtOnceAndGetsThemLater)
+{
+    store = MakeStore(std::make_shared<Testing::ManualClock>(true)); // the wait's deadline passes at once
+    store->SetDeadlines(1500ms, 1000ms);
+    int checks = 0;
+    store->SetWaitHook([&](int ready, int total) {
+        ++checks;
+        EXPECT_EQ(ready, 0);
+        EXPECT_EQ(total, 6);
+    });
+    server.Hold();
+    std::vector<std::string> sentence;
+    for (int i = 0; i < 6; ++i)
+        sentence.push_back(server.Url("/pics/word" + std::to_string(i) + ".png"));
+    store->LoadImages(sentence);
+    EXPECT_GE(checks, 15) << "progress at every 100 ms of the wait";
+
+    for (const std::string& url : sentence)
+        EXPECT_EQ(store->GetSprite(url), nullptr) << "on its way: the card shows its text";
+    server.Release();
+    store->WaitForDownloads();
+    for (const std::string& url : sentence)
+        EXPECT_NE(store->GetSprite(url), nullptr) << "there once its download has completed";
+    EXPECT_EQ(server.TotalRequests(), 6) << "nothing was fetched again on the game thread";
 }
 
 TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
 {
     LogCapture log;
-    store->SetDeadlines(1500ms, 1000ms);
-    int checks = 0;
-    store->SetWaitHook([&](int ready, int total) {
-        ++checks;
-        EXPECT_EQ(total, 2);
-        EXPECT_LE(ready, total);
-    });
-    auto start = std::chrono::steady_clock::now();
-    store->LoadImages({server.Url("/stall.png"), server.Url("/pics/a.png")});
-    auto waited = std::chrono::steady_clock::now() - start;
+    store = MakeStore(std::make_shared<Testing::ManualClock>(true));
+    std::string stall = server.Url("/stall.png");
+    store->LoadImages({stall});
+    EXPECT_TRUE(log.Contains("Picture download timed out: " + stall));
 
-    EXPECT_GE(waited, 1400ms);
-    EXPECT_LT(waited, 5s);
-    EXPECT_GE(checks, 10) << "progress at least every 100 ms";
-    EXPECT_FALSE(Platform::Files::Exists(ImagePath(server.Url("/stall.png"))));
-    EXPECT_TRUE(Platform::Files::Exists(ImagePath(server.Url("/pics/a.png"))));
+    // The transfer itself ends at its timeout, leaving nothing behind.
+    server.AwaitRequests("/stall.png", 1);
+    clock->Advance(CardImage::TransferTimeout);
+    store->WaitForDownloads();
+    ASSERT_TRUE(store->FailureOf(stall).has_value());
+    EXPECT_EQ(*store->FailureOf(stall), "timed out after 120 s");
+    EXPECT_TRUE(ImageFiles().empty());
+    EXPECT_EQ(store->GetSprite(stall), nullptr);
+    EXPECT_EQ(server.Requests("/stall.png"), 1) << "not fetched again just after it timed out";
 
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(store->GetSprite(server.Url("/stall.png")), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    // A while later a card asks for it again: fetched in the background, without holding the card.
+    clock->Advance(CardImage::RetryAfter);
+    EXPECT_EQ(store->GetSprite(stall), nullptr);
+    server.AwaitRequests("/stall.png", 2);
+    clock->Advance(CardImage::TransferTimeout);
+    store->WaitForDownloads();
+}
+
+TEST_F(CardImageTest, AStoredFileThatDoesNotDecodeIsFetchedAgain)
+{
+    // Cut short by a power loss: larger than 1000 bytes, under its final name.
+    std::string url = server.Url("/pics/cat.png");
+    std::filesystem::create_directories(_dir / "images");
+    {
+        std::ofstream(ImagePath(url), std::ios::binary) << server.Png().substr(0, 2000);
+    }
+    store->LoadImages({url});
+    EXPECT_EQ(server.Requests("/pics/cat.png"), 0) << "an existing file counts as the picture";
+
+    EXPECT_EQ(store->GetSprite(url), nullptr);
+    store->WaitForDownloads();
+    EXPECT_EQ(server.Requests("/pics/cat.png"), 1);
+    auto sprite = store->GetSprite(url);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Width(), 64);
+    EXPECT_EQ(CardImage::CheckPicture(*Platform::Files::ReadAll(ImagePath(url))), "");
+}
+
+TEST_F(CardImageTest, RemovesTemporaryFilesOfProcessesThatNoLongerRun)
+{
+    std::filesystem::create_directories(_dir / "images");
+    const std::string own = "b.png." + std::to_string(::getpid()) + "-7.part";
+    for (const std::string& name : {std::string("a.png.2147483000-0.part"), std::string("a.part"), own,
+                                    std::string("c.png.1-3.part"), std::string("d.png")})
+        std::ofstream(_dir / "images" / name) << "x";
+    store->LoadImages({});
+    auto files = ImageFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{own, "c.png.1-3.part", "d.png"}))
+        << "only those of running processes (this one, process 1) and the pictures stay";
 }
 
 TEST_F(CardImageTest, SmallFilesAreNotTrustedAndUnknownUrlsAreNotFound)

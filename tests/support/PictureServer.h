@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -45,6 +46,8 @@ inline std::string NoisePng(int width, int height, unsigned seed = 1)
 //   /huge.png        a PNG header that claims 5000 x 5000 pixels
 //   /page.png        an HTML page with status 200
 //   /exact1000.png   1000 bytes of a PNG (cut short) with status 200
+//   /noise.png       a valid PNG header followed by noise, with status 200
+// Between Hold() and Release(), /pics/ requests are answered only once released.
 // Counts the requests per path.
 class PictureServer
 {
@@ -55,6 +58,10 @@ public:
         _png = NoisePng(64, 64);
         _server.Get(R"(/pics/(.+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
+            {
+                std::unique_lock lock(_holdMutex);
+                _holdChanged.wait(lock, [this] { return !_held || _stopping; });
+            }
             std::this_thread::sleep_for(latency.load());
             res.set_content(NoisePng(64, 64, static_cast<unsigned>(std::hash<std::string>{}(req.matches[1]))),
                             "image/png");
@@ -114,6 +121,11 @@ public:
             Count(req.path);
             res.set_content(_png.substr(0, 1000), "image/png");
         });
+        _server.Get("/noise.png", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            std::string noise = NoisePng(64, 64, 2).substr(100, 3000); // compressed pixels: no chunk
+            res.set_content(_png.substr(0, 33) + noise, "image/png");
+        });
         _port = _server.bind_to_any_port("127.0.0.1");
         WidenListenQueue(_port);
         _thread = std::thread([this] { _server.listen_after_bind(); });
@@ -123,7 +135,11 @@ public:
 
     ~PictureServer()
     {
-        _stopping = true;
+        {
+            std::lock_guard lock(_holdMutex);
+            _stopping = true;
+        }
+        _holdChanged.notify_all();
         _server.stop();
         _thread.join();
     }
@@ -137,6 +153,12 @@ public:
         std::lock_guard lock(_mutex);
         return _requests[path];
     }
+    // Blocks until `path` has been asked for `count` times in all.
+    void AwaitRequests(const std::string& path, int count)
+    {
+        std::unique_lock lock(_mutex);
+        _requested.wait(lock, [&] { return _requests[path] >= count; });
+    }
     int TotalRequests()
     {
         std::lock_guard lock(_mutex);
@@ -146,6 +168,20 @@ public:
         return total;
     }
     const std::string& Png() const { return _png; }
+
+    void Hold()
+    {
+        std::lock_guard lock(_holdMutex);
+        _held = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(_holdMutex);
+            _held = false;
+        }
+        _holdChanged.notify_all();
+    }
 
     std::atomic<std::chrono::milliseconds> latency{std::chrono::milliseconds(0)};
 
@@ -172,8 +208,11 @@ private:
 
     void Count(const std::string& path)
     {
-        std::lock_guard lock(_mutex);
-        ++_requests[path];
+        {
+            std::lock_guard lock(_mutex);
+            ++_requests[path];
+        }
+        _requested.notify_all();
     }
 
     httplib::Server _server;
@@ -181,8 +220,12 @@ private:
     int _port = 0;
     std::thread _thread;
     std::atomic<bool> _stopping{false};
+    std::mutex _holdMutex;
+    std::condition_variable _holdChanged;
+    bool _held = false; // guarded by _holdMutex
     std::mutex _mutex;
-    std::map<std::string, int> _requests;
+    std::condition_variable _requested;
+    std::map<std::string, int> _requests; // guarded by _mutex
 };
 
 } // namespace QEL::Testing

@@ -38,6 +38,10 @@ TEST(PicturePrefetcherTest, FetchesEveryPictureTheContentNamesAndListsFailures)
                                  server.Url("/pics/b.svg") + R"("},
         "c":{"symbolId":"c","symbolUri":")" +
                                  server.Url("/missing.png") + R"("},
+        "e":{"symbolId":"e","symbolUri":")" +
+                                 server.Url("/noise.png") + R"("},
+        "f":{"symbolId":"f","symbolUri":")" +
+                                 server.Url("/huge.png") + R"("},
         "d":{"symbolId":"d","symbolUri":"https://pictures.example.org/page.html"}},
         "dialogue":[{"sentence":[]}]}])");
     data.Write("convselectors.json", R"([{"vocabulary":{},"dialogue":[{"sentence":[]}]}])");
@@ -46,11 +50,17 @@ TEST(PicturePrefetcherTest, FetchesEveryPictureTheContentNamesAndListsFailures)
 
     std::ostringstream out, err;
     EXPECT_EQ(PicturePrefetcher::Prefetch(data.Path(), {}, out, err, false), 1);
-    EXPECT_EQ(err.str(), "failed: " + server.Url("/missing.png") + ": not downloaded\n");
+    // Each failure says why.
+    for (const std::string& line :
+         {"failed: " + server.Url("/missing.png") + ": HTTP status 404\n",
+          "failed: " + server.Url("/noise.png") + ": not a picture: it does not decode\n",
+          "failed: " + server.Url("/huge.png") +
+              ": too large: 5000 x 5000 pixels, more than 4096 on a side\n"})
+        EXPECT_NE(err.str().find(line), std::string::npos) << err.str();
     EXPECT_NE(out.str().find(
                   "skipped (the game fetches only .png and .svg): https://pictures.example.org/page.html"),
               std::string::npos);
-    EXPECT_NE(out.str().find("3 of 4 pictures are in"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("3 of 6 pictures are in"), std::string::npos) << out.str();
     for (const char* path : {"/pics/a.png", "/pics/b.png", "/pics/t.png"})
         EXPECT_TRUE(
             Platform::Files::Exists(data.Path() + "/images/" + CardImage::LocalFileName(server.Url(path))))
@@ -59,7 +69,7 @@ TEST(PicturePrefetcherTest, FetchesEveryPictureTheContentNamesAndListsFailures)
     // A second run finds the files and fetches nothing more.
     int requests = server.TotalRequests();
     EXPECT_EQ(PicturePrefetcher::Prefetch(data.Path(), {}, out, err, false), 1);
-    EXPECT_EQ(server.TotalRequests(), requests + 1) << "only the missing picture is asked for again";
+    EXPECT_EQ(server.TotalRequests(), requests + 3) << "only the failed pictures are asked for again";
 }
 
 TEST(PicturePrefetcherTest, TheDemosImagesFolderHoldsEveryPictureUnderItsStoreName)

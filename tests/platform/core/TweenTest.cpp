@@ -6,12 +6,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Platform;
 
 namespace
 {
+
+// The chain setters keep the handle's type, so a sequence's chain can go on appending.
+static_assert(std::is_same_v<decltype(Tween::Sequence(nullptr).Delay(1)), Sequence&>);
+static_assert(
+    std::is_same_v<decltype(Sequence().Ease(Ease::InSine).Loops(2).OnUpdate({}).OnComplete({})), Sequence&>);
+static_assert(std::is_same_v<decltype(Tween().Delay(1)), Tween&>);
+
+// Awaits tweens in routines and records the frame each wait ended in; Update may kill a tween or
+// destroy an object in a given frame, before the routine step of that frame.
+class Director : public Component
+{
+public:
+    std::vector<std::uint64_t> resumedAt;
+    std::uint64_t actionFrame = 0;
+    std::function<void()> action;
+
+    Routine Await(Tween tween)
+    {
+        co_await tween;
+        resumedAt.push_back(GetEngine().GetClock().FrameCount());
+    }
+
+    void Update() override
+    {
+        if (action && GetEngine().GetClock().FrameCount() == actionFrame)
+        {
+            action();
+        }
+    }
+};
 
 // Frames of 1/8 s: exact in binary, so frame counts and tween ends line up without rounding.
 struct TweenFixture : ::testing::Test
@@ -177,4 +210,93 @@ TEST_F(TweenFixture, HandlersMayStartAndKillTweens)
     EXPECT_EQ(chained, 0); // a tween made in the tween step first moves in the next
     driver.StepFrame();
     EXPECT_EQ(chained, 1);
+}
+
+TEST_F(TweenFixture, AwaitingRoutineResumesInTheFrameAfterTheTweenEnds)
+{
+    // A tween made before frame 1 moves from frame 1 on: 0.25 s ends in frame 2. The others are
+    // ended in frame 2's Update, before that frame's routine step.
+    enum class End
+    {
+        Completes,
+        Killed,
+        KilledWithComplete,
+        ObjectDestroyed,
+    };
+    for (End end : {End::Completes, End::Killed, End::KilledWithComplete, End::ObjectDestroyed})
+    {
+        HeadlessDriver world{2400, 1080, 0.125f};
+        SceneObject* target = world.GetScene().CreateObject("target");
+        Director& director = world.GetScene().CreateObject("director")->AddComponent<Director>();
+        bool completed = false;
+        Tween tween = Tween::Move(target, {1, 0, 0}, end == End::Completes ? 0.25f : 10.0f).OnComplete([&] {
+            completed = true;
+        });
+        director.actionFrame = 2;
+        if (end == End::Killed || end == End::KilledWithComplete)
+        {
+            director.action = [&] { tween.Kill(end == End::KilledWithComplete); };
+        }
+        else if (end == End::ObjectDestroyed)
+        {
+            director.action = [&] { world.GetScene().Destroy(target); };
+        }
+        director.StartRoutine(director.Await(tween));
+
+        world.StepFrames(2);
+        EXPECT_FALSE(tween.IsActive()) << static_cast<int>(end);
+        EXPECT_TRUE(director.resumedAt.empty()) << static_cast<int>(end);
+        world.StepFrames(3);
+        EXPECT_EQ(director.resumedAt, std::vector<std::uint64_t>{3}) << static_cast<int>(end);
+        EXPECT_EQ(completed, end == End::Completes || end == End::KilledWithComplete)
+            << static_cast<int>(end);
+    }
+}
+
+TEST_F(TweenFixture, AwaitingAnEndedTweenGoesOnAtOnceAndAStoppedWaiterIsNotWoken)
+{
+    SceneObject* directorObject = driver.GetScene().CreateObject("director");
+    Director& director = directorObject->AddComponent<Director>();
+    director.StartRoutine(director.Await(Tween{}));
+    EXPECT_EQ(director.resumedAt, std::vector<std::uint64_t>{0});
+
+    // The waiter goes with its object; the tween ends later and must find no routine to wake.
+    const Tween tween = Tween::Scale(card, {2, 2, 2}, 0.5f);
+    director.StartRoutine(director.Await(tween));
+    driver.GetScene().Destroy(directorObject);
+    driver.StepFrames(6);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_EQ(driver.GetScene().Routines().Count(), 0u);
+}
+
+TEST_F(TweenFixture, SequenceChainKeepsAppendingAfterTheSetters)
+{
+    card->SetPosition({0, 0, 0});
+    int done = 0;
+    Tween::Sequence(card)
+        .Delay(0.25f)
+        .Append(Tween::MoveXY(card, {1, 0}, 0.125f))
+        .OnComplete([&] { ++done; })
+        .Append(Tween::MoveXY(card, {1, 2}, 0.125f));
+    driver.StepFrames(2);
+    EXPECT_FLOAT_EQ(card->Position().x, 0.0f);
+    driver.StepFrame();
+    EXPECT_EQ(card->Position(), (Vec3{1, 0, 0}));
+    driver.StepFrame();
+    EXPECT_EQ(card->Position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenFixture, ColourValueEasesEveryChannelAndLandsOnTheEnd)
+{
+    const Rgba from{0.1f, 0.9f, 0.3f, 1.0f};
+    const Rgba to{0.7f, 0.2f, 0.3f, 0.0f};
+    std::vector<Rgba> steps;
+    Tween::Value(card, from, to, 0.25f, [&](Rgba c) { steps.push_back(c); }).Ease(Ease::InOutSine);
+    driver.StepFrames(3);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NEAR(steps[0].r, 0.4f, 1e-5f);
+    EXPECT_NEAR(steps[0].g, 0.55f, 1e-5f);
+    EXPECT_NEAR(steps[0].a, 0.5f, 1e-5f);
+    EXPECT_EQ(steps[1], to);
 }

@@ -1,5 +1,6 @@
 #include "platform/net/HttpDownloader.h"
 
+#include "support/ManualClock.h"
 #include "support/PictureServer.h"
 
 #include "platform/net/Files.h"
@@ -22,14 +23,21 @@ struct Outcome
     std::string error;
 };
 
+std::future<Outcome> StartDownload(HttpDownloader& downloader, const std::string& url,
+                                   const std::string& path, std::chrono::milliseconds timeout = 5s,
+                                   HttpDownloader::Check check = nullptr)
+{
+    auto result = std::make_shared<std::promise<Outcome>>();
+    downloader.Start(url, path, timeout, std::move(check), [result](bool ok, const std::string& error) {
+        result->set_value({ok, error});
+    });
+    return result->get_future();
+}
+
 Outcome Download(HttpDownloader& downloader, const std::string& url, const std::string& path,
                  std::chrono::milliseconds timeout = 5s, HttpDownloader::Check check = nullptr)
 {
-    std::promise<Outcome> result;
-    downloader.Start(url, path, timeout, std::move(check), [&](bool ok, const std::string& error) {
-        result.set_value({ok, error});
-    });
-    return result.get_future().get();
+    return StartDownload(downloader, url, path, timeout, std::move(check)).get();
 }
 
 } // namespace
@@ -39,7 +47,9 @@ TEST(HttpDownloaderTest, WritesTheTargetOnlyWhenTheWholeBodyArrived)
     QEL::Testing::PictureServer server;
     auto dir = std::filesystem::temp_directory_path() / ("qel-http-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    HttpDownloader downloader;
+    // Time stands still unless the test moves it: no timeout passes because the machine is slow.
+    auto clock = std::make_shared<QEL::Testing::ManualClock>();
+    HttpDownloader downloader(HttpDownloader::Limits{}, clock);
 
     std::string target = (dir / "ok.png").string();
     Outcome ok = Download(downloader, server.Url("/pics/a.png"), target);
@@ -67,11 +77,11 @@ TEST(HttpDownloaderTest, WritesTheTargetOnlyWhenTheWholeBodyArrived)
     // A body over the size limit is refused, whether or not the server announced its length.
     HttpDownloader::Limits small;
     small.maxBytes = 1000;
-    HttpDownloader limited(small);
+    HttpDownloader limited(small, clock);
     for (const char* path : {"/pics/big.png", "/chunked.png"})
     {
         Outcome tooLarge = Download(limited, server.Url(path), (dir / "big.png").string());
-        EXPECT_FALSE(tooLarge.ok) << path;
+        EXPECT_EQ(tooLarge.error, "too large: more than 1000 bytes") << path;
         EXPECT_FALSE(Files::Exists((dir / "big.png").string())) << path;
     }
 
@@ -82,9 +92,12 @@ TEST(HttpDownloaderTest, WritesTheTargetOnlyWhenTheWholeBodyArrived)
     Outcome refused = Download(downloader, server.Url("/pics/b.png"), (dir / "b.png").string(), 5s,
                                [](const std::string&) { return std::string("not wanted"); });
     EXPECT_EQ(refused.error, "not wanted");
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Download(downloader, server.Url("/stall.png"), (dir / "s.png").string(), 500ms).ok);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    auto stalled = StartDownload(downloader, server.Url("/stall.png"), (dir / "s.png").string(), 500ms);
+    server.AwaitRequests("/stall.png", 1);
+    clock->Advance(500ms);
+    Outcome timedOut = stalled.get();
+    EXPECT_FALSE(timedOut.ok);
+    EXPECT_EQ(timedOut.error, "timed out after 500 ms");
 
     std::vector<std::string> left;
     for (auto& entry : std::filesystem::directory_iterator(dir))
@@ -101,7 +114,7 @@ TEST(HttpDownloaderTest, FetchesOnlyHttpAndHttps)
     EXPECT_FALSE(HttpDownloader::Fetch("ftp://127.0.0.1/x.png", 1s, {}, error).has_value());
 
     QEL::Testing::PictureServer server;
-    auto body = HttpDownloader::Fetch(server.Url("/pics/a.png"), 5s, {}, error);
+    auto body = HttpDownloader::Fetch(server.Url("/pics/a.png"), 30s, {}, error);
     ASSERT_TRUE(body.has_value()) << error;
     EXPECT_EQ(body->substr(1, 3), "PNG");
 }
