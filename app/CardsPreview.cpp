@@ -110,7 +110,7 @@ void CardsPreview::Build(Scene& scene, const std::string& dataDir)
     for (int i = 0; i < count; ++i)
     {
         const float x = w * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-        const float y = h * (i % 2 == 0 ? 0.62f : 0.72f);
+        const float y = h * (i % 2 == 0 ? 0.56f : 0.66f);
         const Vec3 at = engine.GetService<Camera>().ScreenToWorld(Vec2{x, y});
         SceneObject* o = scene.Instantiate(SentenceCardTemplate::Make(), canvas, at);
         Phrase p;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace QEL;
 using namespace Platform;
@@ -64,6 +65,7 @@ TEST(BoardFeelTest, TenCardsSettleOnScreenWithin3SecondsAndNoneLeavesIn30)
             }
         }
     }
+    RecordProperty("fastest_at_3s", std::to_string(fastest));
     // Settled: after 3 s no card moves faster than a quarter of a world unit a second.
     EXPECT_LT(fastest, 0.25f);
     EXPECT_GT(fastest, 0.0f);
