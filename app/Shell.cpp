@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "app/CardsPreview.h"
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
 #include "app/TurnPreview.h"
@@ -122,7 +123,9 @@ int Shell::Run()
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
     if (!_options.assetsDir.empty())
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
-    if (_options.scene == "turn")
+    if (_options.scene == "cards")
+        CardsPreview::Build(engine.GetScene(), _options.dataDir);
+    else if (_options.scene == "turn")
         TurnPreview::Build(engine.GetScene());
     else
         Showcase::Build(engine.GetScene());

@@ -60,8 +60,10 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         ->check(CLI::IsMember({"default", "software", "gles2"}));
     app.add_option("--messages", o.messagesFile,
                    "append every message to the host app to FILE, one line each, as it is sent");
-    app.add_option("--scene", o.scene, "what to show: the engine showcase, or the turn widgets (turn)")
-        ->check(CLI::IsMember({"showcase", "turn"}))
+    app.add_option("--scene", o.scene,
+                   "what to show: the engine showcase, the turn widgets (turn), or floating sentence cards "
+                   "over a slot row (cards)")
+        ->check(CLI::IsMember({"showcase", "turn", "cards"}))
         ->capture_default_str();
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 
