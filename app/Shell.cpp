@@ -1,20 +1,20 @@
 #include "app/Shell.h"
 
+#include "app/CardsPreview.h"
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
+#include "app/TurnPreview.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
-#include "model/RandomOrder.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/graphics/EventPump.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Resources.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/net/DataFolder.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +50,10 @@ void SayHowToRunHeadless(const std::string& reason)
 
 bool Save(const Platform::Renderer& renderer, const std::string& path)
 {
-    if (renderer.SaveScreenshot(path))
+    std::string error;
+    if (renderer.SaveScreenshot(path, &error))
         return true;
-    std::fprintf(stderr, "qel: cannot write the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+    std::fprintf(stderr, "qel: cannot write the screenshot %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
@@ -65,9 +66,8 @@ int Shell::Run()
     QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
-        // Both random sources: the engine's (effects) and the model's (option orders, distractors).
+        // The shared source (effects) and every per-call generator (option orders, distractors).
         Platform::Random::SeedAll(*_options.seed);
-        RandomOrder::FixSeed(*_options.seed);
     }
     if (!_options.headless && !HasDisplay())
     {
@@ -123,7 +123,13 @@ int Shell::Run()
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
     if (!_options.assetsDir.empty())
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
-    Showcase::Build(engine.GetScene());
+    if (_options.scene == "cards")
+        CardsPreview::Build(engine.GetScene(), _options.dataDir);
+    else if (_options.scene == "turn")
+        TurnPreview::Build(engine.GetScene());
+    else
+        Showcase::Build(engine.GetScene());
+    Platform::EventPump events(*renderer);
 
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
     LoadingProgress loading(engine.GetScene());
@@ -132,7 +138,7 @@ int Shell::Run()
         loading.Show(ready, total);
         if (_options.headless)
             return;
-        quitWhileLoading = !PumpEvents(engine, *renderer) || quitWhileLoading;
+        quitWhileLoading = !events.Poll(engine.GetInput()) || quitWhileLoading;
         renderer->Draw(engine.GetScene());
         renderer->Present();
     });
@@ -145,7 +151,7 @@ int Shell::Run()
     while (running)
     {
         if (!_options.headless)
-            running = PumpEvents(engine, *renderer) && !quitWhileLoading;
+            running = events.Poll(engine.GetInput()) && !quitWhileLoading;
         loading.Hide();
         engine.Frame();
         ++frames;
@@ -173,39 +179,6 @@ int Shell::Run()
     CardImage::Instance().SetWaitHook(nullptr);
     Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
-}
-
-bool Shell::PumpEvents(Platform::Engine& engine, const Platform::Renderer& renderer)
-{
-    Platform::Input& input = engine.GetInput();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-    {
-        switch (event.type)
-        {
-        case SDL_QUIT:
-            return false;
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                return false;
-            break;
-        // Touches arrive as mouse events too (SDL's default); the first finger is the pointer.
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                input.QueuePress(renderer.WindowToScreen(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                input.QueueRelease(renderer.WindowToScreen(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            input.QueueMove(renderer.WindowToScreen(event.motion.x, event.motion.y));
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
 }
 
 bool Shell::LimitReached(const Platform::Engine& engine, long frames) const

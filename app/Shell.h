@@ -5,7 +5,6 @@
 namespace Platform
 {
 class Engine;
-class Renderer;
 } // namespace Platform
 
 namespace QEL
@@ -24,8 +23,6 @@ public:
     int Run();
 
 private:
-    // False when the window was closed or Escape pressed.
-    bool PumpEvents(Platform::Engine& engine, const Platform::Renderer& renderer);
     bool LimitReached(const Platform::Engine& engine, long frames) const;
 
     ShellOptions _options;

@@ -130,6 +130,11 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     app.add_option("--messages", o.messagesFile,
                    "append every message to the host app to FILE, one line each, as it is sent")
         ->check(WritableFilePath);
+    app.add_option("--scene", o.scene,
+                   "what to show: the engine showcase, the turn widgets (turn), or floating sentence cards "
+                   "over a slot row (cards)")
+        ->check(CLI::IsMember({"showcase", "turn", "cards"}))
+        ->capture_default_str();
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 
     try

@@ -24,8 +24,9 @@ struct ShellOptions
     std::string screenshotDir;
     std::optional<std::uint64_t> seed;
     Platform::Renderer::Backend renderer = Platform::Renderer::Backend::Default;
-    std::string messagesFile; // the host messages, one line each, appended here when set
-    bool speak = false;       // speak each Speak message with espeak-ng
+    std::string messagesFile;       // the host messages, one line each, appended here when set
+    bool speak = false;             // speak each Speak message with espeak-ng
+    std::string scene = "showcase"; // what the shell builds: "showcase", "turn" or "cards"
 
     // The options, or nothing with the exit code to leave with (help asked, or a usage error
     // already reported on standard error).

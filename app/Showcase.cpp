@@ -19,9 +19,9 @@
 #include "platform/physics/BuoyancyEffector2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
-#include <SDL.h>
-
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace QEL
 {
@@ -45,23 +45,13 @@ using Shade = std::uint32_t (*)(float x, float y); // x, y in 0..1 from the top-
 
 std::shared_ptr<Sprite> Draw(int size, Shade shade)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr)
-        return nullptr;
+    auto picture = std::make_shared<Picture>(size, size, std::vector<std::uint8_t>{});
     for (int y = 0; y < size; ++y)
-    {
-        auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < size; ++x)
-        {
-            std::uint32_t c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
-                                    (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
-            row[x * 4 + 0] = static_cast<Uint8>(c >> 24);
-            row[x * 4 + 1] = static_cast<Uint8>(c >> 16);
-            row[x * 4 + 2] = static_cast<Uint8>(c >> 8);
-            row[x * 4 + 3] = static_cast<Uint8>(c);
-        }
-    }
-    return Sprite::Create(std::make_shared<Picture>(surface));
+            picture->SetPixel(x, y,
+                              shade((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                                    (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+    return Sprite::Create(std::move(picture));
 }
 
 std::uint32_t Sun(float x, float y)

@@ -1,12 +1,18 @@
-// Reads a generated conversations file of about 24 MB into the content records, once with the game's
-// reader and once with a reader on nlohmann-json that follows the same rules, as the baseline.
+// Reads a generated conversations file of about 24 MB into the content records: first in a fresh
+// process, as the game and the checker read it once at start-up; then warm, the parser and its buffers
+// reused; then the cost of freeing the records; and with a reader on nlohmann-json that follows the
+// same rules, as the baseline.
 #include "model/ContentReader.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -206,7 +212,8 @@ public:
     }
 };
 
-// Reads the file with `read` in every iteration; freeing the records is not part of reading them.
+// Reads the file with `read` in every iteration; freeing the records is not part of reading them. In
+// real time: the reader reads a large file on several threads.
 template <typename Read> void MeasureReading(benchmark::State& state, Read read)
 {
     const std::string& file = File();
@@ -227,19 +234,89 @@ template <typename Read> void MeasureReading(benchmark::State& state, Read read)
                                                 benchmark::Counter::kIsRate);
 }
 
+// Each iteration reads the file once in a forked child, which has warmed nothing: the parser, its
+// buffers and the heap are all new to it, as in a fresh run of the game. The child reports how long
+// reading and then freeing the records took. Registered first, so that the parent has read nothing
+// that a child would inherit.
+void BM_ReadConversationsFresh(benchmark::State& state)
+{
+    const std::string& file = File();
+    double freeSeconds = 0;
+    for (auto _ : state)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+        {
+            state.SkipWithError("pipe failed");
+            break;
+        }
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            using Clock = std::chrono::steady_clock;
+            const auto start = Clock::now();
+            auto all = QEL::ContentReader::ParseConversations(file, "convs.json", true);
+            const auto read = Clock::now();
+            benchmark::DoNotOptimize(all);
+            all.clear();
+            const auto freed = Clock::now();
+            const std::int64_t ns[2] = {std::chrono::nanoseconds(read - start).count(),
+                                        std::chrono::nanoseconds(freed - read).count()};
+            const bool ok = write(fds[1], ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);
+            _exit(ok ? 0 : 1);
+        }
+        close(fds[1]);
+        std::int64_t ns[2] = {};
+        const bool ok = child > 0 && read(fds[0], ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);
+        close(fds[0]);
+        int status = 0;
+        if (child > 0)
+            waitpid(child, &status, 0);
+        if (!ok || status != 0)
+        {
+            state.SkipWithError("the reading child failed");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(ns[0]) / 1e9);
+        freeSeconds += static_cast<double>(ns[1]) / 1e9;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["MB/s"] =
+        benchmark::Counter(n * static_cast<double>(file.size()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["free_ms"] = n > 0 ? freeSeconds / n * 1e3 : 0;
+}
+BENCHMARK(BM_ReadConversationsFresh)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
 void BM_ReadConversations(benchmark::State& state)
 {
     MeasureReading(state, [](const std::string& file) {
         return QEL::ContentReader::ParseConversations(file, "convs.json", true);
     });
 }
-BENCHMARK(BM_ReadConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Freeing warm-read records, which the game does when it drops a file's conversations.
+void BM_FreeConversations(benchmark::State& state)
+{
+    const std::string& file = File();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto all = QEL::ContentReader::ParseConversations(file, "convs.json", true);
+        state.ResumeTiming();
+        all.clear();
+        benchmark::DoNotOptimize(all);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_FreeConversations)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ReadConversationsNlohmann(benchmark::State& state)
 {
     MeasureReading(state, [](const std::string& file) { return NlohmannReader::Read(file); });
 }
-BENCHMARK(BM_ReadConversationsNlohmann)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadConversationsNlohmann)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

@@ -9,8 +9,11 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Text.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -148,8 +151,62 @@ void EmptyFrame(benchmark::State& state, Renderer::Backend backend)
     }
 }
 
+// A headless run's start: an offscreen 2400 x 1080 renderer made and its first (empty) frame
+// drawn, which is when the frame's memory is first touched.
+void FirstEmptyFrame(benchmark::State& state)
+{
+    HeadlessDriver driver;
+    for (auto _ : state)
+    {
+        Renderer::Options options;
+        options.backend = Renderer::Backend::Software;
+        std::string error;
+        auto renderer = Renderer::Create(options, error);
+        renderer->Draw(driver.GetScene());
+        renderer->Finish();
+    }
+}
+
+std::string ShotPath()
+{
+    return (std::filesystem::temp_directory_path() / "qel-bench-shot.png").string();
+}
+
+// Writing the board's frame as a PNG, as --screenshot does at exit.
+void Screenshot(benchmark::State& state)
+{
+    Board board(state, Renderer::Backend::Software);
+    if (board.renderer == nullptr)
+        return;
+    board.Draw();
+    for (auto _ : state)
+        board.renderer->SaveScreenshot(ShotPath());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(ShotPath()));
+    std::filesystem::remove(ShotPath());
+}
+
+// The same frame through SDL_image's PNG writer, which screenshots used before.
+void ScreenshotSdlImage(benchmark::State& state)
+{
+    Board board(state, Renderer::Backend::Software);
+    if (board.renderer == nullptr)
+        return;
+    board.Draw();
+    auto frame = board.renderer->ReadPixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        frame->Pixels(), frame->Width(), frame->Height(), 32, frame->Pitch(), SDL_PIXELFORMAT_RGBA32);
+    for (auto _ : state)
+        IMG_SavePNG(surface, ShotPath().c_str());
+    SDL_FreeSurface(surface);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(ShotPath()));
+    std::filesystem::remove(ShotPath());
+}
+
 } // namespace
 
+BENCHMARK(FirstEmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Screenshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScreenshotSdlImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Frame, software, Renderer::Backend::Software)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Frame, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FrameStream, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -35,7 +35,8 @@ public:
     // The slot the card is now attracted to: the card takes its colour and starts its hint.
     virtual void SetSlot(Platform::SceneObject* slot) = 0;
     virtual void SetData(const std::map<std::string, std::any>& data) = 0;
-    // Hides the card; it stays in the scene.
+    // Hides the card; it stays in the scene but leaves play: it stops hinting, cannot be dragged and
+    // does not attach.
     virtual void Hide() = 0;
     virtual void HideText() = 0;
     virtual void ShowText() = 0;

@@ -8,6 +8,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(ZLIB REQUIRED) # screenshots, written faster than SDL_image writes them
 find_package(box2d 2.4 CONFIG REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
@@ -16,3 +17,17 @@ find_package(CLI11 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# The host bridge's JNI side is compiled and tested on the desktop against a JDK: jni.h for the
+# platform, libjvm and javac for the test that starts a JVM in-process (the NDK brings jni.h on
+# Android). Without JAVA_HOME, the JDK is the one whose javac is on PATH (Debian's alternatives point
+# into /usr/lib/jvm/java-17-openjdk-amd64), so that the headers, the VM and the compiler agree.
+if(NOT ANDROID)
+    find_package(Java 17 REQUIRED COMPONENTS Development)
+    if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+        file(REAL_PATH "${Java_JAVAC_EXECUTABLE}" _qel_javac)
+        get_filename_component(_qel_jdk_bin "${_qel_javac}" DIRECTORY)
+        get_filename_component(JAVA_HOME "${_qel_jdk_bin}" DIRECTORY)
+    endif()
+    find_package(JNI REQUIRED COMPONENTS JVM)
+endif()

@@ -1,9 +1,12 @@
 #include "media/QELHelper.h"
 
 #include "media/QELAudioManager.h"
+#include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
 #include "platform/host/HostBridge.h"
 #include "scene/HostSettings.h"
+
+#include <stdexcept>
 
 namespace QEL
 {
@@ -126,10 +129,25 @@ std::string QELHelper::ActionMessage(std::string_view key, std::string_view valu
 
 void QELHelper::SendMessageToRN(const std::string& message)
 {
-    if (!Platform::HostBridge::IsAndroid() && !Platform::HostBridge::HasDesktopHost())
+    if (!Platform::HostBridge::IsAndroid() && !Platform::HostBridge::HasReceiver())
         return;
     Platform::HostBridge::CallStatic(SceneSettings::HostReceiverClass, SceneSettings::HostReceiverMethod,
                                      message);
+}
+
+void QELHelper::CheckHost()
+{
+    if (!Platform::HostBridge::IsAndroid() && !Platform::HostBridge::HasReceiver())
+        return;
+    try
+    {
+        Platform::HostBridge::Check(SceneSettings::HostReceiverClass, SceneSettings::HostReceiverMethod);
+    }
+    catch (const std::runtime_error& e)
+    {
+        Platform::Log::Debug(std::string("Host bridge: ") + e.what());
+        throw;
+    }
 }
 
 void QELHelper::SendMessage(const std::string& key, const std::string& value)

@@ -9,8 +9,8 @@ namespace QEL
 {
 
 // The one way from the game to the host app: each request becomes one line of JSON handed to the
-// host's receiving class. Nothing comes back. Off Android the messages go to the desktop host when
-// the shell installed one, and nowhere otherwise.
+// host's receiving class. Nothing comes back. Off Android the messages go to a Java host or the
+// desktop host when one is set, and nowhere otherwise. Game thread only.
 class QELHelper : public IQELHostBridge
 {
 public:
@@ -18,6 +18,11 @@ public:
 
     // Throws std::runtime_error when the host's class or method is missing or its call fails.
     void SendMessageToRN(const std::string& message) override;
+    // The start-up check, for the game manager once the content is read and before the start message:
+    // finds the host's class and method without calling them, so that a missing one ends start-up
+    // there. Throws std::runtime_error with the text for the screen, after writing it to the log.
+    // Does nothing where messages are dropped (off Android without a host).
+    void CheckHost();
     void SendMessage(const std::string& key, const std::string& value) override;
     // Turns the music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to speak it.
     void Speak(const std::string& text);

@@ -4,12 +4,17 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace QEL
 {
@@ -76,27 +81,156 @@ std::string Render(const PathNode* node)
     return text;
 }
 
-std::string_view KindOf(const element& e)
+// The members that each record reads. MemberName binds every enumerator to its name in the file, so
+// that a record's members are read by name and never by their place in a list.
+enum class PhraseMember
 {
-    switch (e.type())
+    Text,
+    SymbolId,
+    Type,
+    Correct,
+    Choices,
+    MultipleChoice,
+    Count
+};
+
+enum class SentenceMember
+{
+    Sentence,
+    Next,
+    Opinion,
+    Count
+};
+
+enum class SymbolMember
+{
+    SymbolUri,
+    SymbolId,
+    Count
+};
+
+enum class ConversationMember
+{
+    Name,
+    OwnerId,
+    ImageUri,
+    Categories,
+    Vocabulary,
+    Dialogue,
+    Level,
+    Count
+};
+
+enum class ContentMember
+{
+    Name,
+    Image,
+    Type,
+    Nid,
+    Id,
+    Parents,
+    Children,
+    Count
+};
+
+constexpr std::string_view MemberName(PhraseMember m)
+{
+    switch (m)
     {
-    case element_type::ARRAY:
-        return "an array";
-    case element_type::OBJECT:
-        return "an object";
-    case element_type::INT64:
-    case element_type::UINT64:
-        return "an integer";
-    case element_type::DOUBLE:
-        return "a number with a fraction or exponent";
-    case element_type::STRING:
-        return "a string";
-    case element_type::BOOL:
-        return "a boolean";
-    case element_type::NULL_VALUE:
-        return "null";
+    case PhraseMember::Text:
+        return "text";
+    case PhraseMember::SymbolId:
+        return "symbolId";
+    case PhraseMember::Type:
+        return "type";
+    case PhraseMember::Correct:
+        return "correct";
+    case PhraseMember::Choices:
+        return "choices";
+    case PhraseMember::MultipleChoice:
+        return "multipleChoice";
+    case PhraseMember::Count:
+        break;
     }
-    return "a value";
+    return {};
+}
+
+constexpr std::string_view MemberName(SentenceMember m)
+{
+    switch (m)
+    {
+    case SentenceMember::Sentence:
+        return "sentence";
+    case SentenceMember::Next:
+        return "next";
+    case SentenceMember::Opinion:
+        return "opinion";
+    case SentenceMember::Count:
+        break;
+    }
+    return {};
+}
+
+constexpr std::string_view MemberName(SymbolMember m)
+{
+    switch (m)
+    {
+    case SymbolMember::SymbolUri:
+        return "symbolUri";
+    case SymbolMember::SymbolId:
+        return "symbolId";
+    case SymbolMember::Count:
+        break;
+    }
+    return {};
+}
+
+constexpr std::string_view MemberName(ConversationMember m)
+{
+    switch (m)
+    {
+    case ConversationMember::Name:
+        return "name";
+    case ConversationMember::OwnerId:
+        return "ownerId";
+    case ConversationMember::ImageUri:
+        return "imageUri";
+    case ConversationMember::Categories:
+        return "categories";
+    case ConversationMember::Vocabulary:
+        return "vocabulary";
+    case ConversationMember::Dialogue:
+        return "dialogue";
+    case ConversationMember::Level:
+        return "level";
+    case ConversationMember::Count:
+        break;
+    }
+    return {};
+}
+
+constexpr std::string_view MemberName(ContentMember m)
+{
+    switch (m)
+    {
+    case ContentMember::Name:
+        return "name";
+    case ContentMember::Image:
+        return "image";
+    case ContentMember::Type:
+        return "type";
+    case ContentMember::Nid:
+        return "nid";
+    case ContentMember::Id:
+        return "id";
+    case ContentMember::Parents:
+        return "parents";
+    case ContentMember::Children:
+        return "children";
+    case ContentMember::Count:
+        break;
+    }
+    return {};
 }
 
 // By value: the results simdjson hands out are temporaries, and a range-for over a reference into
@@ -144,10 +278,60 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// The members of one JSON object matched to a record's fields: an exact name wins over a name that
-// differs only in case; among equals the last one in the file counts.
-template <size_t N> struct Members
+// The members of one JSON object matched to a record's members, listed by the enum `E`: an exact name
+// wins over a name that differs only in case; among equals the last one in the file counts.
+template <typename E> class Members
 {
+public:
+    static constexpr size_t N = static_cast<size_t>(E::Count);
+
+    explicit Members(simdjson::dom::object object)
+    {
+        std::array<bool, N> exact{};
+        for (simdjson::dom::key_value_pair member : object)
+        {
+            for (size_t f = 0; f < N; ++f)
+            {
+                if (SameBytes(member.key, Names[f]))
+                {
+                    Take(f, member);
+                    exact[f] = true;
+                    break;
+                }
+                if (!exact[f] && EqualsIgnoringCase(member.key, Names[f]))
+                {
+                    Take(f, member);
+                    break;
+                }
+            }
+        }
+    }
+
+    bool Present(E m) const { return _present[Index(m)]; }
+    // Present and not null.
+    bool Has(E m) const { return Present(m) && Value(m).type() != element_type::NULL_VALUE; }
+    // Only for a present member.
+    const element& Value(E m) const { return _slot[Index(m)].value; }
+    // The path to a present member, under the name the file spells it with.
+    PathNode PathOf(const PathNode& object, E m) const { return object.Member(_key[Index(m)]); }
+
+private:
+    static constexpr std::array<std::string_view, N> Names = [] {
+        std::array<std::string_view, N> names{};
+        for (size_t f = 0; f < N; ++f)
+            names[f] = MemberName(static_cast<E>(f));
+        return names;
+    }();
+
+    static constexpr size_t Index(E m) { return static_cast<size_t>(m); }
+
+    void Take(size_t f, const simdjson::dom::key_value_pair& member)
+    {
+        new (&_slot[f].value) element(member.value);
+        _key[f] = Key{member.key.data(), member.key.size()};
+        _present[f] = true;
+    }
+
     // Left uninitialised on purpose: only the slots marked present are read, and zeroing them for
     // every object of a file was a measurable share of reading it.
     union Slot {
@@ -160,43 +344,10 @@ template <size_t N> struct Members
         size_t size;
         operator std::string_view() const { return {data, size}; }
     };
-    std::array<Slot, N> slot;
-    std::array<Key, N> key;
-    std::array<bool, N> present{};
 
-    Members(simdjson::dom::object object, const std::array<std::string_view, N>& fields)
-    {
-        std::array<bool, N> exact{};
-        for (simdjson::dom::key_value_pair member : object)
-        {
-            for (size_t f = 0; f < N; ++f)
-            {
-                if (SameBytes(member.key, fields[f]))
-                {
-                    Take(f, member);
-                    exact[f] = true;
-                    break;
-                }
-                if (!exact[f] && EqualsIgnoringCase(member.key, fields[f]))
-                {
-                    Take(f, member);
-                    break;
-                }
-            }
-        }
-    }
-
-    void Take(size_t f, const simdjson::dom::key_value_pair& member)
-    {
-        new (&slot[f].value) element(member.value);
-        key[f] = Key{member.key.data(), member.key.size()};
-        present[f] = true;
-    }
-
-    const element& Value(size_t f) const { return slot[f].value; }
-
-    // Present and not null.
-    bool Has(size_t f) const { return present[f] && Value(f).type() != element_type::NULL_VALUE; }
+    std::array<Slot, N> _slot;
+    std::array<Key, N> _key;
+    std::array<bool, N> _present{};
 };
 
 // The parser and its padded copy of the text, kept per thread between reads: allocating them anew
@@ -251,27 +402,64 @@ public:
             json.remove_prefix(3);
         buffers.Load(json);
         element root;
-        if (auto error = buffers.parser.parse(buffers.text.get(), json.size(), false).get(root); error)
+        auto error = buffers.parser.parse(buffers.text.get(), json.size(), false).get(root);
+        if (!error)
+            return root;
+
+        if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw ContentError(_file, "", "invalid JSON: the file is empty");
+        // A number too large for 64 bits is a fault only where a value is read: the text is read
+        // again with a marker in its place.
+        if (auto rewritten = JsonSyntaxCheck::ReplaceTooLargeNumbers(json))
         {
-            std::string detail;
-            if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
-                detail = "invalid JSON: the file is empty";
-            else if (auto problem = JsonSyntaxCheck::FindProblem(json))
-                detail = "invalid JSON at " + problem->Describe();
-            else
-                detail = std::string("invalid JSON: ") + simdjson::error_message(error);
-            // A file that cannot be parsed cannot be read on, even when collecting.
-            throw ContentError(_file, "", detail);
+            buffers.Load(rewritten->text);
+            error = buffers.parser.parse(buffers.text.get(), rewritten->text.size(), false).get(root);
+            if (!error)
+            {
+                _tooLargeMarker = rewritten->marker;
+                return root;
+            }
         }
-        return root;
+        // A file that cannot be parsed cannot be read on, even when collecting.
+        if (auto problem = JsonSyntaxCheck::FindProblem(json))
+            throw ContentError(_file, "", "invalid JSON at " + problem->Describe());
+        throw ContentError(_file, "", std::string("invalid JSON: ") + simdjson::error_message(error));
     }
 
-    // The string member f of an object into its field, when the object has that member.
-    template <size_t N>
-    void OptionalString(const Members<N>& m, size_t f, std::optional<std::string>& field, const PathNode& at)
+    JsonValue::Type TypeOf(const element& e) const
     {
-        if (m.present[f])
-            String(field, m.Value(f), at.Member(m.key[f]));
+        switch (e.type())
+        {
+        case element_type::ARRAY:
+            return JsonValue::Type::Array;
+        case element_type::OBJECT:
+            return JsonValue::Type::Object;
+        case element_type::INT64:
+            return JsonValue::Type::Int64;
+        case element_type::UINT64:
+            return JsonValue::Type::UInt64;
+        case element_type::DOUBLE:
+            return _tooLargeMarker && e.get_double().value_unsafe() == *_tooLargeMarker
+                       ? JsonValue::Type::TooLarge
+                       : JsonValue::Type::Double;
+        case element_type::STRING:
+            return JsonValue::Type::String;
+        case element_type::BOOL:
+            return JsonValue::Type::Bool;
+        case element_type::NULL_VALUE:
+            return JsonValue::Type::Null;
+        }
+        return JsonValue::Type::Null;
+    }
+
+    std::string KindOf(const element& e) const { return std::string(JsonValue::KindName(TypeOf(e))); }
+
+    // The string member `m` of an object into its field, when the object has that member.
+    template <typename E>
+    void OptionalString(const Members<E>& m, E member, std::optional<std::string>& field, const PathNode& at)
+    {
+        if (m.Present(member))
+            String(field, m.Value(member), m.PathOf(at, member));
     }
 
     // Into the field itself, saving a temporary for each of the many strings of a file.
@@ -280,7 +468,7 @@ public:
         if (e.type() == element_type::STRING)
             field.emplace(e.get_string().value_unsafe());
         else if (e.type() != element_type::NULL_VALUE)
-            Fail(at, "expected a string or null, got " + std::string(KindOf(e)));
+            Fail(at, "expected a string or null, got " + KindOf(e));
     }
 
     std::optional<bool> Bool(const element& e, const PathNode& at)
@@ -288,7 +476,7 @@ public:
         if (e.type() == element_type::BOOL)
             return e.get_bool().value_unsafe();
         if (e.type() != element_type::NULL_VALUE)
-            Fail(at, "expected true, false or null, got " + std::string(KindOf(e)));
+            Fail(at, "expected true, false or null, got " + KindOf(e));
         return std::nullopt;
     }
 
@@ -298,7 +486,7 @@ public:
             return std::nullopt;
         if (e.type() != element_type::ARRAY)
         {
-            Fail(at, "expected an array of strings or null, got " + std::string(KindOf(e)));
+            Fail(at, "expected an array of strings or null, got " + KindOf(e));
             return std::nullopt;
         }
         std::vector<std::string> list;
@@ -309,7 +497,7 @@ public:
             if (item.type() == element_type::STRING)
                 list.emplace_back(item.get_string().value_unsafe());
             else
-                Fail(here, "expected a string, got " + std::string(KindOf(item)));
+                Fail(here, "expected a string, got " + KindOf(item));
         }
         return list;
     }
@@ -325,7 +513,7 @@ public:
 
     void NotAnObject(const element& e, const PathNode& at, std::string_view what)
     {
-        Fail(at, "expected " + std::string(what) + ", got " + std::string(KindOf(e)));
+        Fail(at, "expected " + std::string(what) + ", got " + KindOf(e));
     }
 
     void Missing(const PathNode& at, std::string_view member, std::string_view what)
@@ -339,7 +527,7 @@ public:
             return std::nullopt;
         if (e.type() != element_type::ARRAY)
         {
-            Fail(at, "expected an array of phrases or null, got " + std::string(KindOf(e)));
+            Fail(at, "expected an array of phrases or null, got " + KindOf(e));
             return std::nullopt;
         }
         if (depth > ContentReader::MaxOptionDepth)
@@ -366,43 +554,45 @@ public:
     // Fills `p` in place: phrases are large, and most of the file is phrases.
     void ReadPhrase(const element& e, const PathNode& at, int depth, Phrase& p)
     {
-        static constexpr std::array<std::string_view, 6> fields{"text",    "symbolId", "type",
-                                                                "correct", "choices",  "multipleChoice"};
-        Members<6> m(ObjectOf(e), fields);
-        OptionalString(m, 0, p.text, at);
-        OptionalString(m, 1, p.symbolId, at);
-        OptionalString(m, 2, p.type, at);
-        if (m.present[3])
-            p.correct = Bool(m.Value(3), at.Member(m.key[3]));
-        if (m.present[4])
-            p.choices = PhraseList(m.Value(4), at.Member(m.key[4]), depth + 1);
-        if (m.present[5])
-            p.multipleChoice = PhraseList(m.Value(5), at.Member(m.key[5]), depth + 1);
+        using M = PhraseMember;
+        Members<M> m(ObjectOf(e));
+        OptionalString(m, M::Text, p.text, at);
+        OptionalString(m, M::SymbolId, p.symbolId, at);
+        OptionalString(m, M::Type, p.type, at);
+        if (m.Present(M::Correct))
+            p.correct = Bool(m.Value(M::Correct), m.PathOf(at, M::Correct));
+        if (m.Present(M::Choices))
+            p.choices = PhraseList(m.Value(M::Choices), m.PathOf(at, M::Choices), depth + 1);
+        if (m.Present(M::MultipleChoice))
+            p.multipleChoice =
+                PhraseList(m.Value(M::MultipleChoice), m.PathOf(at, M::MultipleChoice), depth + 1);
     }
 
-    static JsonValue Copy(const element& e)
+    JsonValue Copy(const element& e) const
     {
-        switch (e.type())
+        switch (TypeOf(e))
         {
-        case element_type::NULL_VALUE:
+        case JsonValue::Type::Null:
             return JsonValue::Null();
-        case element_type::BOOL:
+        case JsonValue::Type::Bool:
             return JsonValue::Bool(e.get_bool().value_unsafe());
-        case element_type::INT64:
+        case JsonValue::Type::Int64:
             return JsonValue::Int64(e.get_int64().value_unsafe());
-        case element_type::UINT64:
+        case JsonValue::Type::UInt64:
             return JsonValue::UInt64(e.get_uint64().value_unsafe());
-        case element_type::DOUBLE:
+        case JsonValue::Type::Double:
             return JsonValue::Double(e.get_double().value_unsafe());
-        case element_type::STRING:
+        case JsonValue::Type::TooLarge:
+            return JsonValue::TooLarge();
+        case JsonValue::Type::String:
             return JsonValue::String(std::string(e.get_string().value_unsafe()));
-        case element_type::ARRAY: {
+        case JsonValue::Type::Array: {
             JsonValue array = JsonValue::Array();
             for (element item : ArrayOf(e))
                 array.Append(Copy(item));
             return array;
         }
-        case element_type::OBJECT: {
+        case JsonValue::Type::Object: {
             JsonValue object = JsonValue::Object();
             for (simdjson::dom::key_value_pair member : ObjectOf(e))
                 object.AddMember(std::string(member.key), Copy(member.value));
@@ -412,7 +602,7 @@ public:
         return JsonValue::Null();
     }
 
-    static NextValue Next(const element& e)
+    NextValue Next(const element& e) const
     {
         switch (e.type())
         {
@@ -426,26 +616,26 @@ public:
         case element_type::OBJECT:
             return NextValue::Object(std::make_shared<const JsonValue>(Copy(e)));
         default:
-            return NextValue::Other(std::string(KindOf(e)));
+            return NextValue::Other(KindOf(e));
         }
     }
 
     Sentence ReadSentence(const element& e, const PathNode& at)
     {
-        static constexpr std::array<std::string_view, 3> fields{"sentence", "next", "opinion"};
-        Members<3> m(ObjectOf(e), fields);
+        using M = SentenceMember;
+        Members<M> m(ObjectOf(e));
         Sentence s;
-        if (m.Has(0))
+        if (m.Has(M::Sentence))
         {
-            if (auto phrases = PhraseList(m.Value(0), at.Member(m.key[0]), 0))
+            if (auto phrases = PhraseList(m.Value(M::Sentence), m.PathOf(at, M::Sentence), 0))
                 s.sentence = std::move(*phrases);
         }
         else
-            Missing(at, "sentence", "an array of phrases");
-        if (m.present[1])
-            s.next = Next(m.Value(1));
-        if (m.present[2])
-            s.opinion = Bool(m.Value(2), at.Member(m.key[2]));
+            Missing(at, MemberName(M::Sentence), "an array of phrases");
+        if (m.Present(M::Next))
+            s.next = Next(m.Value(M::Next));
+        if (m.Present(M::Opinion))
+            s.opinion = Bool(m.Value(M::Opinion), m.PathOf(at, M::Opinion));
         return s;
     }
 
@@ -453,7 +643,7 @@ public:
     {
         if (!IsObject(e, at, "an object of symbols"))
             return;
-        static constexpr std::array<std::string_view, 2> fields{"symbolUri", "symbolId"};
+        using M = SymbolMember;
         simdjson::dom::object entries = ObjectOf(e);
         vocabulary.Reserve(entries.size());
         for (simdjson::dom::key_value_pair entry : entries)
@@ -461,111 +651,305 @@ public:
             PathNode here = at.Member(entry.key);
             if (!IsObject(entry.value, here, "a symbol object"))
                 continue;
-            Members<2> m(ObjectOf(entry.value), fields);
+            Members<M> m(ObjectOf(entry.value));
             Symbol symbol;
-            OptionalString(m, 0, symbol.symbolUri, here);
-            OptionalString(m, 1, symbol.symbolId, here);
+            OptionalString(m, M::SymbolUri, symbol.symbolUri, here);
+            OptionalString(m, M::SymbolId, symbol.symbolId, here);
             vocabulary.Set(std::string(entry.key), std::move(symbol));
         }
     }
 
     std::shared_ptr<Conversation> ReadConversation(const element& e, const PathNode& at, bool nameRequired)
     {
-        static constexpr std::array<std::string_view, 7> fields{
-            "name", "ownerId", "imageUri", "categories", "vocabulary", "dialogue", "level"};
-        Members<7> m(ObjectOf(e), fields);
+        using M = ConversationMember;
+        Members<M> m(ObjectOf(e));
         auto c = std::make_shared<Conversation>();
         c->sourceFile = _file;
         c->sourcePath = Render(&at);
-        OptionalString(m, 0, c->name, at);
-        if (nameRequired && !m.Has(0))
-            Missing(at, "name", "a string");
-        OptionalString(m, 1, c->ownerId, at);
-        OptionalString(m, 2, c->imageUri, at);
-        if (m.present[3])
-            c->categories = StringList(m.Value(3), at.Member(m.key[3]));
-        if (m.Has(4))
-            ReadVocabulary(m.Value(4), at.Member(m.key[4]), c->vocabulary);
+        OptionalString(m, M::Name, c->name, at);
+        if (nameRequired && !m.Has(M::Name))
+            Missing(at, MemberName(M::Name), "a string");
+        OptionalString(m, M::OwnerId, c->ownerId, at);
+        OptionalString(m, M::ImageUri, c->imageUri, at);
+        if (m.Present(M::Categories))
+            c->categories = StringList(m.Value(M::Categories), m.PathOf(at, M::Categories));
+        if (m.Has(M::Vocabulary))
+            ReadVocabulary(m.Value(M::Vocabulary), m.PathOf(at, M::Vocabulary), c->vocabulary);
         else
-            Missing(at, "vocabulary", "an object of symbols");
-        if (m.Has(5))
-        {
-            PathNode dialogue = at.Member(m.key[5]);
-            if (m.Value(5).type() != element_type::ARRAY)
-                Fail(dialogue, "expected an array of sentences, got " + std::string(KindOf(m.Value(5))));
-            else
-            {
-                simdjson::dom::array items = ArrayOf(m.Value(5));
-                c->dialogue.reserve(items.size());
-                size_t i = 0;
-                for (element item : items)
-                {
-                    PathNode here = dialogue.Element(i++);
-                    // A stray element, when collecting, stays as an empty sentence: `next` indices
-                    // and the paths of later messages count positions in the file.
-                    if (IsObject(item, here, "a sentence object"))
-                        c->dialogue.push_back(ReadSentence(item, here));
-                    else
-                        c->dialogue.emplace_back();
-                }
-            }
-        }
+            Missing(at, MemberName(M::Vocabulary), "an object of symbols");
+        if (m.Has(M::Dialogue))
+            ReadDialogue(m.Value(M::Dialogue), m.PathOf(at, M::Dialogue), c->dialogue);
         else
-            Missing(at, "dialogue", "an array of sentences");
-        OptionalString(m, 6, c->level, at);
+            Missing(at, MemberName(M::Dialogue), "an array of sentences");
+        OptionalString(m, M::Level, c->level, at);
         return c;
+    }
+
+    void ReadDialogue(const element& e, const PathNode& at, std::vector<Sentence>& dialogue)
+    {
+        if (e.type() != element_type::ARRAY)
+        {
+            Fail(at, "expected an array of sentences, got " + KindOf(e));
+            return;
+        }
+        simdjson::dom::array items = ArrayOf(e);
+        dialogue.reserve(items.size());
+        size_t i = 0;
+        for (element item : items)
+        {
+            PathNode here = at.Element(i++);
+            // A stray element, when collecting, stays as an empty sentence: `next` indices and the
+            // paths of later messages count positions in the file.
+            if (IsObject(item, here, "a sentence object"))
+                dialogue.push_back(ReadSentence(item, here));
+            else
+                dialogue.emplace_back();
+        }
     }
 
     Content ReadContent(const element& e, const PathNode& at)
     {
-        static constexpr std::array<std::string_view, 7> fields{"name", "image",   "type",    "nid",
-                                                                "id",   "parents", "children"};
-        Members<7> m(ObjectOf(e), fields);
+        using M = ContentMember;
+        Members<M> m(ObjectOf(e));
         Content c;
-        OptionalString(m, 0, c.name, at);
-        OptionalString(m, 1, c.image, at);
-        OptionalString(m, 2, c.type, at);
-        OptionalString(m, 3, c.nid, at);
-        OptionalString(m, 4, c.id, at);
-        if (m.Has(5))
+        OptionalString(m, M::Name, c.name, at);
+        OptionalString(m, M::Image, c.image, at);
+        OptionalString(m, M::Type, c.type, at);
+        OptionalString(m, M::Nid, c.nid, at);
+        OptionalString(m, M::Id, c.id, at);
+        if (m.Has(M::Parents))
         {
-            if (auto parents = StringList(m.Value(5), at.Member(m.key[5])))
+            if (auto parents = StringList(m.Value(M::Parents), m.PathOf(at, M::Parents)))
                 c.parents = std::move(*parents);
         }
         else
-            Missing(at, "parents", "an array of topic ids");
-        if (m.present[6])
-            c.children = StringList(m.Value(6), at.Member(m.key[6]));
+            Missing(at, MemberName(M::Parents), "an array of topic ids");
+        if (m.Present(M::Children))
+            c.children = StringList(m.Value(M::Children), m.PathOf(at, M::Children));
         return c;
     }
 
-    // Calls `each(element, path)` for every object element of the top-level array.
-    template <typename Reserve, typename Each>
-    void ForEachElement(const element& root, std::string_view what, Reserve reserve, Each each)
+    // The elements of the top-level array.
+    std::vector<element> ElementsOf(const element& root, std::string_view what)
     {
-        PathNode top;
         if (root.type() != element_type::ARRAY)
         {
             // Nothing of the file can be used, whatever the mode.
             throw ContentError(_file, "",
-                               "expected an array of " + std::string(what) + ", got " +
-                                   std::string(KindOf(root)));
+                               "expected an array of " + std::string(what) + ", got " + KindOf(root));
         }
         simdjson::dom::array items = ArrayOf(root);
-        reserve(items.size());
-        size_t i = 0;
+        std::vector<element> elements;
+        elements.reserve(items.size());
         for (element item : items)
-        {
-            PathNode here = top.Element(i++);
-            if (IsObject(item, here, "an object"))
-                each(item, here);
-        }
+            elements.push_back(item);
+        return elements;
+    }
+
+    // The same reader reporting into `problems` (throwing when null).
+    Reader WithProblems(std::vector<ContentError>* problems) const
+    {
+        Reader copy = *this;
+        copy._problems = problems;
+        return copy;
     }
 
 private:
     const std::string& _file;
     std::vector<ContentError>* _problems;
+    // Set when the text was read with its numbers too large for 64 bits replaced by this value.
+    std::optional<double> _tooLargeMarker;
 };
+
+// Large files are read in parts at once, in at most MaxParts, each part a run of whole elements of
+// the top-level array of about ChunkBytes.
+constexpr size_t ChunkedFrom = 4u << 20;
+constexpr size_t ChunkBytes = 1u << 20;
+constexpr size_t MaxParts = 4;
+
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A run of whole elements of the top-level array: its text without the brackets, and the index of
+// its first element and how many there are by the commas between them.
+struct Chunk
+{
+    std::string_view text;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+// The top-level array cut at commas between its elements, or nothing when the text does not look
+// like one array. The cut needs no trust: the reader parses each run as an array of its own and
+// checks its element count, and if a run fails, it reads the whole text in one go instead (whose
+// messages then say what is wrong). When every run parses, their concatenation with a comma between
+// is valid JSON with the same elements, so the text itself is.
+std::optional<std::vector<Chunk>> SplitTopLevelArray(std::string_view json)
+{
+    size_t i = 0;
+    while (i < json.size() && IsJsonSpace(json[i]))
+        ++i;
+    if (i == json.size() || json[i] != '[')
+        return std::nullopt;
+    std::vector<Chunk> chunks;
+    size_t start = ++i;
+    size_t depth = 0;  // inside the top-level array
+    size_t commas = 0; // between elements of this chunk
+    size_t first = 0;
+    while (i < json.size())
+    {
+        const char c = json[i];
+        if (c == '"')
+        {
+            // To the closing quote: one that an odd number of backslashes does not escape.
+            size_t from = i + 1;
+            while (true)
+            {
+                const void* quote = std::memchr(json.data() + from, '"', json.size() - from);
+                if (quote == nullptr)
+                    return std::nullopt;
+                const auto at = static_cast<size_t>(static_cast<const char*>(quote) - json.data());
+                size_t backslashes = 0;
+                while (at - backslashes > from && json[at - backslashes - 1] == '\\')
+                    ++backslashes;
+                from = at + 1;
+                if (backslashes % 2 == 0)
+                    break;
+            }
+            i = from;
+            continue;
+        }
+        if (c == '[' || c == '{')
+            ++depth;
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == ']')
+        {
+            chunks.push_back({json.substr(start, i - start), first, commas + 1});
+            for (++i; i < json.size(); ++i)
+            {
+                if (!IsJsonSpace(json[i]))
+                    return std::nullopt;
+            }
+            return chunks;
+        }
+        else if (c == ',' && depth == 0)
+        {
+            if (i - start >= ChunkBytes)
+            {
+                chunks.push_back({json.substr(start, i - start), first, commas + 1});
+                first += commas + 1;
+                commas = 0;
+                start = i + 1;
+            }
+            else
+                ++commas;
+        }
+        else if (c == '}')
+            return std::nullopt;
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// Reads a large conversations file in runs of elements, a few parts at once, each with a small parser
+// of its own: a parser sized for the whole file was most of the memory, and so of the page faults, of
+// a first read. Nothing when the text is not one valid array; the caller then reads it in one go.
+// Each part keeps its own messages, joined in file order; when throwing, the first error of the file
+// is the one thrown, as when reading in one go, and a part that meets one still checks that its
+// remaining runs parse, as a JSON error of the file comes before any content error.
+std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
+    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems)
+{
+    if (json.size() < ChunkedFrom)
+        return std::nullopt;
+    const std::optional<std::vector<Chunk>> chunks = SplitTopLevelArray(json);
+    if (!chunks)
+        return std::nullopt;
+    const size_t parts =
+        std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min(MaxParts, chunks->size()));
+    const size_t total = chunks->back().first + chunks->back().count;
+    std::vector<std::shared_ptr<Conversation>> read(total);
+    std::vector<std::vector<ContentError>> partProblems(parts);
+    std::vector<std::exception_ptr> partErrors(parts);
+    std::atomic<bool> invalid{false};
+    auto readPart = [&](size_t part) {
+        Reader partReader = reader.WithProblems(problems != nullptr ? &partProblems[part] : nullptr);
+        simdjson::dom::parser parser;
+        std::string text;
+        const PathNode top;
+        for (size_t k = chunks->size() * part / parts; k < chunks->size() * (part + 1) / parts && !invalid;
+             ++k)
+        {
+            const Chunk& chunk = (*chunks)[k];
+            text.assign("[");
+            text.append(chunk.text);
+            text.append("]");
+            const size_t length = text.size();
+            text.resize(length + simdjson::SIMDJSON_PADDING, '\0');
+            element root;
+            if (parser.parse(text.data(), length, false).get(root) || root.type() != element_type::ARRAY ||
+                ArrayOf(root).size() != chunk.count)
+            {
+                invalid = true;
+                return;
+            }
+            if (partErrors[part])
+                continue;
+            size_t i = chunk.first;
+            try
+            {
+                for (element item : ArrayOf(root))
+                {
+                    const PathNode here = top.Element(i);
+                    if (partReader.IsObject(item, here, "an object"))
+                        read[i] = partReader.ReadConversation(item, here, namesRequired);
+                    ++i;
+                }
+            }
+            catch (...)
+            {
+                partErrors[part] = std::current_exception();
+            }
+        }
+    };
+    // Parts that get no thread of their own are read on this one.
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try
+    {
+        for (; started < parts; ++started)
+            threads.emplace_back(readPart, started);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    for (size_t part = started; part < parts; ++part)
+        readPart(part);
+    readPart(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (invalid)
+        return std::nullopt;
+    for (size_t part = 0; part < parts; ++part)
+    {
+        if (partErrors[part])
+            std::rethrow_exception(partErrors[part]);
+        if (problems != nullptr)
+            problems->insert(problems->end(), std::make_move_iterator(partProblems[part].begin()),
+                             std::make_move_iterator(partProblems[part].end()));
+    }
+    std::vector<std::shared_ptr<Conversation>> conversations;
+    conversations.reserve(read.size());
+    for (auto& conversation : read)
+    {
+        if (conversation)
+            conversations.push_back(std::move(conversation));
+    }
+    return conversations;
+}
 
 std::string FileName(const std::string& path)
 {
@@ -580,14 +964,23 @@ std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversations(
     std::vector<ContentError>* problems)
 {
     Reader reader(fileLabel, problems);
+    std::string_view text = json;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    if (auto read = ReadConversationsInChunks(reader, text, namesRequired, problems))
+        return std::move(*read);
+
     ParseBuffers& buffers = ParseBuffers::ForThisThread();
-    element root = reader.Parse(json, buffers);
+    const std::vector<element> elements = reader.ElementsOf(reader.Parse(json, buffers), "conversations");
     std::vector<std::shared_ptr<Conversation>> conversations;
-    reader.ForEachElement(
-        root, "conversations", [&](size_t n) { conversations.reserve(n); },
-        [&](const element& e, const PathNode& at) {
-            conversations.push_back(reader.ReadConversation(e, at, namesRequired));
-        });
+    conversations.reserve(elements.size());
+    const PathNode top;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const PathNode here = top.Element(i);
+        if (reader.IsObject(elements[i], here, "an object"))
+            conversations.push_back(reader.ReadConversation(elements[i], here, namesRequired));
+    }
     return conversations;
 }
 
@@ -598,9 +991,15 @@ std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std
     ParseBuffers& buffers = ParseBuffers::ForThisThread();
     element root = reader.Parse(json, buffers);
     std::vector<Content> entries;
-    reader.ForEachElement(
-        root, "topic-tree entries", [&](size_t n) { entries.reserve(n); },
-        [&](const element& e, const PathNode& at) { entries.push_back(reader.ReadContent(e, at)); });
+    const std::vector<element> elements = reader.ElementsOf(root, "topic-tree entries");
+    entries.reserve(elements.size());
+    const PathNode top;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const PathNode here = top.Element(i);
+        if (reader.IsObject(elements[i], here, "an object"))
+            entries.push_back(reader.ReadContent(elements[i], here));
+    }
     return entries;
 }
 
@@ -612,11 +1011,25 @@ std::string ContentReader::ReadFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ContentError(FileName(path), "", "cannot read " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Into a string of the file's size at once: a stream that grows as it reads copied a large file
+    // several times. Whatever the size did not tell (a file that grew, a pipe) is read on after it.
+    std::string text;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec)
+    {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in.bad() && !in.eof())
+    {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += std::move(rest).str();
+    }
     if (in.bad())
         throw ContentError(FileName(path), "", "cannot read " + path + ": " + std::strerror(errno));
-    return std::move(text).str();
+    return text;
 }
 
 std::vector<std::shared_ptr<Conversation>> ContentReader::ReadConversations(

@@ -1,8 +1,11 @@
 #include "model/JsonSyntaxCheck.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace QEL
@@ -11,10 +14,17 @@ namespace
 {
 
 // A recursive-descent walk over the grammar that stops at the first fault. The depth limit matches the
-// fast parser's, so deeply nested input is reported rather than overflowing the stack.
+// fast parser's, so deeply nested input is reported rather than overflowing the stack. It notes the
+// numbers too large for 64 bits, and the tiny negative ones, which a marker for the former must avoid.
 class Scanner
 {
 public:
+    struct Span
+    {
+        size_t offset = 0;
+        size_t length = 0;
+    };
+
     explicit Scanner(std::string_view text) : _text(text) {}
 
     std::optional<JsonSyntaxCheck::Problem> Run()
@@ -28,8 +38,12 @@ public:
         return std::nullopt;
     }
 
+    const std::vector<Span>& TooLarge() const { return _tooLarge; }
+    std::vector<double>& TinyNegatives() { return _tinyNegatives; }
+
 private:
     static constexpr int MaxDepth = 1024;
+    static constexpr double TinyBelow = 1e-300;
 
     std::optional<JsonSyntaxCheck::Problem> Fail(std::string message)
     {
@@ -328,29 +342,24 @@ private:
         }
         std::string digits(_text.substr(start, _pos - start));
         errno = 0;
-        if (integer)
-        {
-            if (negative)
-                (void)std::strtoll(digits.c_str(), nullptr, 10);
-            else
-                (void)std::strtoull(digits.c_str(), nullptr, 10);
-            if (errno == ERANGE)
-            {
-                _pos = start;
-                return Error("integer " + digits + " does not fit in 64 bits");
-            }
-        }
-        else if (std::isinf(std::strtod(digits.c_str(), nullptr)))
-        {
-            _pos = start;
-            return Error("number " + digits + " is too large");
-        }
+        if (integer && negative)
+            (void)std::strtoll(digits.c_str(), nullptr, 10);
+        else if (integer)
+            (void)std::strtoull(digits.c_str(), nullptr, 10);
+        const bool outOfRange = integer && errno == ERANGE;
+        const double value = std::strtod(digits.c_str(), nullptr);
+        if (outOfRange || std::isinf(value))
+            _tooLarge.push_back({start, _pos - start});
+        else if (value < 0 && value > -TinyBelow)
+            _tinyNegatives.push_back(value);
         return true;
     }
 
     std::string_view _text;
     size_t _pos = 0;
     std::optional<JsonSyntaxCheck::Problem> _problem;
+    std::vector<Span> _tooLarge;
+    std::vector<double> _tinyNegatives;
 };
 
 } // namespace
@@ -364,6 +373,39 @@ std::string JsonSyntaxCheck::Problem::Describe() const
 std::optional<JsonSyntaxCheck::Problem> JsonSyntaxCheck::FindProblem(std::string_view text)
 {
     return Scanner(text).Run();
+}
+
+std::optional<JsonSyntaxCheck::Rewritten> JsonSyntaxCheck::ReplaceTooLargeNumbers(std::string_view text)
+{
+    Scanner scanner(text);
+    if (scanner.Run() || scanner.TooLarge().empty())
+        return std::nullopt;
+
+    // The marker is the first multiple of the smallest negative double that the text does not hold;
+    // written in its shortest exact form, any correct parser reads it back bit for bit.
+    std::sort(scanner.TinyNegatives().begin(), scanner.TinyNegatives().end(), std::greater<>());
+    Rewritten result;
+    double k = 1;
+    for (double tiny : scanner.TinyNegatives())
+    {
+        if (tiny == -k * std::numeric_limits<double>::denorm_min())
+            ++k;
+    }
+    result.marker = -k * std::numeric_limits<double>::denorm_min();
+    char marker[32];
+    const auto written = std::to_chars(marker, marker + sizeof marker, result.marker);
+    const std::string_view markerText(marker, static_cast<size_t>(written.ptr - marker));
+
+    result.text.reserve(text.size());
+    size_t from = 0;
+    for (const Scanner::Span& span : scanner.TooLarge())
+    {
+        result.text.append(text.substr(from, span.offset - from));
+        result.text.append(markerText);
+        from = span.offset + span.length;
+    }
+    result.text.append(text.substr(from));
+    return result;
 }
 
 } // namespace QEL

@@ -59,6 +59,13 @@ JsonValue JsonValue::Object()
     return v;
 }
 
+JsonValue JsonValue::TooLarge()
+{
+    JsonValue v;
+    v._type = Type::TooLarge;
+    return v;
+}
+
 void JsonValue::AddMember(std::string name, JsonValue v)
 {
     _names.push_back(std::move(name));
@@ -83,11 +90,6 @@ std::optional<int32_t> JsonValue::ToInt32() const
     return std::nullopt;
 }
 
-std::string_view JsonValue::KindName() const
-{
-    return KindName(_type);
-}
-
 std::string_view JsonValue::KindName(Type type)
 {
     switch (type)
@@ -107,6 +109,8 @@ std::string_view JsonValue::KindName(Type type)
         return "an array";
     case Type::Object:
         return "an object";
+    case Type::TooLarge:
+        return "a number too large for 64 bits";
     }
     return "a value";
 }

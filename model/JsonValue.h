@@ -23,7 +23,8 @@ public:
         Double, // a number with a fraction or an exponent
         String,
         Array,
-        Object
+        Object,
+        TooLarge // a number too large for 64 bits, kept without its value
     };
 
     JsonValue() = default;
@@ -35,6 +36,7 @@ public:
     static JsonValue String(std::string s);
     static JsonValue Array();
     static JsonValue Object();
+    static JsonValue TooLarge();
 
     Type GetType() const { return _type; }
     bool IsObject() const { return _type == Type::Object; }
@@ -58,8 +60,9 @@ public:
     // The value as a 32-bit integer when it is a JSON integer in range; nothing otherwise.
     std::optional<int32_t> ToInt32() const;
 
-    // How an author would call this kind of value: "a string", "an integer", "null", ...
-    std::string_view KindName() const;
+    // How an author would call this kind of value: "a string", "an integer", "null", ... The reader
+    // names the values of a file with it too, so that every message says the same.
+    std::string_view KindName() const { return KindName(_type); }
     static std::string_view KindName(Type type);
 
 private:

@@ -96,14 +96,14 @@ std::vector<PhrasePtr> QELConversation::GetSymbolsToMatch(const PhrasePtr& p) co
         if (!SymbolIdComparer::Equal(symbol.symbolId, p ? p->GetSymbol() : std::nullopt))
             distractors.push_back(std::make_shared<QELPhrase>("", symbol.symbolId));
     }
-    auto gen = RandomOrder::NewGenerator();
+    Platform::Random random;
     for (int draw = 0; draw < 2 && !distractors.empty(); ++draw)
     {
-        size_t i = RandomOrder::NextIndex(gen, distractors.size());
+        const auto i = static_cast<size_t>(random.Range(0, static_cast<int>(distractors.size())));
         result.push_back(distractors[i]);
         distractors.erase(distractors.begin() + static_cast<long>(i));
     }
-    return RandomOrder::SortByRandomKeys(std::move(result), gen);
+    return RandomOrder::SortByRandomKeys(std::move(result), random);
 }
 
 } // namespace QEL

@@ -76,8 +76,8 @@ std::vector<PhrasePtr> QELPhrase::GetChoices() const
 {
     std::vector<PhrasePtr> taken(
         _choices.begin(), _choices.begin() + static_cast<long>(std::min(_choices.size(), MaxOfferedChoices)));
-    auto gen = RandomOrder::NewGenerator();
-    return RandomOrder::SortByRandomKeys(std::move(taken), gen);
+    Platform::Random random;
+    return RandomOrder::SortByRandomKeys(std::move(taken), random);
 }
 
 std::unordered_map<std::string, std::string>& QELPhrase::Vocab()

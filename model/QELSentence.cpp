@@ -2,9 +2,7 @@
 
 #include "model/ContentError.h"
 #include "model/QELPhrase.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "platform/base/Unicode.h"
 
 #include <limits>
 
@@ -20,35 +18,6 @@ struct SelectingScope
     explicit SelectingScope(bool& f) : flag(f) { flag = true; }
     ~SelectingScope() { flag = false; }
 };
-
-// Trims white space (Unicode's White_Space property) from both ends, as speech should not start or
-// end with a pause.
-std::string Trim(const std::string& text)
-{
-    const auto length = static_cast<int32_t>(text.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    int32_t begin = 0;
-    while (begin < length)
-    {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        begin = next;
-    }
-    int32_t end = length;
-    while (end > begin)
-    {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(s, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        end = previous;
-    }
-    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
-}
 
 // A conversation option's text without its last word, the level that its card shows apart.
 std::string WithoutLastWord(const std::string& text)
@@ -194,7 +163,8 @@ std::string QELSentence::GetSentenceText() const
         text += piece;
         text += ' ';
     }
-    return Trim(text);
+    // Speech should neither start nor end with a pause.
+    return std::string(Platform::Unicode::Trim(text));
 }
 
 } // namespace QEL

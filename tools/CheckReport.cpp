@@ -1,6 +1,7 @@
 #include "tools/CheckReport.h"
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 
 namespace QEL
@@ -38,10 +39,19 @@ void JsonString(std::ostream& out, const std::string& s)
 
 void CheckReport::Add(ContentProblem problem)
 {
-    auto key =
-        std::make_tuple(static_cast<int>(problem.severity), problem.file, problem.path, problem.message);
-    if (!_seen.insert(std::move(key)).second)
-        return;
+    std::hash<std::string> hash;
+    size_t key = hash(problem.file);
+    for (size_t h : {hash(problem.path), hash(problem.message), static_cast<size_t>(problem.severity)})
+        key = key * 1000003u ^ h;
+    auto [first, last] = _seen.equal_range(key);
+    for (auto it = first; it != last; ++it)
+    {
+        const ContentProblem& known = _problems[it->second];
+        if (known.severity == problem.severity && known.file == problem.file && known.path == problem.path &&
+            known.message == problem.message)
+            return;
+    }
+    _seen.emplace(key, _problems.size());
     _problems.push_back(std::move(problem));
 }
 

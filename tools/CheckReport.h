@@ -2,10 +2,10 @@
 
 #include "tools/ContentProblem.h"
 
+#include <deque>
 #include <iosfwd>
-#include <set>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace QEL
@@ -22,7 +22,7 @@ public:
     // A folder or file that could not be read at all: reported as an error, and the exit status says so.
     void AddUnreadable(const std::string& file, const std::string& message);
 
-    const std::vector<ContentProblem>& Problems() const { return _problems; }
+    const std::deque<ContentProblem>& Problems() const { return _problems; }
     size_t Count(ContentProblem::Severity severity) const;
     bool HasUnreadable() const { return _unreadable; }
 
@@ -37,8 +37,9 @@ public:
     static std::string Line(const ContentProblem& p);
 
 private:
-    std::vector<ContentProblem> _problems;
-    std::set<std::tuple<int, std::string, std::string, std::string>> _seen; // severity, file, path, message
+    std::deque<ContentProblem> _problems; // a deque: a large report grows without being copied
+    // Hash of (severity, file, path, message) to the problems with it: a large report is not held twice.
+    std::unordered_multimap<size_t, size_t> _seen;
     bool _unreadable = false;
 };
 

@@ -48,6 +48,21 @@ std::string Member(const std::string& key)
     return quoted + "\"]";
 }
 
+// Where a phrase or option stands, made into a JSON path only for a message: most phrases have none.
+struct PhrasePath
+{
+    const PhrasePath* parent; // nullptr for a phrase of the sentence
+    const std::string* sentence;
+    const char* member; // "sentence", "choices" or "multipleChoice"
+    size_t index;
+
+    PhrasePath Child(const char* list, size_t k) const { return {this, sentence, list, k}; }
+    std::string Text() const
+    {
+        return (parent ? parent->Text() : *sentence) + "." + member + "[" + std::to_string(index) + "]";
+    }
+};
+
 class Checker
 {
 public:
@@ -65,8 +80,9 @@ public:
             for (size_t i = 0; i < _c.dialogue.size(); ++i)
             {
                 const auto& phrases = _c.dialogue[i].sentence;
+                const std::string path = SentencePath(_c, i);
                 for (size_t j = 0; j < phrases.size(); ++j)
-                    CheckSymbols(phrases[j], SentencePath(_c, i) + ".sentence[" + std::to_string(j) + "]");
+                    CheckSymbols(phrases[j], {nullptr, &path, "sentence", j});
             }
         }
         CheckDialogue();
@@ -109,48 +125,51 @@ private:
     }
 
     // Every phrase that gets a card of its own: plain phrases and options, nested ones too.
-    void CheckSymbols(const Phrase& p, const std::string& path)
+    void CheckSymbols(const Phrase& p, const PhrasePath& at)
     {
         bool offersOptions = p.choices || p.multipleChoice;
         if (!offersOptions)
         {
             if (!p.symbolId)
-                Add(Severity::Warning, path, "the phrase has no symbolId: its card shows no picture");
+                Add(Severity::Warning, at.Text(), "the phrase has no symbolId: its card shows no picture");
             else if (!_symbolIds.contains(*p.symbolId))
-                Add(Severity::Warning, path + ".symbolId",
+                Add(Severity::Warning, at.Text() + ".symbolId",
                     "the symbol \"" + *p.symbolId + "\" is not in the vocabulary: its card shows no picture");
         }
         if (p.choices)
         {
             for (size_t k = 0; k < p.choices->size(); ++k)
-                CheckSymbols((*p.choices)[k], path + ".choices[" + std::to_string(k) + "]");
+                CheckSymbols((*p.choices)[k], at.Child("choices", k));
         }
         if (p.multipleChoice)
         {
             for (size_t k = 0; k < p.multipleChoice->size(); ++k)
-                CheckSymbols((*p.multipleChoice)[k], path + ".multipleChoice[" + std::to_string(k) + "]");
+                CheckSymbols((*p.multipleChoice)[k], at.Child("multipleChoice", k));
         }
     }
 
     void CheckDialogue()
     {
-        try
+        // Only an empty dialogue needs the run-time conversation, which tells it in the game's own words;
+        // building it otherwise builds the whole first sentence for nothing.
+        if (_c.dialogue.empty())
         {
-            QELConversation start(_shared); // reports an empty dialogue in the game's own words
-        }
-        catch (const ContentError& e)
-        {
-            if (_c.dialogue.empty())
+            try
+            {
+                QELConversation start(_shared);
+            }
+            catch (const ContentError& e)
             {
                 AddError(e);
-                return;
             }
+            return;
         }
 
         const size_t n = _c.dialogue.size();
         std::vector<bool> reached(n, false);
         std::vector<bool> broken(n, false); // has an error of its own: cannot be sent, or leads nowhere
-        bool unbuilt = false; // a reached sentence cannot be built, so where it leads is unknown
+        // A reached sentence cannot be built, or its search was cut short, so where it leads is unknown.
+        bool unknownWays = false;
         std::vector<std::set<size_t>> edges(n);
         std::vector<bool> ends(n, false);
         std::deque<size_t> queue{0};
@@ -168,12 +187,17 @@ private:
                 broken[i] = true;
             if (!outcome.built)
             {
-                unbuilt = true;
+                unknownWays = true;
                 continue;
+            }
+            if (!outcome.complete)
+            {
+                unknownWays = true;
+                ends[i] = true; // an untried way may end the conversation
             }
             const auto& phrases = _c.dialogue[i].sentence;
             for (size_t j = 0; j < phrases.size(); ++j)
-                CheckSelections(phrases[j], path + ".sentence[" + std::to_string(j) + "]");
+                CheckSelections(phrases[j], {nullptr, &path, "sentence", j});
             if (!outcome.sendable && outcome.complete && outcome.errors.empty())
             {
                 Add(Severity::Error, path, "this sentence can never be sent: " + outcome.stuck.value_or(""));
@@ -183,6 +207,13 @@ private:
                 Add(Severity::Warning, path,
                     "this sentence can get stuck: " + *outcome.stuck +
                         "; the player cannot send it and has to go back");
+            if (!outcome.complete)
+                Add(Severity::Note, path,
+                    "too many ways of answering this sentence to try them all: the checker stopped after " +
+                        std::to_string(outcome.bound) +
+                        " states (its bound for a sentence of this size), so what it reports of this "
+                        "sentence "
+                        "holds for the ways it tried");
             for (int32_t next : outcome.nexts)
             {
                 if (next == -1)
@@ -214,7 +245,7 @@ private:
 
         for (size_t i = 0; i < n; ++i)
         {
-            if (!reached[i] && !unbuilt)
+            if (!reached[i] && !unknownWays)
                 Add(Severity::Warning, SentencePath(_c, i),
                     "no way through the dialogue reaches this sentence: it is never played");
         }
@@ -222,27 +253,27 @@ private:
     }
 
     // A chosen phrase of a picker type ends the conversation, and the game then opens what it names.
-    void CheckSelections(const Phrase& p, const std::string& path)
+    void CheckSelections(const Phrase& p, const PhrasePath& at)
     {
-        std::string type = p.type.value_or("");
+        const std::string type = p.type.value_or("");
         if (type == "Conversation" && _options.conversationNames &&
             !(p.text && _options.conversationNames->contains(*p.text)))
-            Add(Severity::Error, path + ".text",
+            Add(Severity::Error, at.Text() + ".text",
                 "choosing this phrase of type \"Conversation\" plays the conversation named \"" +
                     p.text.value_or("") + "\", but convs.json has none of that name");
         if (type == "Topic" && _options.topicNames && !(p.text && _options.topicNames->contains(*p.text)))
-            Add(Severity::Error, path + ".text",
+            Add(Severity::Error, at.Text() + ".text",
                 "choosing this phrase of type \"Topic\" opens the topic named \"" + p.text.value_or("") +
                     "\", but topicsandconvs.json has none of that name");
         if (p.choices)
         {
             for (size_t k = 0; k < p.choices->size(); ++k)
-                CheckSelections((*p.choices)[k], path + ".choices[" + std::to_string(k) + "]");
+                CheckSelections((*p.choices)[k], at.Child("choices", k));
         }
         if (p.multipleChoice)
         {
             for (size_t k = 0; k < p.multipleChoice->size(); ++k)
-                CheckSelections((*p.multipleChoice)[k], path + ".multipleChoice[" + std::to_string(k) + "]");
+                CheckSelections((*p.multipleChoice)[k], at.Child("multipleChoice", k));
         }
     }
 

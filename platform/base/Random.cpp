@@ -22,20 +22,25 @@ std::uint64_t Rotl(std::uint64_t x, int k)
     return (x << k) | (x >> (64 - k));
 }
 
-// Seeds for default-made generators after SeedAll: a counter through splitmix, so each call gets
-// its own independent stream and a run repeats exactly.
-std::atomic<bool> g_seeded{false};
-std::atomic<std::uint64_t> g_seedCounter{0};
+// The process-wide sequence of seeds for default-made generators: a counter through splitmix, so that
+// each generator gets its own stream. The entropy device is asked once, for the counter's start: a
+// call costs tens of microseconds, which made it most of the time of a shuffle.
+std::uint64_t EntropySeed()
+{
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::atomic<std::uint64_t>& SeedCounter()
+{
+    static std::atomic<std::uint64_t> counter{EntropySeed()};
+    return counter;
+}
 
 std::uint64_t FreshSeed()
 {
-    if (g_seeded.load())
-    {
-        std::uint64_t x = g_seedCounter.fetch_add(1);
-        return SplitMix(x);
-    }
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    std::uint64_t x = SeedCounter().fetch_add(1);
+    return SplitMix(x);
 }
 
 } // namespace
@@ -57,8 +62,7 @@ void Random::SeedAll(std::uint64_t seed)
 {
     Random& shared = Shared(); // made first, so that making it takes no seed from the sequence
     std::uint64_t x = seed;
-    g_seedCounter.store(SplitMix(x));
-    g_seeded.store(true);
+    SeedCounter().store(SplitMix(x));
     shared.Seed(seed);
 }
 

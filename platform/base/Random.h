@@ -5,11 +5,12 @@
 namespace Platform
 {
 
-// A pseudo-random generator (xoshiro256**, seeded through splitmix64), the same sequence on every
-// platform for a seed. Random::Shared() is the shared source that effects draw from; game code
-// makes a fresh Random for each call that shuffles. SeedAll makes both reproducible: it reseeds
-// the shared source and makes every later default-made generator take its seed from a fixed
-// sequence; without it, default-made generators are seeded from the system's entropy.
+// A pseudo-random generator (xoshiro256**, seeded through splitmix64) with distributions of its own, so
+// that a seed gives the same numbers with every standard library. Random::Shared() is the shared
+// source that effects draw from; game code makes a fresh Random for each call that shuffles. Every
+// default-made generator takes its seed from one process-wide sequence, which starts from the
+// system's entropy once per process, or from SeedAll: that also reseeds the shared source, so that a
+// seeded run repeats exactly.
 class Random
 {
 public:
@@ -24,7 +25,7 @@ public:
     int Range(int minInclusive, int maxExclusive);
     // A float in [minInclusive, maxInclusive], both ends reachable.
     float Range(float minInclusive, float maxInclusive);
-    // A non-negative whole number below 2^31 - 1.
+    // A non-negative whole number below 2^31 - 1 (a shuffle's sort key).
     int Next();
     // A double in [0, 1).
     double NextDouble();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Painter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,66 @@ void ParticleEffect::Emit(int count)
         }
         _particles.push_back(p);
     }
+}
+
+namespace
+{
+
+// A square's corners lie at half the diagonal; a disc's rim at half the size. In world units.
+float ReachOf(const ParticleEffect::Particle& p, const ParticleEffect::Settings& s)
+{
+    return p.Size(s) * (s.shape == ParticleEffect::Shape::Disc ? 1.0f : std::numbers::sqrt2_v<float>)*0.5f;
+}
+
+} // namespace
+
+ScreenRect ParticleEffect::Bounds(const Painter& painter, const Placement& /*at*/) const
+{
+    ScreenRect box;
+    float reach = 0.0f;
+    for (const Particle& p : _particles)
+    {
+        box.Include(painter.WorldToScreen({p.position.x, p.position.y, 0.0f}));
+        reach = std::max(reach, ReachOf(p, _settings));
+    }
+    box.Inflate(reach * painter.PixelsPerUnit());
+    return box;
+}
+
+void ParticleEffect::Draw(Painter& painter, const Placement& /*at*/) const
+{
+    if (_particles.empty())
+        return;
+    const Settings& s = _settings;
+    const int sides = s.shape == Shape::Disc ? 10 : 4;
+    const float startAngle = s.shape == Shape::Disc ? 0.0f : 45.0f;
+    const float ppu = painter.PixelsPerUnit();
+
+    // A fan of `sides` triangles per particle.
+    std::vector<Painter::Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(_particles.size() * static_cast<std::size_t>(sides + 1));
+    indices.reserve(_particles.size() * static_cast<std::size_t>(sides * 3));
+    for (const Particle& p : _particles)
+    {
+        Rgba color{p.color.r, p.color.g, p.color.b, p.Alpha(s)};
+        if (std::lround(std::clamp(color.a, 0.0f, 1.0f) * 255.0f) == 0)
+            continue;
+        float radius = ReachOf(p, s) * ppu;
+        int centre = static_cast<int>(vertices.size());
+        Vec2 c = painter.WorldToScreen({p.position.x, p.position.y, 0.0f});
+        vertices.push_back({c, color});
+        for (int k = 0; k < sides; ++k)
+        {
+            float a = (p.angle + startAngle + 360.0f * static_cast<float>(k) / static_cast<float>(sides)) *
+                      std::numbers::pi_v<float> / 180.0f;
+            vertices.push_back({{c.x + std::cos(a) * radius, c.y + std::sin(a) * radius}, color});
+            indices.push_back(centre);
+            indices.push_back(centre + 1 + k);
+            indices.push_back(centre + 1 + (k + 1) % sides);
+        }
+    }
+    painter.Triangles(vertices, indices);
 }
 
 } // namespace Platform

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/base/Random.h"
-#include "platform/core/Component.h"
 #include "platform/core/Rgba.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "platform/graphics/Drawable.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ namespace Platform
 // local z, turned 90 degrees about y, runs along world x). Particles live in world space, fall
 // with gravity, fade out at the end of their lives, and are drawn by the renderer as squares or
 // discs after the object's parent and before its children.
-class ParticleEffect : public Component
+class ParticleEffect : public Drawable
 {
 public:
     enum class Shape
@@ -86,6 +86,10 @@ public:
 
     // Advances the effect by dt seconds; Update calls it with the frame time.
     void Simulate(float dt);
+
+    ScreenRect Bounds(const Painter& painter, const Placement& at) const override;
+    // All particles in one draw call.
+    void Draw(Painter& painter, const Placement& at) const override;
 
 protected:
     void Awake() override;

@@ -1,10 +1,45 @@
 #include "platform/graphics/Picture.h"
 
+#include "platform/graphics/sdl/PngFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Platform
 {
+
+namespace
+{
+
+// Takes the decoder's surface, whatever its layout, into a picture's RGBA rows.
+std::shared_ptr<Picture> FromSurface(SDL_Surface* surface)
+{
+    if (surface == nullptr)
+        return nullptr;
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != surface)
+        SDL_FreeSurface(surface);
+    if (rgba == nullptr)
+        return nullptr;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) *
+                                     4);
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row,
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                    row);
+    auto picture = std::make_shared<Picture>(rgba->w, rgba->h, std::move(pixels));
+    SDL_FreeSurface(rgba);
+    return picture;
+}
+
+} // namespace
 
 std::shared_ptr<Picture> Picture::Load(const std::string& path)
 {
@@ -21,51 +56,51 @@ std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size)
 
 std::shared_ptr<Picture> Picture::Filled(int width, int height, std::uint32_t rgba)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr)
+    if (width <= 0 || height <= 0)
         return nullptr;
-    SDL_FillRect(surface, nullptr,
-                 SDL_MapRGBA(surface->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
-                             static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)));
-    return std::make_shared<Picture>(surface);
+    auto picture = std::make_shared<Picture>(width, height, std::vector<std::uint8_t>{});
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgba >> 24),
+                                   static_cast<std::uint8_t>(rgba >> 16),
+                                   static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
+    std::uint8_t* p = picture->Pixels();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height); i < n;
+         ++i)
+        std::memcpy(p + i * 4, bytes, 4);
+    return picture;
 }
 
-std::shared_ptr<Picture> Picture::FromSurface(SDL_Surface* surface)
+Picture::Picture(int width, int height, std::vector<std::uint8_t> rgba)
+    : _width(std::max(width, 0)), _height(std::max(height, 0)), _pixels(std::move(rgba))
 {
-    if (surface == nullptr)
-        return nullptr;
-    // One pixel layout for every picture keeps texture uploads and pixel reads simple.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (rgba == nullptr)
-        return nullptr;
-    return std::make_shared<Picture>(rgba);
-}
-
-Picture::Picture(SDL_Surface* rgbaSurface) : _surface(rgbaSurface) {}
-
-Picture::~Picture()
-{
-    SDL_FreeSurface(_surface);
-}
-
-int Picture::Width() const
-{
-    return _surface->w;
-}
-
-int Picture::Height() const
-{
-    return _surface->h;
+    _pixels.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0);
 }
 
 std::uint32_t Picture::PixelAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= _surface->w || y >= _surface->h)
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
         return 0;
-    const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
-    const Uint8* p = row + x * 4;
+    const std::uint8_t* p =
+        _pixels.data() +
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void Picture::SetPixel(int x, int y, std::uint32_t rgba)
+{
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return;
+    std::uint8_t* p =
+        _pixels.data() +
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+    p[0] = static_cast<std::uint8_t>(rgba >> 24);
+    p[1] = static_cast<std::uint8_t>(rgba >> 16);
+    p[2] = static_cast<std::uint8_t>(rgba >> 8);
+    p[3] = static_cast<std::uint8_t>(rgba);
+}
+
+bool Picture::SavePng(const std::string& path, std::string* error) const
+{
+    return PngFile::Write(path, {_pixels.data(), _width, _height, Pitch(), false, false}, error);
 }
 
 } // namespace Platform

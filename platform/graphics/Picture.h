@@ -4,38 +4,44 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct SDL_Surface;
+#include <vector>
 
 namespace Platform
 {
 
-// A decoded picture in memory: 8-bit RGBA pixels, rows top to bottom. Made from a file or from
-// bytes (PNG, JPEG, whatever SDL_image reads); sprites and the renderer's textures are made from it.
+// A decoded picture in memory: 8-bit RGBA pixels (bytes r, g, b, a), rows top to bottom, no
+// padding. Made from a file or from bytes (PNG, JPEG, whatever the platform's decoder reads) or
+// from pixels; sprites and the renderer's textures are made from it, screenshots are read into it.
 class Picture
 {
 public:
     // nullptr when the data is not a picture.
     static std::shared_ptr<Picture> Load(const std::string& path);
     static std::shared_ptr<Picture> Decode(const void* data, std::size_t size);
-    // A picture of one colour, for code-made sprites and tests.
+    // A picture of one colour (0xRRGGBBAA), for code-made sprites and tests.
     static std::shared_ptr<Picture> Filled(int width, int height, std::uint32_t rgba);
 
-    explicit Picture(SDL_Surface* rgbaSurface); // takes ownership
-    ~Picture();
+    // rgba holds width * height * 4 bytes (a shorter one is padded with transparent black).
+    Picture(int width, int height, std::vector<std::uint8_t> rgba);
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    int Width() const;
-    int Height() const;
-    // 0xRRGGBBAA of the pixel at (x, y), y counted from the top.
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // 0xRRGGBBAA of the pixel at (x, y), y counted from the top; 0 outside the picture.
     std::uint32_t PixelAt(int x, int y) const;
-    SDL_Surface* Surface() const { return _surface; }
+    void SetPixel(int x, int y, std::uint32_t rgba);
+    const std::uint8_t* Pixels() const { return _pixels.data(); }
+    std::uint8_t* Pixels() { return _pixels.data(); }
+    int Pitch() const { return _width * 4; } // bytes per row
+
+    // Writes a PNG file; false, with the reason in error (when given), if it cannot.
+    bool SavePng(const std::string& path, std::string* error = nullptr) const;
 
 private:
-    static std::shared_ptr<Picture> FromSurface(SDL_Surface* surface);
-
-    SDL_Surface* _surface = nullptr;
+    int _width = 0;
+    int _height = 0;
+    std::vector<std::uint8_t> _pixels;
 };
 
 } // namespace Platform

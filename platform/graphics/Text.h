@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/core/Rgba.h"
+#include "platform/graphics/Drawable.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace Platform
 
 // A text label drawn with the shipped font, centred in the object's rectangle and wrapped at its
 // width. The font size is in the object's local units (pixels under a canvas).
-class Text : public Component
+class Text : public Drawable
 {
 public:
     const std::string& GetText() const { return _text; }
@@ -19,6 +19,10 @@ public:
     void SetFontSize(float size) { _fontSize = size; }
     Rgba GetColor() const { return _color; }
     void SetColor(Rgba color) { _color = color; }
+
+    // Bounds() renders the text (cached) to know its size.
+    ScreenRect Bounds(const Painter& painter, const Placement& at) const override;
+    void Draw(Painter& painter, const Placement& at) const override;
 
 private:
     std::string _text;

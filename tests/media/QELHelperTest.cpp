@@ -83,8 +83,10 @@ TEST(QELHelperTest, SendsNothingWithoutAHostAndEachMessageInOrderWithOne)
 {
     EXPECT_FALSE(Platform::HostBridge::IsAndroid());
     EXPECT_NO_THROW(QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage));
+    EXPECT_NO_THROW(QELHelper::Instance().CheckHost());
 
     RecordingHost host;
+    EXPECT_NO_THROW(QELHelper::Instance().CheckHost()) << "a desktop host takes any class";
     QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
     QELHelper::Instance().SendMessage("LogContent", "Weather 2");
     QELHelper::Instance().Speak("hi");

@@ -200,9 +200,8 @@ TEST(ContentReaderTest, NamesTheFileThePathAndWhatWasWrong)
          "convs.json: invalid JSON at line 1, column 14 (byte 13): expected a member name in double quotes"},
         {"[{\"name\":\"caf\xE9\"}]", "convs.json: invalid JSON at line 1, column 14 (byte 13): invalid UTF-8 "
                                      "sequence in a string (the file must be saved as UTF-8)"},
-        {R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[],"next":123456789012345678901234}]}])",
-         "convs.json: invalid JSON at line 1, column 64 (byte 63): integer 123456789012345678901234 does not "
-         "fit in 64 bits"},
+        {"[{\"name\":1e999,\"x\":}]", "convs.json: invalid JSON at line 1, column 20 (byte 19): unexpected "
+                                      "character '}', expected a value"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.json), c.message) << c.json;
@@ -213,6 +212,86 @@ TEST(ContentReaderTest, NamesTheFileThePathAndWhatWasWrong)
               R"(topicsandconvs.json: [0]: missing required member "parents" (an array of topic ids))");
     EXPECT_EQ(TopicsErrorOf(R"([{"parents":["QEL",3]}])"),
               "topicsandconvs.json: [0].parents[1]: expected a string, got an integer");
+}
+
+TEST(ContentReaderTest, ANumberTooLargeIsAFaultOnlyWhereAValueIsRead)
+{
+    const std::string big = "123456789012345678901234";
+    // Ignored members, and a value that the reader leaves to the sentence to judge.
+    auto c = OneConversation(R"({"name":"n","authorNote":)" + big + R"(,"vocabulary":{"k":{"size":1e999}},
+        "dialogue":[{"sentence":[{"text":"a","weight":-)" +
+                             big + R"(}],"next":)" + big + R"(},
+                    {"sentence":[],"next":{"yes":1e999,"no":-5e-324,"maybe":-1e-323}}]})");
+    EXPECT_EQ(c->name, "n");
+    EXPECT_EQ(c->dialogue.at(0).sentence.at(0).text, "a");
+    EXPECT_EQ(c->dialogue[0].next.Found(), "a number too large for 64 bits");
+    // Tiny negative numbers of the file stay what they are, whatever marks the large ones.
+    const JsonValue& next = *c->dialogue[1].next.AsObject();
+    EXPECT_EQ(next.Find("yes")->KindName(), "a number too large for 64 bits");
+    EXPECT_EQ(next.Find("no")->GetType(), JsonValue::Type::Double);
+    EXPECT_EQ(next.Find("no")->AsDouble(), -5e-324);
+    EXPECT_EQ(next.Find("maybe")->AsDouble(), -1e-323);
+
+    // Where a value is read, the message names the member.
+    const std::string ok = R"("vocabulary":{},"dialogue":[{"sentence":[]}])";
+    EXPECT_EQ(ErrorOf(R"([{"name":)" + big + "," + ok + "}]"),
+              "convs.json: [0].name: expected a string or null, got a number too large for 64 bits");
+    EXPECT_EQ(
+        ErrorOf(R"([{"name":"n","vocabulary":{},"dialogue":[{"sentence":[{"correct":-1e400}]}]}])"),
+        "convs.json: [0].dialogue[0].sentence[0].correct: expected true, false or null, got a number too "
+        "large for 64 bits");
+    EXPECT_EQ(TopicsErrorOf(R"([{"parents":["QEL",)" + big + "]}]"),
+              "topicsandconvs.json: [0].parents[1]: expected a string, got a number too large for 64 bits");
+}
+
+// A file of some megabytes is read in parts at once; what it gives must not tell. The names hold what
+// could mislead a cut between elements: quotes, backslashes, brackets and commas inside strings.
+TEST(ContentReaderTest, ReadsALargeFileAsInOneGo)
+{
+    constexpr size_t Count = 8000;
+    auto file = [&](size_t stray, size_t wrongText, bool brokenNearTheEnd) {
+        std::string json = "\xEF\xBB\xBF[\n";
+        for (size_t i = 0; i < Count; ++i)
+        {
+            json += i ? ",\n" : "";
+            if (i == stray)
+            {
+                json += R"("stray")";
+                continue;
+            }
+            json +=
+                R"({"name":"c)" + std::to_string(i) + R"( \"],[{\\","vocabulary":{"k":{"symbolId":"k"}},)";
+            json += R"("dialogue":[)";
+            for (int s = 0; s < 6; ++s)
+                json += std::string(s ? "," : "") + R"({"sentence":[{"text":)" +
+                        (i == wrongText && s == 5 ? std::string("5") : R"("a ]}, b")") +
+                        R"(,"symbolId":"k"},{"choices":[{"text":"x"},{"text":"y"}]}],"next":)" +
+                        std::to_string(s + 1) + "}";
+            json += brokenNearTheEnd && i == Count - 2 ? R"(], "level" "2"})" : R"(],"level":"2"})";
+        }
+        return json + "\n]\n";
+    };
+    ASSERT_GT(file(0, 0, false).size(), 5u << 20);
+
+    std::vector<ContentError> problems;
+    auto all = ContentReader::ParseConversations(file(1234, 4321, false), "convs.json", true, &problems);
+    ASSERT_EQ(all.size(), Count - 1);
+    EXPECT_EQ(all[0]->name, R"(c0 "],[{\)");
+    EXPECT_EQ(all[1233]->sourcePath, "[1233]");
+    EXPECT_EQ(all[1234]->sourcePath, "[1235]");
+    EXPECT_EQ(all[Count - 2]->name, "c" + std::to_string(Count - 1) + R"( "],[{\)");
+    EXPECT_EQ(all[Count - 2]->dialogue.at(5).sentence.at(0).text, "a ]}, b");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].Path(), "[1234]");
+    EXPECT_EQ(problems[1].Path(), "[4321].dialogue[5].sentence[0].text");
+
+    // Thrown, the first problem of the file.
+    EXPECT_EQ(ErrorOf(file(5000, 100, false)),
+              "convs.json: [100].dialogue[5].sentence[0].text: expected a string or null, got an integer");
+    // A JSON error anywhere comes before every content error, as the file cannot be read at all.
+    const std::string broken = ErrorOf(file(Count, 100, true));
+    EXPECT_EQ(broken.rfind("convs.json: invalid JSON at line " + std::to_string(Count), 0), 0u) << broken;
+    EXPECT_NE(broken.find("expected ':' after a member name"), std::string::npos) << broken;
 }
 
 TEST(ContentReaderTest, RejectsOptionsNestedDeeperThanTheLimit)

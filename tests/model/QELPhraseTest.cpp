@@ -3,7 +3,7 @@
 #include "ModelFixtures.h"
 
 #include "model/ContentError.h"
-#include "model/RandomOrder.h"
+#include "platform/base/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(QELPhraseTest, BuildsChoiceOptionsBeforeMultipleChoiceOptions)
     EXPECT_TRUE(p->IsMultipleChoice());
     EXPECT_FALSE(p->IsChoiceOption() || p->IsMultipleChoiceOption());
 
-    RandomOrder::FixSeed(1);
+    Platform::Random::SeedAll(1);
     std::map<std::string, PhrasePtr> byText;
     for (const PhrasePtr& o : p->GetChoices())
         byText[*o->GetText()] = o;
@@ -61,7 +61,6 @@ TEST(QELPhraseTest, BuildsChoiceOptionsBeforeMultipleChoiceOptions)
     auto empty = Build(R"({"choices":[]})");
     EXPECT_TRUE(empty->IsChoice());
     EXPECT_TRUE(empty->GetChoices().empty());
-    RandomOrder::UnfixSeed();
 }
 
 TEST(QELPhraseTest, OffersAtMostTheFirstEightOptionsInAFreshOrderEachCall)
@@ -82,7 +81,7 @@ TEST(QELPhraseTest, OffersAtMostTheFirstEightOptionsInAFreshOrderEachCall)
 
     // A fixed seed replays the same orders.
     auto replay = [&] {
-        RandomOrder::FixSeed(42);
+        Platform::Random::SeedAll(42);
         std::vector<std::string> order;
         for (int call = 0; call < 3; ++call)
             for (const PhrasePtr& o : p->GetChoices())
@@ -90,7 +89,12 @@ TEST(QELPhraseTest, OffersAtMostTheFirstEightOptionsInAFreshOrderEachCall)
         return order;
     };
     EXPECT_EQ(replay(), replay());
-    RandomOrder::UnfixSeed();
+    // The orders themselves are pinned: a seed replays them with every standard library.
+    Platform::Random::SeedAll(7);
+    std::vector<std::string> pinned;
+    for (const PhrasePtr& o : p->GetChoices())
+        pinned.push_back(*o->GetText());
+    EXPECT_EQ(pinned, (std::vector<std::string>{"o4", "o5", "o6", "o2", "o3", "o0", "o7", "o1"}));
 }
 
 TEST(QELPhraseTest, ChoosingAnOptionOfAChoicePhrase)

@@ -378,6 +378,92 @@ TEST(ContentChecker, FindsNoErrorOrWarningInTheDemo)
     EXPECT_EQ(report.ExitStatus(), 0);
 }
 
+// Files made to be slow: one sentence of many phrases, and sentences whose choices multiply the ways.
+TEST(ContentChecker, FollowsASentenceOfTwentyThousandPhrasesToItsEnd)
+{
+    std::string phrases;
+    for (int i = 0; i < 20000; ++i)
+        phrases += "{}, ";
+    DataFolder data;
+    data.Write("convs.json", Convs("[{\"sentence\": [" + phrases + R"({"choices": []}]}])"));
+    std::vector<std::string> lines = Lines(ContentChecker::Check(data.Path()));
+    ASSERT_EQ(lines.size(), 20001u);
+    EXPECT_EQ(lines[19999],
+              "warning: convs.json: [0].dialogue[0].sentence[19999]: the phrase has no symbolId: its "
+              "card shows no picture" +
+                  InHello);
+    std::string eight =
+        "a card without text, a card without text, a card without text, a card without text, a "
+        "card without text, a card without text, a card without text, a card without text";
+    EXPECT_EQ(lines[20000], "error: convs.json: [0].dialogue[0]: this sentence can never be sent: after " +
+                                eight + ", 19984 more cards, " + eight +
+                                ", the phrase sentence[20000] has no options left to pick" + InHello);
+}
+
+TEST(ContentChecker, TriesFortySentencesOfFiveChoicesOfEightOptions)
+{
+    // Every option maps to the following sentence, but for one option of sentence 20. The last choice
+    // phrase answered decides, so 8^5 ways give eight next sentences.
+    std::string vocabulary = "{";
+    std::string choice = R"({"choices": [)";
+    for (int o = 0; o < 8; ++o)
+    {
+        std::string id = "s" + std::to_string(o);
+        vocabulary += (o ? ", " : "") + Symbol(id);
+        choice += std::string(o ? ", " : "") + R"({"text": ")" + id + R"(", "symbolId": ")" + id + R"("})";
+    }
+    vocabulary += "}";
+    choice += "]}";
+    std::string dialogue = "[";
+    for (int k = 0; k < 40; ++k)
+    {
+        dialogue += (k ? ", " : "") + std::string(R"({"sentence": [)");
+        for (int c = 0; c < 5; ++c)
+            dialogue += (c ? ", " : "") + choice;
+        dialogue += "]";
+        if (k + 1 < 40)
+        {
+            dialogue += R"(, "next": {)";
+            for (int o = 0; o < 8; ++o)
+                dialogue += (o ? ", " : "") + ("\"s" + std::to_string(o) + "\": ") +
+                            std::to_string(k == 20 && o == 7 ? 99 : k + 1);
+            dialogue += "}";
+        }
+        dialogue += "}";
+    }
+    dialogue += "]";
+    DataFolder data;
+    data.Write("convs.json", Convs(dialogue, vocabulary));
+    CheckReport report = ContentChecker::Check(data.Path());
+    EXPECT_EQ(Lines(report),
+              std::vector<std::string>{"error: convs.json: [0].dialogue[20].next: the index 99 is "
+                                       "outside the dialogue, whose 40 sentences are numbered "
+                                       "from 0" +
+                                       InHello});
+}
+
+TEST(ContentChecker, SaysWhereItsBoundCutTheSearchShort)
+{
+    // Three hundred multiple-choice phrases of one to three picks each: far too many states to visit.
+    // Where the untried ways lead is unknown, so the sentence after it is not called unreached, nor the
+    // loop back to it endless.
+    std::string phrases;
+    for (int i = 0; i < 300; ++i)
+        phrases += std::string(i ? ", " : "") + "{\"multipleChoice\": [" + A + ", " + H + ", " + B + "]}";
+    DataFolder data;
+    data.Write("convs.json", Convs("[{\"sentence\": [" + phrases + R"(], "next": 1}, {"sentence": [)" + H +
+                                   R"(], "next": 0}])"));
+    CheckReport report = ContentChecker::Check(data.Path());
+    EXPECT_EQ(Lines(report),
+              std::vector<std::string>{
+                  "note: convs.json: [0].dialogue[0]: too many ways of answering this sentence "
+                  "to try them all: the checker stopped after 19600 states (its bound for a "
+                  "sentence of this size), so what it reports of this sentence holds for the "
+                  "ways it tried" +
+                  InHello});
+    EXPECT_EQ(report.ExitStatus(), 0);
+}
+
 TEST(ContentChecker, ReportsEveryFileInOneRun)
 {
     DataFolder data;

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Platform;
@@ -34,6 +40,29 @@ TEST(RandomTest, RangesKeepTheirBounds)
     EXPECT_EQ(r.Range(5, 2), 5);
 }
 
+// The numbers of a seed are ours, not a standard library's: they must never change, on any platform,
+// or a seeded run would replay differently there.
+TEST(RandomTest, ASeedGivesTheseNumbersEverywhere)
+{
+    Random r(42);
+    EXPECT_EQ(r.NextBits(), 1546998764402558742ull);
+    EXPECT_EQ(r.NextBits(), 6990951692964543102ull);
+    EXPECT_EQ(r.NextBits(), 12544586762248559009ull);
+    std::vector<int> drawn;
+    for (int i = 0; i < 4; ++i)
+        drawn.push_back(r.Range(0, 10));
+    for (int i = 0; i < 3; ++i)
+        drawn.push_back(r.Next());
+    EXPECT_EQ(drawn, (std::vector<int>{3, 6, 4, 4, 521817874, 1953120613, 571244286}));
+    EXPECT_FLOAT_EQ(r.Range(-1.0f, 1.0f), 0.364905834f);
+
+    // The shared source and the generators made after SeedAll, as a seeded run draws them.
+    Random::SeedAll(42);
+    EXPECT_EQ(Random::Shared().Range(0, 1000), 742);
+    EXPECT_EQ(Random().Next(), 292128185);
+    EXPECT_EQ(Random().Next(), 1419642583);
+}
+
 TEST(RandomTest, SeedingMakesRunsRepeat)
 {
     auto draw = [] {
@@ -53,4 +82,61 @@ TEST(RandomTest, SeedingMakesRunsRepeat)
     Random a(1), b(1), c(2);
     EXPECT_EQ(a.NextBits(), b.NextBits());
     EXPECT_NE(a.NextBits(), c.NextBits());
+}
+
+namespace
+{
+
+// The first number of an unseeded process: this test program, run again for the test below alone,
+// which then only prints it.
+constexpr const char* ChildVariable = "QEL_RANDOM_PRINT_FIRST_NUMBER";
+
+std::string FirstNumberOfAFreshProcess()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        setenv(ChildVariable, "1", 1);
+        char filter[] = "--gtest_filter=RandomTest.GeneratorsMadeWithoutASeedDiffer";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    const size_t at = output.find("first number: ");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+} // namespace
+
+TEST(RandomTest, GeneratorsMadeWithoutASeedDiffer)
+{
+    if (std::getenv(ChildVariable) != nullptr)
+    {
+        std::printf("first number: %llu\n", static_cast<unsigned long long>(Random().NextBits()));
+        return;
+    }
+    // Each takes its own seed from the process-wide sequence, seeded or not.
+    std::set<std::uint64_t> firsts;
+    for (int i = 0; i < 100; ++i)
+        firsts.insert(Random().NextBits());
+    EXPECT_EQ(firsts.size(), 100u);
+
+    // Unseeded processes start the sequence from the system's entropy, each somewhere else.
+    const std::string a = FirstNumberOfAFreshProcess();
+    const std::string b = FirstNumberOfAFreshProcess();
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
 }

@@ -1,17 +1,18 @@
 #include "platform/graphics/Renderer.h"
 
+#include "RenderScene.h"
+
 #include "platform/core/Camera.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Drawable.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Painter.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Text.h"
-#include "platform/graphics/TextCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,116 +20,19 @@
 #include <filesystem>
 
 using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 216; // 21.6 pixels per world unit
-
-const Rgba kRed{1, 0, 0, 1};
-const Rgba kGreen{0, 1, 0, 1};
-const Rgba kBlue{0, 0, 1, 1};
-const Rgba kYellow{1, 1, 0, 1};
-
-// A headless scene with a canvas (one local unit = one pixel) and a software renderer.
-struct RenderScene
-{
-    HeadlessDriver driver{kWidth, kHeight};
-    std::unique_ptr<Renderer> renderer;
-    SceneObject* canvas = nullptr;
-
-    explicit RenderScene(Renderer::Backend backend = Renderer::Backend::Software)
-    {
-        std::string error;
-        Renderer::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.backend = backend;
-        renderer = Renderer::Create(options, error);
-        if (renderer == nullptr)
-        {
-            ADD_FAILURE() << error;
-            return;
-        }
-        renderer->background = {1, 1, 1, 1};
-        canvas = driver.GetScene().CreateObject("canvas");
-        canvas->AddComponent<Canvas>();
-    }
-
-    // An image of the given pixel size at a world position.
-    SceneObject* AddImage(const char* name, Vec2 size, Vec3 world, Rgba color, SceneObject* parent = nullptr)
-    {
-        SceneObject* o = driver.GetScene().CreateObject(name, parent != nullptr ? parent : canvas);
-        o->SetSize(size);
-        o->SetPosition(world);
-        o->AddComponent<Image>().SetColor(color);
-        return o;
-    }
-
-    // Where a world point shows, moved by some pixels.
-    Vec2 ScreenOf(Vec3 world, Vec2 offsetPixels = {})
-    {
-        const Vec3 screen = driver.GetEngine().GetService<Camera>().WorldToScreen(world);
-        return {screen.x + offsetPixels.x, screen.y + offsetPixels.y};
-    }
-
-    std::shared_ptr<Picture> Frame()
-    {
-        renderer->Draw(driver.GetScene());
-        return renderer->ReadPixels();
-    }
-};
-
-// The colour of the pixel at a screen point (origin bottom-left), as 0xRRGGBB.
-std::uint32_t At(const Picture& frame, Vec2 screen)
-{
-    int x = static_cast<int>(std::floor(screen.x));
-    int y = kHeight - 1 - static_cast<int>(std::floor(screen.y));
-    return frame.PixelAt(x, y) >> 8;
-}
-
-// One reference picture per scene. QEL_UPDATE_GOLDEN=1 writes the reference instead of checking it;
-// a few pixels may differ by a step or two of rounding between library builds.
-void ExpectMatchesGolden(const Picture& frame, const std::string& name)
-{
-    std::filesystem::path golden = std::filesystem::path(QEL_TEST_DIR) / "golden" / (name + ".png");
-    if (std::getenv("QEL_UPDATE_GOLDEN") != nullptr)
-    {
-        ASSERT_EQ(IMG_SavePNG(frame.Surface(), golden.c_str()), 0);
-        return;
-    }
-    auto reference = Picture::Load(golden.string());
-    ASSERT_NE(reference, nullptr) << golden << " is missing; make it with QEL_UPDATE_GOLDEN=1";
-    ASSERT_EQ(reference->Width(), frame.Width());
-    ASSERT_EQ(reference->Height(), frame.Height());
-    int different = 0;
-    for (int y = 0; y < frame.Height(); ++y)
-        for (int x = 0; x < frame.Width(); ++x)
-        {
-            std::uint32_t a = frame.PixelAt(x, y);
-            std::uint32_t b = reference->PixelAt(x, y);
-            for (int shift = 8; shift < 32; shift += 8)
-                if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) >
-                    3)
-                {
-                    ++different;
-                    break;
-                }
-        }
-    EXPECT_LE(different, frame.Width() * frame.Height() / 500)
-        << name << ": " << different << " pixels differ";
-}
-
 // A 40 x 20 sprite: left half red, right half blue, to tell mirrored from plain.
 std::shared_ptr<Sprite> HalfAndHalf()
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Rect left{0, 0, 20, 20};
-    SDL_Rect right{20, 0, 20, 20};
-    SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
-    SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
-    return Sprite::Create(std::make_shared<Picture>(surface));
+    auto picture = std::make_shared<Picture>(40, 20, std::vector<std::uint8_t>{});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture->SetPixel(x, y, x < 20 ? 0xff0000ffu : 0x0000ffffu);
+    return Sprite::Create(picture);
 }
 
 } // namespace
@@ -260,12 +164,12 @@ TEST(Renderer, TextIsCentredInsideItsRectangleAndCached)
     ExpectMatchesGolden(*frame, "text");
 
     // Drawn again: no new texture; another colour: one more.
-    EXPECT_EQ(s.renderer->Texts().Renders(), 1u);
+    EXPECT_EQ(s.renderer->TextRenders(), 1u);
     s.Frame();
-    EXPECT_EQ(s.renderer->Texts().Renders(), 1u);
+    EXPECT_EQ(s.renderer->TextRenders(), 1u);
     text.SetColor({0.5f, 0, 0, 1});
     s.Frame();
-    EXPECT_EQ(s.renderer->Texts().Renders(), 2u);
+    EXPECT_EQ(s.renderer->TextRenders(), 2u);
 }
 
 TEST(Renderer, InactiveObjectsAndTheirChildrenAreNotDrawn)
@@ -306,4 +210,111 @@ TEST(Renderer, SpritesShareOneTextureAndParticlesAreDrawn)
     EXPECT_EQ(At(*frame, s.ScreenOf({2, -2, 0}, {4, 0})), 0x00ff00u)
         << "a disc of 0.5 units is 10.8 pixels across";
     EXPECT_EQ(At(*frame, s.ScreenOf({2, -2, 0}, {0, 7})), 0xffffffu);
+}
+
+namespace
+{
+
+// A new kind of drawable, unknown to the renderer: a square of one colour in screen space,
+// counting its draws.
+class Marker : public Drawable
+{
+public:
+    Marker(Rgba colour, int order) : _colour(colour), _order(order) {}
+
+    int DrawOrder() const override { return _order; }
+    ScreenRect Bounds(const Painter& painter, const Placement& at) const override
+    {
+        return painter.RectBounds(at.toWorld, at.size);
+    }
+    void Draw(Painter& painter, const Placement& at) const override
+    {
+        ScreenRect box = Bounds(painter, at);
+        painter.Triangles({{{box.minX, box.minY}, _colour},
+                           {{box.maxX, box.minY}, _colour},
+                           {{box.maxX, box.maxY}, _colour},
+                           {{box.minX, box.maxY}, _colour}},
+                          {0, 1, 2, 0, 2, 3});
+        ++draws;
+    }
+
+    mutable int draws = 0;
+
+private:
+    Rgba _colour;
+    int _order = 0;
+};
+
+} // namespace
+
+// Order 0 or less draws before the object's children, above 0 after them; a drawable off the
+// screen is not drawn at all.
+TEST(Renderer, DrawablesKeepTheirOrderAroundTheChildren)
+{
+    const Rgba kMagenta{1, 0, 1, 1};
+    struct Case
+    {
+        int order;
+        std::uint32_t atCentre;
+        std::uint32_t atEdge;
+    };
+    for (const Case& k :
+         {Case{0, 0x0000ffu, 0xff00ffu}, Case{-1, 0x0000ffu, 0xff00ffu}, Case{1, 0xff00ffu, 0xff00ffu}})
+    {
+        RenderScene s;
+        SceneObject* o = s.driver.GetScene().CreateObject("marked", s.canvas);
+        o->SetSize({60, 60});
+        auto& marker = o->AddComponent<Marker>(kMagenta, k.order);
+        s.AddImage("child", {30, 30}, {0, 0, 0}, kBlue, o);
+        SceneObject* away = s.driver.GetScene().CreateObject("away", s.canvas);
+        away->SetSize({60, 60});
+        away->SetPosition({40, 0, 0});
+        auto& offScreen = away->AddComponent<Marker>(kMagenta, k.order);
+        auto frame = s.Frame();
+        EXPECT_EQ(At(*frame, s.ScreenOf({0, 0, 0})), k.atCentre) << "order " << k.order;
+        EXPECT_EQ(At(*frame, s.ScreenOf({0, 0, 0}, {25, 25})), k.atEdge) << "order " << k.order;
+        EXPECT_EQ(marker.draws, 1);
+        EXPECT_EQ(offScreen.draws, 0);
+    }
+}
+
+// Screenshots are written from the frame as drawn (opaque: no alpha channel in the file) and
+// pictures with their alpha; reading either back gives the very pixels.
+TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
+{
+    RenderScene s;
+    s.AddImage("red", {40, 40}, {-6, 2, 0}, kRed);
+    s.AddImage("half", {60, 40}, {5, -2, 0}, {0, 0, 1, 0.5f});
+    auto frame = s.Frame();
+    ASSERT_NE(frame, nullptr);
+
+    auto translucent = std::make_shared<Picture>(3, 2, std::vector<std::uint8_t>{});
+    translucent->SetPixel(0, 0, 0x11223344u);
+    translucent->SetPixel(2, 1, 0xffffff00u);
+
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "qel-renderer-test";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(s.renderer->SaveScreenshot((dir / "frame.png").string(), &error)) << error;
+    ASSERT_TRUE(translucent->SavePng((dir / "picture.png").string(), &error)) << error;
+    for (const auto& [file, expected] :
+         {std::pair{"frame.png", frame}, std::pair{"picture.png", translucent}})
+    {
+        auto back = Picture::Load((dir / file).string());
+        ASSERT_NE(back, nullptr) << file;
+        ASSERT_EQ(back->Width(), expected->Width());
+        ASSERT_EQ(back->Height(), expected->Height());
+        int different = 0;
+        for (int y = 0; y < back->Height(); ++y)
+            for (int x = 0; x < back->Width(); ++x)
+            {
+                // The frame is opaque over its white background, whatever rounding left in alpha.
+                std::uint32_t mask = expected == frame ? 0xffffff00u : 0xffffffffu;
+                different += (back->PixelAt(x, y) & mask) != (expected->PixelAt(x, y) & mask) ? 1 : 0;
+            }
+        EXPECT_EQ(different, 0) << file;
+    }
+    EXPECT_FALSE(s.renderer->SaveScreenshot((dir / "no-such-folder" / "frame.png").string(), &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }

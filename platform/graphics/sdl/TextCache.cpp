@@ -1,9 +1,6 @@
-#include "platform/graphics/TextCache.h"
+#include "platform/graphics/sdl/TextCache.h"
 
 #include "platform/base/Log.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>

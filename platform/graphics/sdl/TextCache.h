@@ -2,21 +2,20 @@
 
 #include "platform/core/Rgba.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
 
-struct SDL_Renderer;
-struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
-
 namespace Platform
 {
 
-// Rendered text for one renderer: a texture per (text, pixel size, colour, wrap width), made with
-// SDL_ttf from the shipped font and kept while it is drawn. Entries not drawn for a while are freed
-// at EndFrame(), so changing captions do not pile up textures.
+// Rendered text for one renderer (private to the graphics module, like everything under sdl/): a texture per
+// (text, pixel size, colour, wrap width), made with SDL_ttf from the shipped font and kept while it is drawn.
+// Entries not drawn for a while are freed at EndFrame(), so changing captions do not pile up textures.
 class TextCache
 {
 public:

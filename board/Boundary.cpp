@@ -1,0 +1,46 @@
+#include "board/Boundary.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/physics/BoxCollider2D.h"
+
+namespace QEL
+{
+
+using namespace Platform;
+
+void Boundary::Draw(BoundaryType bt)
+{
+    const Screen& screen = GetEngine().GetService<Screen>();
+    const Camera& camera = GetEngine().GetService<Camera>();
+    const auto w = static_cast<float>(screen.Width());
+    const auto h = static_cast<float>(screen.Height());
+    SceneObject* o = Object();
+    auto place = [&](Vec2 size, Vec2 screenPoint, const char* name) {
+        o->SetSize(size);
+        o->SetPosition(camera.ScreenToWorld(screenPoint));
+        o->SetName(name);
+    };
+    switch (bt)
+    {
+    case BoundaryType::Top:
+        place({w, 10}, {0.5f * w, h}, "BTop");
+        break;
+    case BoundaryType::Left:
+        place({10, 0.6f * h}, {0, 0.75f * h}, "BLeft");
+        break;
+    case BoundaryType::Right:
+        place({10, 0.6f * h}, {w, 0.75f * h}, "BRight");
+        break;
+    case BoundaryType::Bottom:
+        break;
+    }
+    if (auto* collider = GetComponent<BoxCollider2D>())
+    {
+        collider->SetSize(o->Size());
+        collider->SetOffset({0, 0});
+    }
+}
+
+} // namespace QEL

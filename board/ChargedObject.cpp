@@ -1,0 +1,12 @@
+#include "board/ChargedObject.h"
+
+namespace QEL
+{
+
+float ChargedObject::SetCharge(float v)
+{
+    charge = v;
+    return v;
+}
+
+} // namespace QEL

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "cards/CardMode.h"
+#include "model/IQELPhrase.h"
+#include "platform/core/Component.h"
+
+#include <memory>
+#include <string>
+
+namespace Platform
+{
+class Image;
+class SceneObject;
+class Sprite;
+class Text;
+} // namespace Platform
+
+namespace QEL
+{
+
+// The visual face of a picture card: the symbol picture on its background, a caption under it, an
+// optional level caption over it, a tick, and two half masks for cut and fade effects. It draws and
+// animates only; the sentence card and the spawner drive it. The object template fills the fields
+// below; the card's own rectangle size is its size in pixels, set before a picture or caption.
+// Times and delays are in seconds, angles in degrees.
+class Card : public Platform::Component
+{
+public:
+    CardMode Mode() const { return _mode; }
+
+    // The picture of the phrase's symbol from the image store (none when the store has none).
+    void LoadImage(const IQELPhrase& ph);
+    void CopyImage(const Card& c);
+    // Lays out the caption under the card at its current position and shows `text`.
+    void ShowText(const std::string& text);
+    void ShowText();
+    void HideText();
+    void CopyText(const Card& c);
+    std::string GetText() const;
+    // Lays out the caption over the card at its current position and shows "Level " + level.
+    void ShowLevel(const std::string& level);
+    void ShowLevel();
+    void HideLevel();
+    // The tick grows from zero height to full over `time`, after `delay`.
+    void ShowTick(float time, float delay);
+    void HideTick(float time, float delay);
+    void SwitchMode(CardMode mode);
+    void Cut();
+    void UnCut();
+    void HideImage();
+    void ShowImage();
+    // Fades the picture in.
+    void RevealImage(float time, float delay);
+    // Turns the card to (0, angle, 0).
+    void RotateY(float angle, float time, float delay);
+    void Hide();
+    void Show();
+    void Fade();
+    // Rocks the card between a and -b degrees (3 to 8 each), 0.15 s a swing, until it is destroyed.
+    void Wiggle(float delay);
+    // Three rotation steps of time / 3 each, at most 12 * speed degrees either way.
+    void Shake(float delay, float time, float speed);
+    // Three steps of time / 3 each: stretched to 1.2 in height, squashed to 0.9, back to 1.
+    void PopOutBack(float delay, float time);
+
+    Platform::SceneObject* _leftMaskImage = nullptr; // each set by the template, never replaced
+    Platform::SceneObject* _leftMask = nullptr;
+    Platform::SceneObject* _rightMaskImage = nullptr;
+    Platform::SceneObject* _rightMask = nullptr;
+    Platform::SceneObject* _image = nullptr;
+    Platform::SceneObject* _imageBG = nullptr;
+    Platform::SceneObject* _tickImage = nullptr;
+    Platform::SceneObject* _tickMask = nullptr;
+    Platform::Text* _text = nullptr;
+    Platform::SceneObject* _textBG = nullptr; // holds _text
+    Platform::Text* _textLevel = nullptr;
+    Platform::SceneObject* _textLevelBG = nullptr; // holds _textLevel
+
+private:
+    void SetSprite(const std::shared_ptr<Platform::Sprite>& sp);
+    void RevealMask() {}
+    Platform::SceneObject* GetImage() const { return _image; }
+    void Tint(float alpha);
+
+    CardMode _mode = CardMode::ShowAll;
+};
+
+} // namespace QEL

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "board/IQELCard.h"
+#include "board/IQELSnappable.h"
+#include "platform/core/Component.h"
+#include "platform/core/Rgba.h"
+
+#include <string>
+
+namespace QEL
+{
+
+class Card;
+class MovableChargedObject;
+
+// The physical card of the board that carries one phrase, or one offered option, of the sentence.
+// The board shows it, hands it all cards and slots and its target slot; its attraction body
+// (MovableChargedObject on the same object) pulls it in and reports the attachment, which the card
+// forwards through OnAttach. While it waits, a hint flashes its connector and the slot through the
+// palette. Its template also gives it a Card visual (`card`), a `_connector` with an Image, a box
+// collider, a Rigidbody2D and a Draggable. Times are in seconds.
+class QELSentenceCard : public Platform::Component, public IQELCard, public IQELSnappable
+{
+public:
+    static constexpr float HintDelay = 5.0f; // from SetSlot to the first flash
+    static constexpr float FlashTime = 0.1f; // each palette colour of a flash
+    static constexpr float HintPause = 4.0f; // the slot's own colour between flashes
+    static constexpr int HintCycles = 10;
+    static constexpr Platform::Rgba NoColor{0, 0, 0, 1}; // _slotCol when no colour is remembered
+
+    void Show(const PhrasePtr& ph, int index, Turn t, int max) override;
+    void SetCardsAndSlots(std::vector<Platform::SceneObject*> cards) override;
+    void SetSlot(Platform::SceneObject* slot) override;
+    // Not supported: throws std::logic_error.
+    void SetData(const std::map<std::string, std::any>& data) override;
+    // Also takes the card out of play: it stops hinting, cannot be dragged and does not attach.
+    void Hide() override;
+    void HideText() override;
+    void ShowText() override;
+    std::string GetText() const override { return _fullName; }
+    Platform::SceneObject* GetSceneObject() const override { return Object(); }
+    bool Selected() const override { return _isSelected; }
+    void SetSelected(bool selected) { _isSelected = selected; }
+    const AttachHandler& OnAttach() const override { return _onAttach; }
+    void SetOnAttach(AttachHandler handler) override { _onAttach = std::move(handler); }
+
+    // The (x, y) of the card's world position.
+    Platform::Vec2 GetSnapPoint() const override;
+
+    QEL::Card* GetCard() const { return card; }
+    // The connector's colour.
+    void SetColor(Platform::Rgba c);
+    void HideHint();
+    bool IsHinting() const;
+
+    // Row layouts, for boards that lay the cards out in rows (times and delays in seconds).
+    void ShowOut(const PhrasePtr& ph, int index, Turn t, int max);
+    void MoveIn(Turn t, int index, int max, float moveDelay, float moveTime);
+    void SwitchTurn(Turn t, float moveDelay, float moveTime);
+    void PullDown(Turn turn, int index, int max, float time, float moveDelay);
+
+    // The colour the hinted slot had before the hint, shared by all cards; NoColor when none.
+    static Platform::Rgba SlotColor() { return _slotCol; }
+
+    Platform::SceneObject* _connector = nullptr; // set by the template
+    QEL::Card* card = nullptr;                   // set by the template: the visual, a child
+
+private:
+    void OnAttached(Platform::SceneObject* obj1, Platform::SceneObject* obj2);
+    void ShowConnected();
+    Platform::Routine ShowHint();
+    // Has a card attached to `slot`? Then it is no longer this hint's to paint.
+    bool SlotFilled(const Platform::SceneObject* slot) const;
+    MovableChargedObject* Mover() const;
+    static bool IsNoColor(Platform::Rgba c);
+
+    bool _isSelected = false;
+    std::string _fullName;
+    AttachHandler _onAttach;
+    Platform::RoutineHandle _cr;
+    static inline Platform::Rgba _slotCol = NoColor;
+};
+
+} // namespace QEL

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Platform
+{
+
+class Input;
+class Renderer;
+
+// The window's events for the desktop shell: a quit request (closing the window, Escape) and the
+// primary pointer, which the left mouse button or the first finger down drives (a second finger
+// is ignored until the first lifts), queued into the engine's input in screen pixels.
+class EventPump
+{
+public:
+    explicit EventPump(Renderer& renderer) : _renderer(&renderer) {}
+
+    // Handles every waiting event; false once quitting was asked for.
+    bool Poll(Input& input);
+
+private:
+    Renderer* _renderer = nullptr;
+    bool _fingerDown = false;
+    std::int64_t _finger = 0; // SDL's id of the finger that is the pointer, while _fingerDown
+};
+
+} // namespace Platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/core/Affine3.h"
+#include "platform/core/Rgba.h"
+#include "platform/graphics/sdl/FrameMemory.h"
+#include "platform/graphics/sdl/TextCache.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace Platform
+{
+
+class Camera;
+class Picture;
+class StampMask;
+
+// The SDL side of a Renderer, which its painters draw with. Private to the graphics module (as is
+// everything under sdl/): the public headers show no SDL type, and the module links SDL PRIVATE.
+struct RendererState
+{
+    RendererState() = default;
+    ~RendererState();
+    RendererState(const RendererState&) = delete;
+    RendererState& operator=(const RendererState&) = delete;
+
+    // Draws a rectangle of the object's local plane, centred on its origin, as two triangles, with
+    // the texture's top-left corner at the rectangle's top-left corner. False when nothing was
+    // drawn (wholly off the screen, or a failure).
+    bool DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH, SDL_Color color);
+    // The text's texture at about the size it shows at; scale is then its pixels per local unit.
+    const TextCache::Entry* TextEntry(const Affine3& toWorld, float wrapWidth, const std::string& text,
+                                      float fontSize, Rgba color, float& scale);
+    SDL_Texture* TextureOf(const std::shared_ptr<const Picture>& picture);
+    // The cover with the mask's discs cut out, brought up to date; nullptr when it cannot be made.
+    SDL_Texture* MaskedTexture(const Affine3& toWorld, float width, float height,
+                               const std::shared_ptr<const Picture>& cover,
+                               const std::shared_ptr<const StampMask>& mask);
+    // Counts a draw call, flushing a GL driver every few dozen.
+    void Drawn();
+    // Drawing goes to the frame: the window's frame texture, or the offscreen target.
+    void TargetFrame();
+    void DropUnusedTextures();
+    // After the driver lost the contents of render targets: masked covers are made again.
+    void ForgetTargets();
+
+    struct CachedTexture
+    {
+        std::weak_ptr<const Picture> picture;
+        SDL_Texture* texture = nullptr;
+    };
+
+    struct MaskedCover
+    {
+        std::weak_ptr<const StampMask> mask;
+        std::weak_ptr<const Picture> cover;
+        const Picture* coverKey = nullptr;
+        SDL_Texture* texture = nullptr;
+        int width = 0;  // texels
+        int height = 0; // texels
+        std::uint64_t clears = 0;
+        std::size_t applied = 0; // discs already cut out
+        bool whole = false;      // the cover drawn, no disc cut yet
+    };
+
+    const Camera* camera = nullptr; // of the scene being drawn
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<FrameMemory> targetPixels;
+    SDL_Surface* target = nullptr; // offscreen software target, drawn into targetPixels
+    SDL_Texture* frame = nullptr;  // a window's frame, drawn at the full screen size
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<TextCache> texts;
+    std::unordered_map<const Picture*, CachedTexture> textures;
+    std::unordered_map<const StampMask*, MaskedCover> masks;
+    std::uint64_t frames = 0;
+    void (*glFlush)() = nullptr; // the GL driver's glFlush, for GL renderers
+    int drawsSinceFlush = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,106 @@
+#include "scene/SentenceCardTemplate.h"
+
+#include "board/Draggable.h"
+#include "board/MovableChargedObject.h"
+#include "cards/Card.h"
+#include "cards/Dimensions.h"
+#include "cards/QELSentenceCard.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Text.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace QEL
+{
+
+using namespace Platform;
+
+namespace
+{
+
+const Rgba kFace{1.0f, 1.0f, 1.0f, 1.0f};
+const Rgba kInk{0.13f, 0.18f, 0.26f, 1.0f};
+const Rgba kCaption{0.96f, 0.93f, 0.86f, 0.92f};
+const Rgba kLevel{0.05882353f, 0.1254902f, 0.5019608f, 0.85f};
+const Rgba kTick{0.2f, 0.7f, 0.3f, 0.9f};
+const Rgba kConnector{0.62f, 0.7f, 0.8f, 1.0f}; // until a slot gives it its colour
+
+SceneObject* Child(SceneObject& parent, const char* name, Vec2 size, Vec3 localPosition = {})
+{
+    SceneObject* o = parent.GetScene().CreateObject(name, &parent);
+    o->SetSize(size);
+    o->SetLocalPosition(localPosition);
+    return o;
+}
+
+Image& AddImage(SceneObject* o, Rgba color)
+{
+    Image& image = o->AddComponent<Image>();
+    image.SetColor(color);
+    return image;
+}
+
+} // namespace
+
+ObjectTemplate SentenceCardTemplate::Make()
+{
+    return [](SceneObject& root) {
+        const Vec2 size = Dimensions::Of(root.GetEngine()).GetSentenceCardSize();
+        const float w = size.x;
+        const float h = size.y;
+        root.SetName("SentenceCard");
+        root.SetSize(size);
+
+        // The connector first: it is drawn behind the card and shows at its sides.
+        SceneObject* connector = Child(root, "Connector", {w * 1.15f, h * 0.8f});
+        AddImage(connector, kConnector);
+
+        SceneObject* face = Child(root, "Card", size);
+        auto& card = face->AddComponent<Card>();
+        card._imageBG = Child(*face, "ImageBG", size);
+        AddImage(card._imageBG, kFace);
+        const Vec3 picture{0, 0.05f * h, 0};
+        card._image = Child(*face, "Image", {0.9f * w, 0.9f * w}, picture);
+        AddImage(card._image, kFace);
+        card._leftMask = Child(*face, "LeftMask", {0.9f * w, 0.9f * w}, picture);
+        card._leftMaskImage = Child(*card._leftMask, "LeftMaskImage", {0.9f * w, 0.9f * w});
+        AddImage(card._leftMaskImage, {1, 1, 1, 0.5f});
+        card._leftMask->SetActive(false);
+        card._rightMask = Child(*face, "RightMask", {0.9f * w, 0.9f * w}, picture);
+        card._rightMaskImage = Child(*card._rightMask, "RightMaskImage", {0.9f * w, 0.9f * w});
+        AddImage(card._rightMaskImage, {1, 1, 1, 0.5f});
+        card._rightMask->SetActive(false);
+        card._tickMask = Child(*face, "TickMask", {0.9f * w, 0.9f * w}, picture);
+        card._tickMask->SetLocalScale({0, 0, 0});
+        card._tickImage = Child(*card._tickMask, "TickImage", {0.9f * w, 0.9f * w});
+        AddImage(card._tickImage, kTick);
+
+        // Captions are children of the card, so they follow it as it floats.
+        card._textBG = Child(*face, "TextBG", {w * 1.1f, h * 0.48f}, {0, -0.62f * h, 0});
+        AddImage(card._textBG, kCaption);
+        SceneObject* text = Child(*card._textBG, "Text", {w * 1.1f, h * 0.48f});
+        card._text = &text->AddComponent<Text>();
+        card._text->SetColor(kInk);
+        card._textLevelBG = Child(*face, "TextLevelBG", {w, h * 0.24f}, {0, 0.62f * h, 0});
+        AddImage(card._textLevelBG, kLevel);
+        SceneObject* level = Child(*card._textLevelBG, "TextLevel", {w, h * 0.24f});
+        card._textLevel = &level->AddComponent<Text>();
+        card._textLevel->SetColor(kFace);
+        card._textLevelBG->SetActive(false);
+
+        auto& sentenceCard = root.AddComponent<QELSentenceCard>();
+        sentenceCard._connector = connector;
+        sentenceCard.card = &card;
+        root.AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {w + 10.0f, h}});
+        root.AddComponent<Rigidbody2D>(Rigidbody2DDef{.mass = Mass,
+                                                      .gravityScale = GravityScale,
+                                                      .linearDrag = MovableChargedObject::Drag,
+                                                      .fixedRotation = true});
+        root.AddComponent<MovableChargedObject>().SetCharge(Charge);
+        root.AddComponent<Draggable>();
+    };
+}
+
+} // namespace QEL

@@ -1,0 +1,133 @@
+#include "board/QELSwipeHint.h"
+
+#include "cards/Dimensions.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Canvas.h"
+#include "scene/WidgetTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace QEL;
+using namespace Platform;
+
+namespace
+{
+
+// The hint from the game's template, under a canvas, as the board spawns it; frames of 0.05 s, the
+// length of one slide step.
+class SwipeHintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneObject* canvas = driver.GetScene().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        hintObject = driver.GetScene().Instantiate(WidgetTemplates::SwipeHint(), canvas, {});
+        hint = hintObject->GetComponent<QELSwipeHint>();
+        ASSERT_NE(hint, nullptr);
+    }
+    Vec2 Start(Turn t) { return Dimensions::Of(driver.GetEngine()).GetTurnHintLocation(t); }
+    float Scale() const { return hintObject->LocalScale().x; }
+
+    HeadlessDriver driver{2400, 1080, 0.05f};
+    SceneObject* hintObject = nullptr;
+    QELSwipeHint* hint = nullptr;
+};
+
+} // namespace
+
+TEST_F(SwipeHintTest, StartsHiddenAndShowPlacesAndSizesItUnseen)
+{
+    EXPECT_FALSE(hintObject->ActiveSelf());
+
+    hint->Show(Turn::Right);
+    EXPECT_TRUE(hintObject->ActiveInHierarchy());
+    EXPECT_EQ(Scale(), 0.0f);
+    const Vec2 start = Start(Turn::Right);
+    EXPECT_NEAR(hintObject->Position().x, start.x, 1e-5f);
+    EXPECT_NEAR(hintObject->Position().y, start.y, 1e-5f);
+    EXPECT_EQ(hintObject->Position().z, 0.0f);
+    const Vec2 card = Dimensions::Of(driver.GetEngine()).GetSentenceCardSize();
+    EXPECT_FLOAT_EQ(hintObject->Size().x, 0.4f * card.x);
+    EXPECT_FLOAT_EQ(hintObject->Size().y, 0.4f * card.y);
+}
+
+TEST_F(SwipeHintTest, HiddenWithinTheFirstFiveSecondsItNeverAppears)
+{
+    hint->Show(Turn::Left);
+    driver.AdvanceSeconds(4.9f);
+    EXPECT_EQ(Scale(), 0.0f);
+    hint->Hide();
+    EXPECT_FALSE(hintObject->ActiveSelf());
+    for (int i = 0; i < 200; ++i)
+    {
+        driver.StepFrame();
+        ASSERT_EQ(Scale(), 0.0f);
+        ASSERT_FALSE(hintObject->ActiveSelf());
+    }
+}
+
+// Each run slides the marker away from the speaker's side, more than 2 units, rests, jumps back; after
+// the fifth return the hint hides itself, and a later Hide only deactivates it again.
+TEST_F(SwipeHintTest, SlidesFiveTimesTowardsTheListenerThenHides)
+{
+    for (Turn turn : {Turn::Left, Turn::Right})
+    {
+        const float direction = turn == Turn::Left ? 1.0f : -1.0f;
+        const Vec2 start = Start(turn);
+        hint->Show(turn);
+        driver.AdvanceSeconds(5.0f);
+        driver.StepFrames(5);
+        EXPECT_FLOAT_EQ(Scale(), 1.0f);
+
+        int returns = 0;
+        float furthest = 0.0f;
+        bool away = false;
+        for (int frame = 0; frame < 2000 && hintObject->ActiveSelf(); ++frame)
+        {
+            driver.StepFrame();
+            const float moved = (hintObject->Position().x - start.x) * direction;
+            ASSERT_GE(moved, -1e-4f);
+            furthest = std::max(furthest, moved);
+            if (moved > 2.0f)
+                away = true;
+            else if (away && moved <= hint->speed + 1e-4f) // back, and the next slide's first step
+            {
+                away = false;
+                ++returns;
+            }
+        }
+        EXPECT_FALSE(hintObject->ActiveSelf());
+        EXPECT_EQ(returns, 5);
+        EXPECT_GT(furthest, 2.0f);
+        EXPECT_LE(furthest, 2.0f + hint->speed + 1e-4f);
+
+        hint->Hide();
+        EXPECT_FALSE(hintObject->ActiveSelf());
+    }
+}
+
+// A second ready while the hint is waiting starts it over: the first routine neither grows the marker
+// at its own 5 s nor adds its steps to the second one's.
+TEST_F(SwipeHintTest, ShowAgainLeavesOneRoutine)
+{
+    hint->Show(Turn::Left);
+    driver.AdvanceSeconds(3.0f);
+    hint->Show(Turn::Left);
+    driver.AdvanceSeconds(2.5f);
+    EXPECT_EQ(Scale(), 0.0f) << "the first Show's routine still runs";
+
+    driver.AdvanceSeconds(2.8f);
+    EXPECT_FLOAT_EQ(Scale(), 1.0f);
+    // One step per 0.05 s frame, give or take the one that rounding may shift; two routines would
+    // take twice as many.
+    const float x0 = hintObject->Position().x;
+    driver.StepFrames(10);
+    const float steps = (hintObject->Position().x - x0) / hint->speed;
+    EXPECT_GE(steps, 9.0f - 1e-3f);
+    EXPECT_LE(steps, 11.0f + 1e-3f);
+}
