@@ -28,8 +28,8 @@ struct ShellOptions
     bool speak = false;             // speak each Speak message with espeak-ng
     std::string scene = "showcase"; // what the shell builds: "showcase", "turn" or "cards"
 
-    // The options, or nothing with the exit code to leave with (help asked, or a usage error
-    // already reported on standard error).
+    // The options, or nothing with the exit code to leave with: 0 when help was asked, 2 after a
+    // usage error or a wrong value, reported in one line on standard error.
     static std::optional<ShellOptions> Parse(int argc, char** argv, int& exitCode);
 };
 
