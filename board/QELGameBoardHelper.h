@@ -31,6 +31,8 @@ public:
     // Clears the ready and swiping states of an earlier sentence first.
     void Show(Turn turn) override;
     bool IsReady() const { return _ready; }
+    // The side the sentence is shown for.
+    Turn ShownTurn() const { return _turn; }
     const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
 
 protected:
