@@ -92,11 +92,13 @@ ObjectTemplate SentenceCardTemplate::Make()
         root.SetName("SentenceCard");
         root.SetSize(size);
 
-        // The connector first: it is drawn behind the card and shows at its sides.
-        SceneObject* connector = Child(root, "Connector", {w * 1.15f, h * 0.8f});
-        AddImage(connector, kConnector);
-
+        // The connector is part of the visual, so that a hidden card takes it along (a wrong option
+        // hidden once the right one is in left its coloured connector floating); it is the visual's
+        // first child, drawn behind the card and showing at its sides.
         Card& card = Face(root, size);
+        SceneObject* connector = Child(*card.Object(), "Connector", {w * 1.15f, h * 0.8f});
+        AddImage(connector, kConnector);
+        connector->SetSiblingIndex(0);
 
         auto& sentenceCard = root.AddComponent<QELSentenceCard>();
         sentenceCard._connector = connector;

@@ -2,6 +2,7 @@
 
 #include "board/BasicSlot.h"
 #include "cards/CardColor.h"
+#include "cards/Dimensions.h"
 #include "platform/physics/FixedJoint2D.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +57,16 @@ TEST(QELFloatingBlocksTest, APlainPhraseThenAChoiceIsAttractedSlotBySlotAndSpoke
 
     t.Attach(tea);
     EXPECT_FALSE(BoardTable::Visible(coffee));
+    EXPECT_FALSE(coffee->_connector->ActiveInHierarchy()) << "the hidden card takes its connector along";
     EXPECT_TRUE(BoardTable::Visible(tea));
     EXPECT_TRUE(t.board->IsReady());
     EXPECT_TRUE(t.BubblesOn());
     EXPECT_TRUE(t.board->SwipeHint()->Object()->ActiveSelf());
     EXPECT_EQ(t.Spoken(), (std::vector<std::string>{"I", "I tea"}));
     // Welded on, the card rides with its slot as the row floats.
-    const Vec2 above = t.Slot(0)->GetComponent<BasicSlot>()->GetSnapPoint();
     t.driver.AdvanceSeconds(2.0f);
     EXPECT_NEAR(i->GetSnapPoint().x, t.Slot(0)->GetComponent<BasicSlot>()->GetSnapPoint().x, 0.05f);
     EXPECT_NEAR(i->GetSnapPoint().y, t.Slot(0)->GetComponent<BasicSlot>()->GetSnapPoint().y, 0.05f);
-    (void)above;
 }
 
 TEST(QELFloatingBlocksTest, OnlyTheCorrectOptionIsAttractedAndTheAnsweredQuestionsWrongOnesGo)
@@ -139,6 +139,16 @@ TEST(QELFloatingBlocksTest, OnlyASwipeAwayFromTheSpeakerWhileReadySends)
                 if (ready)
                     t.Attach(t.Card("hello"));
                 ASSERT_EQ(t.board->IsReady(), ready);
+                if (ready)
+                {
+                    // The bubbles rise at the speaker's bottom corner, an eighth of a card up.
+                    const Vec2 at =
+                        t.ScreenPoint({t.effects->_bubbles->Position().x, t.effects->_bubbles->Position().y});
+                    EXPECT_NEAR(at.x, side == Turn::Left ? 0.0f : 2400.0f, 0.5f);
+                    EXPECT_NEAR(at.y, 0.125f * Dimensions::Of(t.driver.GetEngine()).GetSentenceCardSize().y,
+                                0.5f);
+                    EXPECT_TRUE(t.BubblesOn());
+                }
                 const auto spokenBefore = t.Spoken().size();
                 t.sound->SetVolume(1.0f);
                 t.Swipe(dx);
