@@ -88,7 +88,8 @@ private:
         {
             if (board->IsReady())
             {
-                co_await Wait(2.0f);
+                // Long enough for the swipe hint's pause and its first slide.
+                co_await Wait(7.5f);
                 const float dx = board->ShownTurn() == Turn::Left ? 300.0f : -300.0f;
                 input.QueuePress(sky);
                 co_await NextFrame();

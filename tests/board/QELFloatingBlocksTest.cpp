@@ -223,3 +223,32 @@ TEST(QELFloatingBlocksTest, ThreeHintingOptionsSurviveSixtySecondsAndAClearMidHi
     EXPECT_EQ(t.driver.Find("SentenceCard", true), nullptr);
     EXPECT_EQ(t.driver.Find("Slot", true), nullptr);
 }
+
+TEST(QELFloatingBlocksTest, ACardArrivingWhileTheSentenceIsSentCountsForNothing)
+{
+    // No option is correct, so every pick fills a slot; three of five let the sentence go while the
+    // other options are still attracted.
+    BoardTable t;
+    t.Play(R"([{"sentence":[{"text":"I"},{"text":"like"},
+                           {"multipleChoice":[{"text":"pears"},{"text":"apples"},{"text":"plums"}]}],
+                "next":1},
+               {"sentence":[{"choices":[{"text":"yes"},{"text":"no"}]}]}])");
+    t.driver.AdvanceSeconds(1.2f);
+    t.Attach(t.Card("I"));
+    t.Attach(t.Card("like"));
+    t.Attach(t.Card("pears"));
+    ASSERT_TRUE(t.board->IsReady());
+    QELSentenceCard* apples = t.Card("apples");
+    SceneObject* slot = BoardTable::Target(apples);
+    ASSERT_NE(slot, nullptr);
+    t.Swipe(250);
+    ASSERT_EQ(t.begins.size(), 1u);
+    const auto said = t.Spoken();
+    t.Attach(apples, slot);
+    ASSERT_TRUE(apples->Selected()) << "the card did arrive";
+    EXPECT_EQ(t.Spoken(), said) << "nothing more is spoken";
+    EXPECT_FALSE(t.board->IsReady());
+    EXPECT_EQ(t.conv->GetCurrentSentence()->GetCurrentIndex(), 0) << "the next sentence is untouched";
+    t.driver.AdvanceSeconds(4.0f);
+    EXPECT_EQ(t.ends.size(), 1u);
+}

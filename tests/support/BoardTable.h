@@ -107,11 +107,11 @@ public:
     }
     static bool Visible(QEL::QELSentenceCard* c) { return c->GetCard()->Object()->ActiveSelf(); }
 
-    // Drags the card by the pointer onto its slot and lets go once it has attached.
-    void Attach(QEL::QELSentenceCard* c)
+    // Drags the card by the pointer onto its slot (or onto `slot`) and lets go once it has attached.
+    void Attach(QEL::QELSentenceCard* c, Platform::SceneObject* slot = nullptr)
     {
         const Platform::Vec2 from = c->GetSnapPoint();
-        Platform::SceneObject* slot = Target(c);
+        slot = slot != nullptr ? slot : Target(c);
         const Platform::Vec2 to = slot->GetComponent<QEL::BasicSlot>()->GetSnapPoint();
         driver.PointerDown(ScreenPoint(from));
         for (int i = 1; i <= 20 && !c->Selected(); ++i)
