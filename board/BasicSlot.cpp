@@ -59,12 +59,18 @@ void BasicSlot::SetText(const std::string& text)
 
 Vec2 BasicSlot::GetSnapPoint() const
 {
-    const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
-    auto& camera = GetEngine().GetService<Camera>();
+    // The camera is orthographic and still, so the screen offset is one world offset, found once:
+    // every card asks every slot each frame.
     const Vec3 p = Object()->Position();
-    const Vec2 screen = camera.WorldToScreen(Vec2{p.x, p.y}) + Vec2{0, 0.5f * h + 0.4f * (0.4f * h)};
-    const Vec3 world = camera.ScreenToWorld(screen);
-    return {world.x, world.y};
+    if (!_snapOffset)
+    {
+        const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
+        auto& camera = GetEngine().GetService<Camera>();
+        const Vec2 screen = camera.WorldToScreen(Vec2{p.x, p.y}) + Vec2{0, 0.5f * h + 0.4f * (0.4f * h)};
+        const Vec3 world = camera.ScreenToWorld(screen);
+        _snapOffset = Vec2{world.x - p.x, world.y - p.y};
+    }
+    return {p.x + _snapOffset->x, p.y + _snapOffset->y};
 }
 
 } // namespace QEL

@@ -4,6 +4,8 @@
 #include "board/IQELSlot.h"
 #include "board/IQELSnappable.h"
 
+#include <optional>
+
 namespace Platform
 {
 class Text;
@@ -28,6 +30,9 @@ public:
     Platform::Vec2 GetSnapPoint() const override;
 
     Platform::Text* _text = nullptr; // set by the template: a child label
+
+private:
+    mutable std::optional<Platform::Vec2> _snapOffset; // world units, from the slot's centre
 };
 
 } // namespace QEL
