@@ -6,6 +6,7 @@
 #include "platform/graphics/RenderScene.h"
 #include "platform/graphics/ScratchCover.h"
 #include "platform/graphics/Text.h"
+#include "scene/FlowTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +136,28 @@ TEST(QELScratchTest, RubbingUncoversTheCardBeneath)
     auto off2 = s.Frame();
     EXPECT_TRUE(r.scratch->IsScratched());
     EXPECT_EQ(At(*off2, off), 0xff0000u) << "the cover is gone";
+}
+
+// The scene's own reward screen: its foil comes off where rubbed and shows the gold card.
+TEST(QELScratchTest, TheSceneTemplateUncoversItsCard)
+{
+    RenderScene s;
+    ASSERT_NE(s.renderer, nullptr);
+    Platform::SceneObject* root = s.driver.GetScene().Instantiate(FlowTemplates::Scratch(), s.canvas);
+    auto* scratch = root->GetComponent<QELScratch>();
+    scratch->Show();
+    auto near = [](std::uint32_t got, Platform::Rgba want) {
+        const float channels[] = {want.r, want.g, want.b};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int value = static_cast<int>((got >> (16 - 8 * i)) & 0xff);
+            if (std::abs(value - static_cast<int>(channels[i] * 255.0f)) > 2)
+                return false;
+        }
+        return true;
+    };
+    const Platform::Vec2 centre = s.ScreenOf({0, 0, 0});
+    EXPECT_TRUE(near(At(*s.Frame(), centre), FlowTemplates::CoverColor));
+    Reward::Rub(s.driver, s.ScreenOf({0, 0, 0}, {-60, 0}), s.ScreenOf({0, 0, 0}, {60, 0}), 6);
+    EXPECT_TRUE(near(At(*s.Frame(), centre), FlowTemplates::CardColor)) << std::hex << At(*s.Frame(), centre);
 }
