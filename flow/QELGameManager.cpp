@@ -353,6 +353,12 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
     if (type == "Conversation")
     {
         auto it = _convDict.find(name);
+        if (it == _convDict.end() && !_contentRead)
+        {
+            // The conversations could not be read at start-up (the host still writing them): try again.
+            ReadContent();
+            it = _convDict.find(name);
+        }
         if (it == _convDict.end())
         {
             Report("convs.json: no conversation named \"" + name + "\", which the topic tree offers");

@@ -122,9 +122,9 @@ public:
             tree += (tree.size() > 1 ? ",\n" : "") + e;
         Write("topicsandconvs.json", tree + "]");
         Write("convs.json", R"([
-            {"name": "Chat A", "dialogue": [{"sentence": [{"text": "first"}]}]},
-            {"name": "Chat B", "dialogue": [{"sentence": [{"text": "bee"}]}]},
-            {"name": "Chat A", "dialogue": [{"sentence": [{"text": "later"}]}]}])");
+            {"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "first"}]}]},
+            {"name": "Chat B", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "bee"}]}]},
+            {"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "later"}]}]}])");
         Write("convselectors.json", Selectors);
 
         driver.GetEngine().GetService<Platform::DataFolder>().SetPath(dir.string());
@@ -139,8 +139,8 @@ public:
     }
 
     static constexpr const char* Selectors = R"([
-        {"dialogue": [{"sentence": [{"text": "Let's talk about"}]}]},
-        {"dialogue": [{"sentence": [{"text": "I want"}]}]}])";
+        {"vocabulary": {}, "dialogue": [{"sentence": [{"text": "Let's talk about"}]}]},
+        {"vocabulary": {}, "dialogue": [{"sentence": [{"text": "I want"}]}]}])";
 
     std::string Pic(const std::string& name) const { return server.Url("/pics/" + name + ".png"); }
     void Write(const std::string& file, const std::string& text) const
@@ -381,6 +381,55 @@ TEST(QELGameManagerTest, WithoutAPickerTheMessageStaysUntilRefreshReadsTheFilesA
     EXPECT_EQ(game.manager->TopicStack().size(), 1u);
     game.driver.AdvanceSeconds(5.5f);
     EXPECT_EQ(game.MessageShown(), "");
+}
+
+TEST(QELGameManagerTest, ConversationsUnreadableAtStartUpAreReadWhenOneIsTaken)
+{
+    Game game;
+    std::filesystem::remove(game.dir / "content" / "convs.json");
+    game.Start();
+    ASSERT_EQ(game.area->loaded.size(), 1u) << "the pickers do not need the conversations";
+    EXPECT_NE(game.MessageShown().find("convs.json"), std::string::npos) << game.MessageShown();
+    game.area->Take("Animals");
+    game.area->Take("Chat A");
+    EXPECT_EQ(game.area->screens.back(), 1) << "still missing: the picker again";
+    game.Write("convs.json",
+               R"([{"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "now"}]}]}])");
+    game.area->Take("Chat A");
+    EXPECT_EQ(game.area->screens.back(), 2);
+    EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "now");
+}
+
+// A host bridge whose receiving class is missing, as the check finds it on a device.
+struct MissingHost : IQELHostBridge
+{
+    void CheckHost() override { throw std::runtime_error("no class com.example.Receiver"); }
+    void SendMessageToRN(const std::string& m) override { sent.push_back(m); }
+    void SendMessage(const std::string& k, const std::string& v) override { sent.push_back(k + v); }
+    std::vector<std::string> sent;
+};
+
+TEST(QELGameManagerTest, AMissingHostEndsStartUpWithTheReasonShown)
+{
+    Game game;
+    MissingHost host;
+    game.Start();
+    // A second manager on the same scene, started with the failing host.
+    Platform::Scene& scene = game.driver.GetScene();
+    Platform::SceneObject* areaObject = scene.CreateObject("OtherArea");
+    auto& area = areaObject->AddComponent<StandInPlayArea>();
+    Platform::SceneObject* message = scene.CreateObject("OtherMessage");
+    message->AddComponent<Platform::Text>();
+    auto& manager = scene.CreateObject("OtherManager")->AddComponent<QELGameManager>();
+    manager._playArea = areaObject;
+    manager._messageText = message;
+    manager.SetServices(&host, game.images.get(), nullptr);
+    game.driver.AdvanceSeconds(10.0f);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(area.loaded.empty());
+    EXPECT_TRUE(message->ActiveSelf());
+    EXPECT_NE(message->GetComponent<Platform::Text>()->GetText().find("no class com.example.Receiver"),
+              std::string::npos);
 }
 
 // The reward follows a conversation, not a picker, that asked and was answered at the first try.
