@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "app/BoardPreview.h"
 #include "app/CardsPreview.h"
 #include "app/LoadingProgress.h"
 #include "app/Showcase.h"
@@ -125,6 +126,18 @@ int Shell::Run()
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
     if (_options.scene == "cards")
         CardsPreview::Build(engine.GetScene(), _options.dataDir);
+    else if (_options.scene == "board")
+    {
+        try
+        {
+            BoardPreview::Build(engine.GetScene(), _options.dataDir, _options.sentence, _options.headless);
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "qel: %s\n", e.what());
+            return 1;
+        }
+    }
     else if (_options.scene == "turn")
         TurnPreview::Build(engine.GetScene());
     else

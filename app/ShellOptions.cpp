@@ -132,8 +132,12 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         ->check(WritableFilePath);
     app.add_option("--scene", o.scene,
                    "what to show: the engine showcase, the turn widgets (turn), or floating sentence cards "
-                   "over a slot row (cards)")
-        ->check(CLI::IsMember({"showcase", "turn", "cards"}))
+                   "over a slot row (cards), or one sentence on the game's board to play by hand (board)")
+        ->check(CLI::IsMember({"showcase", "turn", "cards", "board"}))
+        ->capture_default_str();
+    app.add_option("--sentence", o.sentence,
+                   "for --scene board: NAME:INDEX, sentence INDEX (from 0) of the conversation NAME in "
+                   "the data folder's convs.json")
         ->capture_default_str();
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 

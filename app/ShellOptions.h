@@ -26,7 +26,8 @@ struct ShellOptions
     Platform::Renderer::Backend renderer = Platform::Renderer::Backend::Default;
     std::string messagesFile;       // the host messages, one line each, appended here when set
     bool speak = false;             // speak each Speak message with espeak-ng
-    std::string scene = "showcase"; // what the shell builds: "showcase", "turn" or "cards"
+    std::string scene = "showcase"; // what the shell builds: "showcase", "turn", "cards" or "board"
+    std::string sentence;           // for the board: "NAME:INDEX" of a conversation in the data folder
 
     // The options, or nothing with the exit code to leave with: 0 when help was asked, 2 after a
     // usage error or a wrong value, reported in one line on standard error.

@@ -95,6 +95,10 @@ bool QELSentence::CanSwitchTurn() const
         if (entry->IsSelected())
             ++k;
     }
+    // Once every phrase is answered nothing more can be placed: two multiple-choice phrases answered
+    // right at the first pick fill fewer slots than the count asks for, yet the sentence is whole.
+    if (static_cast<size_t>(_index) >= _phrases.size() && !_phrases.empty())
+        return true;
     return _hasMultipleChoices ? k >= _sphraseCount - 2 : k == _sphraseCount;
 }
 

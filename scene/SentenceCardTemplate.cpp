@@ -44,6 +44,45 @@ Image& AddImage(SceneObject* o, Rgba color)
 
 } // namespace
 
+Card& SentenceCardTemplate::Face(SceneObject& parent, Vec2 size)
+{
+    const float w = size.x;
+    const float h = size.y;
+    SceneObject* face = Child(parent, "Card", size);
+    auto& card = face->AddComponent<Card>();
+    card._imageBG = Child(*face, "ImageBG", size);
+    AddImage(card._imageBG, kFace);
+    const Vec3 picture{0, 0.05f * h, 0};
+    card._image = Child(*face, "Image", {0.9f * w, 0.9f * w}, picture);
+    AddImage(card._image, kFace);
+    card._leftMask = Child(*face, "LeftMask", {0.9f * w, 0.9f * w}, picture);
+    card._leftMaskImage = Child(*card._leftMask, "LeftMaskImage", {0.9f * w, 0.9f * w});
+    AddImage(card._leftMaskImage, {1, 1, 1, 0.5f});
+    card._leftMask->SetActive(false);
+    card._rightMask = Child(*face, "RightMask", {0.9f * w, 0.9f * w}, picture);
+    card._rightMaskImage = Child(*card._rightMask, "RightMaskImage", {0.9f * w, 0.9f * w});
+    AddImage(card._rightMaskImage, {1, 1, 1, 0.5f});
+    card._rightMask->SetActive(false);
+    card._tickMask = Child(*face, "TickMask", {0.9f * w, 0.9f * w}, picture);
+    card._tickMask->SetLocalScale({0, 0, 0});
+    card._tickImage = Child(*card._tickMask, "TickImage", {0.9f * w, 0.9f * w});
+    AddImage(card._tickImage, kTick);
+
+    // Captions are children of the card, so they follow it as it floats.
+    card._textBG = Child(*face, "TextBG", {w * 1.1f, h * 0.48f}, {0, -0.62f * h, 0});
+    AddImage(card._textBG, kCaption);
+    SceneObject* text = Child(*card._textBG, "Text", {w * 1.1f, h * 0.48f});
+    card._text = &text->AddComponent<Text>();
+    card._text->SetColor(kInk);
+    card._textLevelBG = Child(*face, "TextLevelBG", {w, h * 0.24f}, {0, 0.62f * h, 0});
+    AddImage(card._textLevelBG, kLevel);
+    SceneObject* level = Child(*card._textLevelBG, "TextLevel", {w, h * 0.24f});
+    card._textLevel = &level->AddComponent<Text>();
+    card._textLevel->SetColor(kFace);
+    card._textLevelBG->SetActive(false);
+    return card;
+}
+
 ObjectTemplate SentenceCardTemplate::Make()
 {
     return [](SceneObject& root) {
@@ -53,42 +92,13 @@ ObjectTemplate SentenceCardTemplate::Make()
         root.SetName("SentenceCard");
         root.SetSize(size);
 
-        // The connector first: it is drawn behind the card and shows at its sides.
-        SceneObject* connector = Child(root, "Connector", {w * 1.15f, h * 0.8f});
+        // The connector is part of the visual, so that a hidden card takes it along (a wrong option
+        // hidden once the right one is in left its coloured connector floating); it is the visual's
+        // first child, drawn behind the card and showing at its sides.
+        Card& card = Face(root, size);
+        SceneObject* connector = Child(*card.Object(), "Connector", {w * 1.15f, h * 0.8f});
         AddImage(connector, kConnector);
-
-        SceneObject* face = Child(root, "Card", size);
-        auto& card = face->AddComponent<Card>();
-        card._imageBG = Child(*face, "ImageBG", size);
-        AddImage(card._imageBG, kFace);
-        const Vec3 picture{0, 0.05f * h, 0};
-        card._image = Child(*face, "Image", {0.9f * w, 0.9f * w}, picture);
-        AddImage(card._image, kFace);
-        card._leftMask = Child(*face, "LeftMask", {0.9f * w, 0.9f * w}, picture);
-        card._leftMaskImage = Child(*card._leftMask, "LeftMaskImage", {0.9f * w, 0.9f * w});
-        AddImage(card._leftMaskImage, {1, 1, 1, 0.5f});
-        card._leftMask->SetActive(false);
-        card._rightMask = Child(*face, "RightMask", {0.9f * w, 0.9f * w}, picture);
-        card._rightMaskImage = Child(*card._rightMask, "RightMaskImage", {0.9f * w, 0.9f * w});
-        AddImage(card._rightMaskImage, {1, 1, 1, 0.5f});
-        card._rightMask->SetActive(false);
-        card._tickMask = Child(*face, "TickMask", {0.9f * w, 0.9f * w}, picture);
-        card._tickMask->SetLocalScale({0, 0, 0});
-        card._tickImage = Child(*card._tickMask, "TickImage", {0.9f * w, 0.9f * w});
-        AddImage(card._tickImage, kTick);
-
-        // Captions are children of the card, so they follow it as it floats.
-        card._textBG = Child(*face, "TextBG", {w * 1.1f, h * 0.48f}, {0, -0.62f * h, 0});
-        AddImage(card._textBG, kCaption);
-        SceneObject* text = Child(*card._textBG, "Text", {w * 1.1f, h * 0.48f});
-        card._text = &text->AddComponent<Text>();
-        card._text->SetColor(kInk);
-        card._textLevelBG = Child(*face, "TextLevelBG", {w, h * 0.24f}, {0, 0.62f * h, 0});
-        AddImage(card._textLevelBG, kLevel);
-        SceneObject* level = Child(*card._textLevelBG, "TextLevel", {w, h * 0.24f});
-        card._textLevel = &level->AddComponent<Text>();
-        card._textLevel->SetColor(kFace);
-        card._textLevelBG->SetActive(false);
+        connector->SetSiblingIndex(0);
 
         auto& sentenceCard = root.AddComponent<QELSentenceCard>();
         sentenceCard._connector = connector;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/core/ObjectTemplate.h"
+#include "platform/core/Vec2.h"
 
 namespace QEL
 {
+
+class Card;
 
 // The sentence card as the scene holds it: a QELSentenceCard with its Card visual and connector,
 // a box collider, a Rigidbody2D, its attraction body (MovableChargedObject) and a Draggable, with
@@ -25,6 +28,9 @@ public:
     static constexpr float Charge = 25.0f;
 
     static Platform::ObjectTemplate Make();
+    // The card visual of `size` pixels (picture, captions, masks, tick) as a child "Card" of
+    // `parent`: the face of the sentence card and the whole of a plain card.
+    static Card& Face(Platform::SceneObject& parent, Platform::Vec2 size);
 };
 
 } // namespace QEL

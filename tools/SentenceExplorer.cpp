@@ -276,9 +276,11 @@ private:
             _outcome.nexts.insert(state.next);
             return;
         }
-        if (state.phrase == _content.sentence.size())
+        if (state.phrase == _content.sentence.size() && state.phrase > 0)
         {
-            Stuck(state.way, "every phrase is answered, yet too few slots are filled to send the sentence");
+            // Every phrase is answered: the run-time sentence lets it pass however few slots it filled.
+            _outcome.sendable = true;
+            _outcome.nexts.insert(state.next);
             return;
         }
         const PhraseRules& rules = RulesAt(state.phrase);

@@ -267,3 +267,16 @@ TEST(QELSentenceTest, ASentenceWithoutPhrasesHasNoCurrentPhrase)
     EXPECT_TRUE(s.CanSwitchTurn());
     EXPECT_FALSE(s.SelectPhrase(Fixtures::Plain("a", "a")));
 }
+
+TEST(QELSentenceTest, TwoMultipleChoicesAnsweredAtOnceCanBeSent)
+{
+    // Five slots and a count of six: two right first picks fill only two, yet every phrase is done.
+    QELSentence s(SentenceFrom(R"({"sentence":[{"multipleChoice":[{"text":"a","correct":true},{"text":"b"},
+                                                                   {"text":"c"}]},
+                                               {"multipleChoice":[{"text":"d","correct":true},{"text":"e"}]}]})"));
+    EXPECT_TRUE(s.SelectPhrase(Option(s, "a")));
+    EXPECT_FALSE(s.CanSwitchTurn());
+    EXPECT_TRUE(s.SelectPhrase(Option(s, "d")));
+    EXPECT_TRUE(s.Finished());
+    EXPECT_TRUE(s.CanSwitchTurn());
+}

@@ -172,15 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
               "sentence[1] has no options left to pick" +
               InHello},
              1},
-        Case{
-            "an opinion with two multiple-choice phrases: two slots, but four picks needed",
-            "convs.json",
-            Convs("[{\"sentence\": [{\"multipleChoice\": [" + A + "]}, {\"multipleChoice\": [" + B +
-                  R"(]}], "opinion": true}])"),
-            {"error: convs.json: [0].dialogue[0]: this sentence can never be sent: after \"A\", \"B\", every "
-             "phrase is answered, yet too few slots are filled to send the sentence" +
-             InHello},
-            1},
+        Case{"an opinion with two multiple-choice phrases: two slots filled, every phrase answered, sendable",
+             "convs.json",
+             Convs("[{\"sentence\": [{\"multipleChoice\": [" + A + "]}, {\"multipleChoice\": [" + B +
+                   R"(]}], "opinion": true}])"),
+             {},
+             0},
         Case{"chosen picker-type phrases that name nothing",
              "convs.json",
              Convs(R"([{"sentence": [{"choices": [
@@ -307,16 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
               "loops without end" +
               InHello},
              0},
-        Case{"a sentence that gets stuck when both multiple choices are answered right at once",
+        Case{"both multiple choices answered right at once: every phrase is answered, so it can be sent",
              "convs.json",
              Convs("[{\"sentence\": [{\"multipleChoice\": [" + A + ", " + B + "]}, {\"multipleChoice\": [" +
                    A + ", " + B + "]}]}]"),
-             {"warning: convs.json: [0].dialogue[0]: this sentence can get stuck: after \"B\", \"B\", every "
-              "phrase "
-              "is answered, yet too few slots are filled to send the sentence; the player cannot send it and "
-              "has "
-              "to go back" +
-              InHello},
+             {},
              0},
         Case{
             "entries that no picker offers",

@@ -1,0 +1,193 @@
+#include "board/BasicSlots.h"
+
+#include "board/BasicSlot.h"
+#include "board/IQELCard.h"
+#include "cards/Dimensions.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/BuoyancyEffector2D.h"
+#include "platform/physics/FixedJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace QEL
+{
+
+using namespace Platform;
+
+namespace
+{
+
+constexpr float DefaultSmoothing = 100.0f;
+
+} // namespace
+
+void BasicSlots::OnEnable()
+{
+    if (!_setUp)
+        SetUp();
+}
+
+void BasicSlots::SetUp()
+{
+    _setUp = true;
+    // A smoothing time of zero would divide the drive by zero: the template's value is refused.
+    if (!(_smoothing > 0.0f))
+    {
+        Log::Debug("BasicSlots: smoothing " + std::to_string(_smoothing) + " s refused, using " +
+                   std::to_string(DefaultSmoothing) + " s");
+        _smoothing = DefaultSmoothing;
+    }
+    Object()->SetPosition({0, 0, 0});
+    if (_base == nullptr)
+        return;
+    Dimensions& dims = Dimensions::Of(GetEngine());
+    const Vec2 size = dims.GetBaseSize();
+    const Vec2 at = dims.GetBaseLocation();
+    _base->SetSize(size);
+    _base->SetPosition({at.x, at.y, 0});
+    if (auto* collider = _base->GetComponent<BoxCollider2D>())
+    {
+        collider->SetSize(size);
+        collider->SetOffset({0, 0});
+    }
+    if (auto* water = _base->GetComponent<BuoyancyEffector2D>())
+    {
+        const float h = dims.GetSentenceCardSize().y;
+        water->SetSurfaceLevel(0.5f * h - 0.4f * h / 1.5f);
+        water->SetDensity(WaterDensity);
+    }
+}
+
+void BasicSlots::Init(int slotCount, Turn turn)
+{
+    _slots.assign(static_cast<size_t>(std::max(slotCount, 0)), nullptr);
+    for (int index = 0; index < slotCount; ++index)
+    {
+        BasicSlot* slot = SpawnSlot(Object());
+        _slots[static_cast<size_t>(index)] = slot != nullptr ? slot->Object() : nullptr;
+        if (slot == nullptr)
+            continue;
+        slot->Init(index, slotCount);
+        slot->SetColor(index, turn);
+    }
+}
+
+BasicSlot* BasicSlots::SpawnSlot(SceneObject* parent)
+{
+    SceneObject* o = Instantiate(_slotTemplate, parent, {0, 0, 0});
+    return o != nullptr ? o->GetComponent<BasicSlot>() : nullptr;
+}
+
+SceneObject* BasicSlots::GetSlot(int index) const
+{
+    if (index < 0)
+        throw std::out_of_range("BasicSlots::GetSlot: negative index " + std::to_string(index));
+    return static_cast<size_t>(index) < _slots.size() ? _slots[static_cast<size_t>(index)] : nullptr;
+}
+
+void BasicSlots::Attach(SceneObject* slot, SceneObject* go)
+{
+    if (slot == nullptr || go == nullptr)
+        return;
+    auto* card = go->GetComponent<IQELCard>();
+    if (auto* s = slot->GetComponent<BasicSlot>())
+    {
+        s->Activate();
+        if (card != nullptr)
+            s->SetText(card->GetText());
+    }
+    if (card != nullptr)
+        card->HideText();
+
+    auto* cardBody = go->GetComponent<Rigidbody2D>();
+    if (cardBody != nullptr)
+    {
+        cardBody->SetGravityScale(0.0f);
+        cardBody->SetMass(0.0f);
+    }
+    if (auto* slotBody = slot->GetComponent<Rigidbody2D>())
+        slotBody->SetMass(SlotMass);
+    if (auto* joint = slot->GetComponent<FixedJoint2D>())
+    {
+        joint->SetConnectedBody(cardBody);
+        joint->SetAnchor({0, 0});
+        joint->SetConnectedAnchor({0, -(0.5f * go->Size().y + 0.4f * slot->Size().y)});
+        joint->SetDampingRatio(0.5f);
+        joint->SetEnabled(true);
+    }
+}
+
+void BasicSlots::Ready(Turn turn)
+{
+    StartRoutine(MoveSlots(turn, ReadyDelay));
+}
+
+Routine BasicSlots::MoveSlots(Turn turn, float delay)
+{
+    co_await Wait(delay);
+    for (SceneObject* slot : _slots)
+    {
+        auto* body = slot != nullptr ? slot->GetComponent<Rigidbody2D>() : nullptr;
+        if (body == nullptr)
+            continue;
+        body->SetType(Rigidbody2D::BodyType::Dynamic);
+        const float r = static_cast<float>(Random::Shared().Range(500, 3000));
+        body->AddForce({turn == Turn::Left ? 1200.0f : -1200.0f, r});
+    }
+}
+
+void BasicSlots::SwitchTurn(Turn t, std::function<bool()> onDone)
+{
+    _turn = t;
+    _move = true;
+    _onDone = std::move(onDone);
+    Invoke([this] { OnDone(); }, DoneDelay);
+}
+
+void BasicSlots::FixedUpdate()
+{
+    if (!_move)
+        return;
+    const float dt = GetEngine().GetClock().FixedDeltaTime();
+    const float target = _turn == Turn::Left ? _velocity : -_velocity;
+    // One step of critically damped smoothing towards the target speed, the smoother's rate
+    // starting from the target itself on every step: with a long smoothing time the row gains about
+    // _velocity * dt each step and keeps accelerating until OnDone.
+    const float omega = 2.0f / _smoothing;
+    const float x = omega * dt;
+    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    for (SceneObject* slot : _slots)
+    {
+        auto* body = slot != nullptr ? slot->GetComponent<Rigidbody2D>() : nullptr;
+        if (body == nullptr)
+            continue;
+        body->SetType(Rigidbody2D::BodyType::Dynamic);
+        const Vec2 current = body->Velocity();
+        const Vec2 goal{target, 0};
+        const Vec2 c{current.x - goal.x, current.y - goal.y};
+        const Vec2 m{(goal.x + omega * c.x) * dt, (goal.y + omega * c.y) * dt};
+        Vec2 out{goal.x + (c.x + m.x) * e, goal.y + (c.y + m.y) * e};
+        const float overshoot =
+            (goal.x - current.x) * (out.x - goal.x) + (goal.y - current.y) * (out.y - goal.y);
+        if (overshoot > 0.0f)
+            out = goal;
+        body->SetVelocity(out);
+    }
+}
+
+void BasicSlots::OnDone()
+{
+    if (_onDone)
+        _onDone();
+    _move = false;
+}
+
+} // namespace QEL

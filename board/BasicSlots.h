@@ -1,0 +1,60 @@
+#pragma once
+
+#include "board/IQELSlots.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Routine.h"
+
+#include <functional>
+#include <vector>
+
+namespace QEL
+{
+
+class BasicSlot;
+
+// The slot rail: a row of slots floating on a band of water along the bottom of the screen. Cards
+// are welded onto their slots; once the sentence may be sent the slots get a push, and when it is
+// sent the whole row is driven sideways off the screen, reporting the end of the motion 4 s later.
+// Its template sets `_slotTemplate` and `_base` (a box collider with a buoyancy effector).
+class BasicSlots : public Platform::Component, public IQELSlots
+{
+public:
+    static constexpr float DoneDelay = 4.0f;      // seconds from SwitchTurn to onDone
+    static constexpr float ReadyDelay = 0.5f;     // seconds from Ready to the push
+    static constexpr float WaterDensity = 200.0f; // kilograms per square world unit
+    static constexpr float SlotMass = 100.0f;     // kilograms, once a card is welded on
+
+    void Init(int slotCount, Turn turn) override;
+    // Null when `index` is at or past the end; a negative index throws std::out_of_range.
+    Platform::SceneObject* GetSlot(int index) const override;
+    void SwitchTurn(Turn t, std::function<bool()> onDone) override;
+    std::vector<Platform::SceneObject*> GetSlots() const override { return _slots; }
+    void Attach(Platform::SceneObject* slot, Platform::SceneObject* go) override;
+    void Ready(Turn turn) override;
+    // A copy of the slot template at the world origin under `parent`.
+    BasicSlot* SpawnSlot(Platform::SceneObject* parent);
+    bool IsMoving() const { return _move; }
+
+    Platform::ObjectTemplate _slotTemplate;
+    Platform::SceneObject* _base = nullptr; // the water band, a child of the rail
+    float _velocity = 5000.0f;              // world units per second: the drive's target speed
+    float _smoothing = 100.0f;              // seconds: the drive's smoothing time; must be > 0
+
+protected:
+    void OnEnable() override;
+    void FixedUpdate() override;
+
+private:
+    void SetUp();
+    void OnDone();
+    Platform::Routine MoveSlots(Turn turn, float delay);
+
+    std::vector<Platform::SceneObject*> _slots; // index 0 first; objects of the rail's own tree
+    bool _move = false;
+    Turn _turn = Turn::Left;
+    std::function<bool()> _onDone;
+    bool _setUp = false;
+};
+
+} // namespace QEL

@@ -1,0 +1,127 @@
+#include "board/QELFloatingBlocks.h"
+
+#include "board/BasicSlots.h"
+#include "board/IQELTurnIndicator.h"
+#include "board/QELSwipeHint.h"
+#include "cards/Dimensions.h"
+#include "cards/QELApplause.h"
+#include "cards/QELSentenceCard.h"
+#include "cards/QELSpawner.h"
+#include "media/QELAudioManager.h"
+#include "media/QELEffectsManger.h"
+#include "media/QELHelper.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+
+namespace QEL
+{
+
+using namespace Platform;
+
+void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
+{
+    _conv = std::move(conv);
+    _ready = false;
+    _swiping = false;
+    _sent = false;
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    const int n = sentence ? static_cast<int>(sentence->GetSentencePhrases().size()) : 0;
+
+    auto* spawner = GetComponent<QELSpawner>();
+    _turnIndicator = spawner != nullptr ? spawner->SpawnTurnIndicator(Object()) : nullptr;
+    BasicSlots* rail = spawner != nullptr ? spawner->SpawnSlots(Object()) : nullptr;
+    _slots = rail != nullptr ? rail->Object() : nullptr;
+    if (rail != nullptr)
+        rail->Init(n, turn);
+    _swipeHint = spawner != nullptr ? spawner->SpawnSwipeHint(Object()) : nullptr;
+    SetOnSentenceDone([this, turn] { OnReady(turn); });
+}
+
+void QELFloatingBlocks::OnReady(Turn turn)
+{
+    const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
+    const float x = turn == Turn::Left ? 0.0f : static_cast<float>(GetEngine().GetService<Screen>().Width());
+    const Vec3 point = GetEngine().GetService<Camera>().ScreenToWorld(Vec2{x, h * 0.125f});
+    if (QELEffectsManger* effects = QELEffectsManger::Instance())
+        effects->PlayBubbles({point.x, point.y}, turn);
+    if (IQELSlots* rail = Rail())
+        rail->Ready(turn);
+    if (_swipeHint != nullptr)
+        _swipeHint->Show(turn);
+}
+
+IQELSlots* QELFloatingBlocks::Rail() const
+{
+    return _slots != nullptr ? _slots->GetComponent<IQELSlots>() : nullptr;
+}
+
+void QELFloatingBlocks::ShowSlot(const PhrasePtr&, Turn, int, int)
+{
+    // The rail lays its slots out in Init.
+}
+
+std::vector<SceneObject*> QELFloatingBlocks::GetSlots() const
+{
+    IQELSlots* rail = Rail();
+    return rail != nullptr ? rail->GetSlots() : std::vector<SceneObject*>{};
+}
+
+SceneObject* QELFloatingBlocks::GetSlotAtIndex(int i) const
+{
+    IQELSlots* rail = Rail();
+    return rail != nullptr ? rail->GetSlot(i) : nullptr;
+}
+
+void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const PhrasePtr& phs)
+{
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->WoodTap();
+    if (IQELSlots* rail = Rail())
+        rail->Attach(slot, go);
+    if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&
+        _applause != nullptr)
+        _applause->Show();
+}
+
+IQELCard* QELFloatingBlocks::CreateCard()
+{
+    auto* spawner = GetComponent<QELSpawner>();
+    return spawner != nullptr ? spawner->SpawnSentenceCard(Object()) : nullptr;
+}
+
+void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
+{
+    if (!_ready)
+        return;
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->WaterPush();
+    const Turn t = _turn;
+    const bool away = t == Turn::Left ? dist.x > 0.0f : dist.x < 0.0f;
+    if (!away)
+        return;
+    _ready = false;
+    _sent = true;
+    if (_onTurnBegin)
+        _onTurnBegin(t);
+    if (_turnIndicator != nullptr)
+        _turnIndicator->SwitchTurn(t);
+    if (IQELSlots* rail = Rail())
+    {
+        rail->SwitchTurn(t, [this, t] {
+            if (_onTurnEnd)
+            {
+                _onTurnEnd(t);
+                if (QELEffectsManger* effects = QELEffectsManger::Instance())
+                    effects->StopBubbles();
+            }
+            return false;
+        });
+    }
+    if (_swipeHint != nullptr)
+        _swipeHint->Hide();
+    QELHelper::Instance().Speak(stext);
+}
+
+} // namespace QEL

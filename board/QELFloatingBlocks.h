@@ -1,0 +1,46 @@
+#pragma once
+
+#include "board/QELGameBoardHelper.h"
+
+namespace QEL
+{
+
+class IQELSlots;
+class QELApplause;
+class QELSwipeHint;
+
+// The game board: the sentence's cards float over the slot rail's water and are pulled to their
+// slots. For every sentence Init spawns the turn indicator, the rail and the swipe hint through the
+// QELSpawner on the same object; when the sentence is ready it releases bubbles at the speaker's
+// bottom corner, nudges the rail and shows the hint; a swipe away from the speaker sends the sentence.
+// The scene sets `_applause`.
+class QELFloatingBlocks : public QELGameBoardHelper
+{
+public:
+    const TurnHandler& OnTurnBegin() const override { return _onTurnBegin; }
+    void SetOnTurnBegin(TurnHandler handler) override { _onTurnBegin = std::move(handler); }
+    const TurnHandler& OnTurnEnd() const override { return _onTurnEnd; }
+    void SetOnTurnEnd(TurnHandler handler) override { _onTurnEnd = std::move(handler); }
+    void Init(std::shared_ptr<IQELConversation> conv, Turn turn) override;
+    IQELSlots* Rail() const;
+    QELSwipeHint* SwipeHint() const { return _swipeHint; }
+
+    QELApplause* _applause = nullptr; // set by the scene; not owned
+
+protected:
+    void ShowSlot(const PhrasePtr& sphrase, Turn turn, int index, int count) override;
+    std::vector<Platform::SceneObject*> GetSlots() const override;
+    Platform::SceneObject* GetSlotAtIndex(int i) const override;
+    void AttachToSlot(Platform::SceneObject* slot, Platform::SceneObject* go, const PhrasePtr& phs) override;
+    void OnSwipe(Platform::Vec3 dist, float time, const std::string& stext) override;
+    IQELCard* CreateCard() override;
+
+private:
+    void OnReady(Turn turn);
+
+    TurnHandler _onTurnBegin;
+    TurnHandler _onTurnEnd;
+    QELSwipeHint* _swipeHint = nullptr; // spawned by Init, owned by the spawner
+};
+
+} // namespace QEL

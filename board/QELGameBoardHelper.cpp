@@ -1,0 +1,250 @@
+#include "board/QELGameBoardHelper.h"
+
+#include "board/IQELSlots.h"
+#include "board/IQELTurnIndicator.h"
+#include "cards/Card.h"
+#include "cards/QELSentenceCard.h"
+#include "cards/QELSpawner.h"
+#include "media/QELHelper.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+namespace QEL
+{
+
+using namespace Platform;
+
+std::shared_ptr<IQELSentence> QELGameBoardHelper::Sentence() const
+{
+    return _conv ? _conv->GetCurrentSentence() : nullptr;
+}
+
+void QELGameBoardHelper::Show(Turn turn)
+{
+    // A sentence left ready by back or refresh must not make the next one start ready.
+    _ready = false;
+    _swiping = false;
+    _sent = false;
+    _sentenceCards.clear();
+    _cardOf.clear();
+    _counted.clear();
+    _incorrect.clear();
+    _turn = turn;
+    if (_turnIndicator != nullptr)
+        _turnIndicator->Show(turn);
+
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    if (!sentence)
+        return;
+    const std::vector<PhrasePtr>& slotList = sentence->GetSentencePhrases();
+    const int n = static_cast<int>(slotList.size());
+    for (int i = 0; i < n; ++i)
+        ShowSlot(slotList[static_cast<size_t>(i)], turn, i, n);
+
+    const std::vector<PhrasePtr>& phrases = sentence->GetPhrases();
+    const int m = static_cast<int>(phrases.size());
+    std::vector<SceneObject*> all;
+    auto add = [&](IQELCard* card, const PhrasePtr& ph, int i) {
+        if (card == nullptr)
+            return;
+        card->Show(ph, i, turn, m);
+        _sentenceCards.push_back(card);
+        _cardOf.emplace_back(ph, card);
+        all.push_back(card->GetSceneObject());
+        card->SetOnAttach(
+            [this, ph](SceneObject* slot, SceneObject* cardObject) { OnAttached(slot, cardObject, ph); });
+    };
+    auto* spawner = GetComponent<QELSpawner>();
+    for (int i = 0; i < m; ++i)
+    {
+        const PhrasePtr& ph = phrases[static_cast<size_t>(i)];
+        if (ph->IsChoice() || ph->IsMultipleChoice())
+        {
+            for (const PhrasePtr& c : ph->GetChoices())
+                add(spawner != nullptr ? spawner->SpawnSentenceCard(Object()) : nullptr, c, i);
+        }
+        else
+            add(CreateCard(), ph, i);
+    }
+
+    const std::vector<SceneObject*> slots = GetSlots();
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        all.push_back(slots[i]);
+        if (slots[i] != nullptr && i > 0)
+            slots[i]->SetActive(false);
+    }
+    for (IQELCard* card : _sentenceCards)
+        card->SetCardsAndSlots(all);
+    ChangeAttraction();
+}
+
+SceneObject* QELGameBoardHelper::GetCurrentSlot() const
+{
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    if (!sentence || _slots == nullptr)
+        return nullptr;
+    const int k = sentence->GetCurrentIndex();
+    if (k < 0 || static_cast<size_t>(k) >= sentence->GetSentencePhrases().size())
+        return nullptr;
+    auto* rail = _slots->GetComponent<IQELSlots>();
+    return rail != nullptr ? rail->GetSlot(k) : nullptr;
+}
+
+SceneObject* QELGameBoardHelper::FindCardByPhrase(const PhrasePtr& ph) const
+{
+    for (const auto& [phrase, card] : _cardOf)
+    {
+        if (phrase == ph)
+            return card->GetSceneObject();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> QELGameBoardHelper::GetAttractedObjects()
+{
+    std::vector<SceneObject*> result;
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    PhrasePtr ph = sentence ? sentence->GetCurrentPhrase() : nullptr;
+    if (!ph)
+        return result;
+    if (!ph->IsChoice() && !ph->IsMultipleChoice())
+    {
+        if (SceneObject* card = FindCardByPhrase(ph))
+            result.push_back(card);
+        return result;
+    }
+    _incorrect.clear();
+    bool found = false;
+    for (const PhrasePtr& o : ph->GetChoices())
+    {
+        SceneObject* card = FindCardByPhrase(o);
+        if (card == nullptr)
+            continue;
+        if (o->IsCorrectChoice())
+        {
+            result.assign(1, card);
+            found = true;
+        }
+        else
+        {
+            _incorrect.push_back(card);
+            if (!found)
+                result.push_back(card);
+        }
+    }
+    return result;
+}
+
+void QELGameBoardHelper::RaiseSentenceDone()
+{
+    if (!_onSentenceDone)
+        return;
+    _onSentenceDone();
+    _ready = true;
+}
+
+void QELGameBoardHelper::ChangeAttraction()
+{
+    SceneObject* slot = GetCurrentSlot();
+    if (slot == nullptr)
+    {
+        for (IQELCard* card : _sentenceCards)
+        {
+            if (!card->Selected())
+                card->Hide();
+        }
+        RaiseSentenceDone();
+        return;
+    }
+    slot->SetActive(true);
+    for (SceneObject* o : GetAttractedObjects())
+    {
+        if (auto* card = o->GetComponent<IQELCard>())
+            card->SetSlot(slot);
+    }
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    if (sentence && sentence->CanSwitchTurn())
+        RaiseSentenceDone();
+}
+
+void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const PhrasePtr& phs)
+{
+    // Only an attachment to the current slot of a sentence still being built counts: a card that
+    // arrives while the sentence is sent, or a second arrival of a card, must not select a phrase,
+    // move the attraction on or raise ready again.
+    if (_sent || go == nullptr || goSl == nullptr || goSl != GetCurrentSlot())
+        return;
+    if (std::find(_counted.begin(), _counted.end(), go) != _counted.end())
+        return;
+    const bool ours = std::any_of(_sentenceCards.begin(), _sentenceCards.end(),
+                                  [go](const IQELCard* c) { return c->GetSceneObject() == go; });
+    if (!ours)
+        return;
+    _counted.push_back(go);
+
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    sentence->SelectPhrase(phs);
+    // The wrong options to clear are those of the phrase just answered; ChangeAttraction refills
+    // _incorrect with the next phrase's.
+    const std::vector<SceneObject*> answeredWrong = _incorrect;
+    ChangeAttraction();
+    AttachToSlot(goSl, go, phs);
+    if (phs->IsCorrectChoice() || (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
+        HideWrong(phs, answeredWrong);
+    QELHelper::Instance().Speak(sentence->GetSentenceText());
+}
+
+void QELGameBoardHelper::HideWrong(const PhrasePtr& ch, const std::vector<SceneObject*>& wrong) const
+{
+    for (SceneObject* o : wrong)
+    {
+        auto* sentenceCard = o->GetComponent<QELSentenceCard>();
+        Card* visual =
+            sentenceCard != nullptr ? sentenceCard->GetCard() : o->GetComponentInChildren<Card>(true);
+        if (visual == nullptr || ch->GetText().value_or("") == visual->GetText())
+            continue;
+        // The sentence card's own Hide also takes it out of play, so that an invisible card cannot be
+        // dragged in or attach.
+        if (sentenceCard != nullptr)
+            sentenceCard->Hide();
+        else
+            visual->Hide();
+    }
+}
+
+void QELGameBoardHelper::ClearIncorrectCards(const PhrasePtr& ch)
+{
+    HideWrong(ch, _incorrect);
+    _incorrect.clear();
+}
+
+void QELGameBoardHelper::Update()
+{
+    if (!_ready)
+        return;
+    Input& input = GetEngine().GetInput();
+    const Vec2 at = input.PointerPosition();
+    const float now = static_cast<float>(GetEngine().GetClock().RealTimeSinceStartup());
+    if (input.PointerWentDown())
+    {
+        mousePos = {at.x, at.y, 0};
+        dragTime = now;
+        _swiping = true;
+    }
+    if (input.PointerWentUp() && _swiping)
+    {
+        std::shared_ptr<IQELSentence> sentence = Sentence();
+        const std::string text = sentence ? sentence->GetSentenceText() : "";
+        _swiping = false;
+        mouseMove = {at.x - mousePos.x, at.y - mousePos.y, 0};
+        dragTime = now - dragTime;
+        OnSwipe(mouseMove, dragTime, text);
+    }
+}
+
+} // namespace QEL

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "board/IQELCard.h"
+#include "board/IQELGameBoard.h"
+#include "model/IQELConversation.h"
+#include "model/IQELSentence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vec3.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QEL
+{
+
+class IQELTurnIndicator;
+
+// The abstract board on the board's scene object: lays out one card per phrase (one per offered
+// option of a choice) over the rail's slots, attracts the right cards to the current slot, records
+// each attachment in the sentence, hides the wrong options once one is answered, has the sentence so
+// far spoken, raises OnSentenceDone when it may be sent, and offers every press-and-release while
+// ready as a swipe. The concrete board sets `_conv`, `_slots` and `_turnIndicator` before Show and
+// decides what a slot, an attachment and a swipe do on screen.
+class QELGameBoardHelper : public Platform::Component, public IQELGameBoard
+{
+public:
+    const SentenceDoneHandler& OnSentenceDone() const override { return _onSentenceDone; }
+    void SetOnSentenceDone(SentenceDoneHandler handler) override { _onSentenceDone = std::move(handler); }
+    // Clears the ready and swiping states of an earlier sentence first.
+    void Show(Turn turn) override;
+    bool IsReady() const { return _ready; }
+    // The side the sentence is shown for.
+    Turn ShownTurn() const { return _turn; }
+    const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
+
+protected:
+    Turn GetTurn() const { return _turn; }
+    // Counts only for the current slot, for a card of this sentence that has not counted yet, and
+    // while the sentence has not been sent.
+    void OnAttached(Platform::SceneObject* goSl, Platform::SceneObject* go, const PhrasePtr& phs);
+    // The card made for `ph` (the very phrase or option, not one with the same text), or null.
+    Platform::SceneObject* FindCardByPhrase(const PhrasePtr& ph) const;
+    // Hides the cards of `_incorrect` whose label differs from `ch`'s text, and empties it.
+    void ClearIncorrectCards(const PhrasePtr& ch);
+    Platform::SceneObject* GetCurrentSlot() const;
+    std::shared_ptr<IQELSentence> Sentence() const;
+    void Update() override;
+
+    virtual void ShowSlot(const PhrasePtr& sphrase, Turn turn, int index, int count) = 0;
+    virtual std::vector<Platform::SceneObject*> GetSlots() const = 0;
+    virtual Platform::SceneObject* GetSlotAtIndex(int i) const = 0;
+    virtual void AttachToSlot(Platform::SceneObject* slot, Platform::SceneObject* go,
+                              const PhrasePtr& phs) = 0;
+    // `dist` in screen pixels, `time` in seconds, `text` the sentence's text before any change.
+    virtual void OnSwipe(Platform::Vec3 dist, float time, const std::string& text) = 0;
+    virtual IQELCard* CreateCard() = 0;
+
+    std::shared_ptr<IQELConversation> _conv;
+    std::vector<IQELCard*> _sentenceCards;   // creation order; objects owned by the spawner
+    Platform::SceneObject* _slots = nullptr; // the rail's object, owned by the spawner
+    Platform::Vec3 mouseMove;                // pixels: the last swipe's displacement
+    Platform::Vec3 mousePos;                 // pixels: the pointer at the last press
+    float dragTime = 0.0f;                   // seconds: the press's time, then the swipe's duration
+    bool _swiping = false;
+    Turn _turn = Turn::Left;
+    bool _ready = false;
+    bool _sent = false; // the sentence went off: no attachment counts any more
+    IQELTurnIndicator* _turnIndicator = nullptr;
+    std::vector<Platform::SceneObject*> _incorrect; // the wrong options of the current phrase
+
+private:
+    void ChangeAttraction();
+    std::vector<Platform::SceneObject*> GetAttractedObjects();
+    void RaiseSentenceDone();
+    void HideWrong(const PhrasePtr& ch, const std::vector<Platform::SceneObject*>& wrong) const;
+
+    SentenceDoneHandler _onSentenceDone;
+    std::vector<std::pair<PhrasePtr, IQELCard*>> _cardOf; // each phrase or option with its own card
+    std::vector<Platform::SceneObject*> _counted;         // cards whose attachment has counted
+};
+
+} // namespace QEL
