@@ -1,6 +1,7 @@
 // The topic tree and the pickers: the input is topicsandconvs.json, then a NUL byte, then
 // convselectors.json (without a NUL, a small pair of pickers stands in). Every picker that the game
 // could show is built, checked and played with each of its options taken.
+#include "flow/TopicTree.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "platform/base/Log.h"
@@ -8,7 +9,6 @@
 #include "tools/CheckReport.h"
 #include "tools/ConversationChecker.h"
 #include "tools/ConversationPlayer.h"
-#include "tools/TopicTree.h"
 
 #include <algorithm>
 #include <cstddef>
