@@ -1,0 +1,73 @@
+#include "scene/GameScene.h"
+
+#include "cards/QELApplause.h"
+#include "flow/QELPlayArea.h"
+#include "media/QELAudioManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Resources.h"
+#include "scene/BoardTemplates.h"
+#include "scene/SceneMixer.h"
+#include "scene/WidgetTemplates.h"
+
+namespace QEL
+{
+
+using namespace Platform;
+
+GameScene::Parts GameScene::Build(Scene& scene)
+{
+    Engine& engine = scene.GetEngine();
+    const Screen& screen = engine.GetService<Screen>();
+    Resources& resources = engine.GetService<Resources>();
+    Parts parts;
+
+    parts.canvas = scene.CreateObject("Canvas");
+    parts.canvas->AddComponent<Canvas>();
+    SceneObject* sky = scene.CreateObject("Sky", parts.canvas);
+    sky->SetSize({static_cast<float>(screen.Width()), static_cast<float>(screen.Height())});
+    sky->AddComponent<Image>().SetColor({SkyR, SkyG, SkyB, 1});
+
+    scene.Instantiate([&](SceneObject& root) {
+        root.SetName("Audio");
+        auto& mixer = root.AddComponent<SceneMixer>().mixer;
+        mixer.Expose("MusicVolume", AudioMixer::Target::GainDb, QELAudioManager::NormalVolumeDb);
+        mixer.Expose("MusicPitch", AudioMixer::Target::Pitch, QELAudioManager::NormalPitch);
+        auto& cues = root.AddComponent<AudioSource>();
+        cues.SetVolume(CueVolume);
+        auto& music = root.AddComponent<AudioSource>();
+        music.SetClip(resources.LoadAudioClip("sounds/music"));
+        music.SetLoop(true);
+        music.SetOutput(&mixer);
+        auto& audio = root.AddComponent<QELAudioManager>();
+        audio._sound = &cues;
+        audio._music = &music;
+        audio._mixer = &mixer;
+        audio._tap = resources.LoadAudioClip("sounds/tap");
+        audio._waterPush = resources.LoadAudioClip("sounds/water_push");
+        audio._matchOk = resources.LoadAudioClip("sounds/match");
+        audio._oops = resources.LoadAudioClip("sounds/oops");
+        audio._turn = resources.LoadAudioClip("sounds/turn");
+        audio._woodTap = resources.LoadAudioClip("sounds/wood_tap");
+        audio._cardTap = resources.LoadAudioClip("sounds/card_tap");
+        audio._levelEnd = resources.LoadAudioClip("sounds/level_end");
+        audio._punch = resources.LoadAudioClip("sounds/punch");
+        for (const char* p : {"sounds/positive_1", "sounds/positive_2", "sounds/positive_3"})
+            audio._positives.push_back(resources.LoadAudioClip(p));
+        parts.audio = &audio;
+    });
+    scene.Instantiate(BoardTemplates::Effects(), nullptr);
+    parts.applause =
+        scene.Instantiate(WidgetTemplates::Applause(), parts.canvas, {})->GetComponent<QELApplause>();
+    SceneObject* screenObject = scene.Instantiate(BoardTemplates::Board(parts.applause), parts.canvas, {});
+    screenObject->SetName("Conversation Screen");
+    parts.playArea = &screenObject->AddComponent<QELPlayArea>();
+    return parts;
+}
+
+} // namespace QEL
