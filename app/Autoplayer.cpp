@@ -5,6 +5,7 @@
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELScratch.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -33,6 +34,11 @@ Routine Autoplayer::Play()
     co_await Wait(SettleTime);
     while (true)
     {
+        if (scratch != nullptr && scratch->Object()->ActiveInHierarchy())
+        {
+            co_await Scratch();
+            continue;
+        }
         if (board->IsReady())
         {
             // Press in the empty sky under the top wall and slide away from the speaker.
@@ -86,6 +92,41 @@ Routine Autoplayer::Play()
         input.QueueRelease(pixels(to));
         co_await Wait(SettleTime);
     }
+}
+
+Routine Autoplayer::Scratch()
+{
+    Input& input = GetEngine().GetInput();
+    const Screen& screen = GetEngine().GetService<Screen>();
+    const Camera& camera = GetEngine().GetService<Camera>();
+    co_await Wait(1.0f); // the screen is taken in first
+    // Rub to and fro across the middle of the card, a stroke at a time, until the cover is off.
+    const Vec2 mid{0.5f * static_cast<float>(screen.Width()), 0.5f * static_cast<float>(screen.Height())};
+    const float reach = 0.08f * static_cast<float>(screen.Width());
+    for (int stroke = 0; stroke < 10 && !scratch->IsScratched(); ++stroke)
+    {
+        input.QueuePress({mid.x - reach, mid.y});
+        co_await NextFrame();
+        for (int i = 1; i <= 30; ++i)
+        {
+            const float t = static_cast<float>(i) / 30.0f;
+            const float x = (i / 10) % 2 == 0 ? t : 1.0f - t;
+            input.QueueMove(
+                {mid.x - reach + 2.0f * reach * x, mid.y + 20.0f * static_cast<float>(i % 3 - 1)});
+            co_await NextFrame();
+        }
+        input.QueueRelease({mid.x + reach, mid.y});
+        co_await Wait(0.3f);
+    }
+    co_await Wait(1.0f);
+    if (scratch->_doneButton != nullptr && scratch->_doneButton->ActiveInHierarchy())
+    {
+        const Vec3 at = scratch->_doneButton->Position();
+        const Vec2 px = camera.WorldToScreen(Vec2{at.x, at.y});
+        input.QueuePress(px);
+        input.QueueRelease(px);
+    }
+    co_await Wait(SettleTime);
 }
 
 } // namespace QEL

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "model/Conversation.h"
 #include "platform/core/Component.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace Platform
 {
@@ -15,31 +12,33 @@ class Scene;
 namespace QEL
 {
 
+class QELGameManager;
 class QELPlayArea;
+class QELScratch;
 
-// The shell's game: the game scene, and the conversations of the data folder played one after
-// another on its play area, from `first` (or the first of the file) onwards, back to the first
-// after the last. Counts the conversations that have ended, for --autoplay's limit.
+// The shell's game: the game scene, and `--conversation NAME` played once the manager has started
+// up, as if it had been taken on the top-level picker.
 class GameRun : public Platform::Component
 {
 public:
-    // Builds the scene and the run; throws std::runtime_error when the content cannot be read, has
-    // no conversation, or has none named `first` (when it is not empty).
-    static GameRun& Build(Platform::Scene& scene, const std::string& dataDir, const std::string& first);
+    static GameRun& Build(Platform::Scene& scene, std::string first);
 
-    int Ended() const { return _ended; }
+    // Conversations other than pickers played to their end.
+    int Ended() const;
+    // Set when `first` names no conversation of the content: the shell exits with status 2.
+    bool UnknownConversation() const { return _unknown; }
     QELPlayArea* PlayArea() const { return _playArea; }
+    QELScratch* Scratch() const { return _scratch; }
 
 protected:
-    void Start() override;
+    void Update() override;
 
 private:
-    void PlayNext();
-
-    std::vector<std::shared_ptr<Conversation>> _convs; // those with a name, in file order
-    size_t _next = 0;
-    int _ended = 0;
+    std::string _first;
+    bool _unknown = false;
+    QELGameManager* _manager = nullptr;
     QELPlayArea* _playArea = nullptr;
+    QELScratch* _scratch = nullptr;
 };
 
 } // namespace QEL

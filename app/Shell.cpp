@@ -172,19 +172,12 @@ int Shell::Run()
     GameRun* game = nullptr;
     if (_options.scene == "game")
     {
-        try
-        {
-            game = &GameRun::Build(engine.GetScene(), _options.dataDir, _options.conversation);
-        }
-        catch (const std::exception& e)
-        {
-            std::fprintf(stderr, "qel: %s\n", e.what());
-            return _options.conversation.empty() ? 1 : 2;
-        }
+        game = &GameRun::Build(engine.GetScene(), _options.conversation);
         if (_options.autoplay)
         {
             auto& player = engine.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
             player.playArea = game->PlayArea();
+            player.scratch = game->Scratch();
             player.board = game->PlayArea()->GetComponent<QELFloatingBlocks>();
             player.seed = _options.seed.value_or(1);
         }
@@ -256,6 +249,13 @@ int Shell::Run()
         replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
         ++frames;
+        if (game != nullptr && game->UnknownConversation())
+        {
+            std::fprintf(stderr, "qel: --conversation: the content has no conversation named \"%s\"\n",
+                         _options.conversation.c_str());
+            Platform::AudioDevice::Get().Close();
+            return 2;
+        }
         const bool played = game != nullptr && _options.autoplay && game->Ended() >= *_options.autoplay;
         bool last = !running || LimitReached(engine, frames) || played;
         bool periodic = _options.screenshotEvery && engine.GetClock().Time() + 1e-9 >= nextShot;

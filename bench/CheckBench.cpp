@@ -4,6 +4,8 @@
 //
 // `qel_bench_check --write DIR` writes each folder to DIR/NAME and exits, for measuring the program
 // itself: `/usr/bin/time -v qel-content check DIR/NAME`.
+#include "bench/GeneratedContent.h"
+
 #include "tools/ContentChecker.h"
 
 #include <benchmark/benchmark.h>
@@ -96,65 +98,6 @@ std::string ManyMultipleChoices(size_t phrases, size_t wrong, size_t bytes)
     return OneConversation("", dialogue + "}]");
 }
 
-// Conversations as bench/ContentReadBench.cpp makes them: 20 symbols, 8 to 12 sentences of 2 to 5
-// phrases, a third of them choice or multiple-choice phrases of 3 options.
-std::string GeneratedConversations(size_t count)
-{
-    std::mt19937 gen(20261223);
-    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-    const std::array<const char*, 8> words{"I",           "like",    "want",   "apples",
-                                           "the big dog", "to play", "please", "yes"};
-    std::string out = "[";
-    for (size_t c = 0; c < count; ++c)
-    {
-        out += c ? ",\n" : "\n";
-        out += R"({"name":"Conversation )" + std::to_string(c) + R"(","level":")" +
-               std::to_string(1 + c % 3) + R"(","vocabulary":{)";
-        for (int v = 0; v < 20; ++v)
-            out += (v ? "," : "") + std::string(R"("sym)") + std::to_string(v) + R"(":{"symbolId":"sym)" +
-                   std::to_string(v) + R"(","symbolUri":"https://pictures.example/symbols/)" +
-                   std::to_string(c) + "/" + std::to_string(v) + R"(.png"})";
-        out += R"(},"dialogue":[)";
-        const int sentences = 8 + pick(5);
-        for (int s = 0; s < sentences; ++s)
-        {
-            out += s ? "," : "";
-            out += R"({"sentence":[)";
-            const int phrases = 2 + pick(4);
-            for (int p = 0; p < phrases; ++p)
-            {
-                out += p ? "," : "";
-                auto plain = [&](bool correct) {
-                    int w = pick(8);
-                    return std::string(R"({"text":")") + words[static_cast<size_t>(w)] +
-                           R"(","symbolId":"sym)" + std::to_string(w) + "\"" +
-                           (correct ? R"(,"correct":true)" : "") + "}";
-                };
-                int kind = pick(6);
-                if (kind == 0 || kind == 1)
-                {
-                    out += std::string(kind == 0 ? R"({"choices":[)" : R"({"multipleChoice":[)");
-                    for (int o = 0; o < 3; ++o)
-                        out += (o ? "," : "") + plain(o == 1);
-                    out += "]}";
-                }
-                else
-                    out += plain(false);
-            }
-            out += "]";
-            if (s + 1 < sentences)
-                out += pick(4) == 0 ? R"(,"next":{"sym0":)" + std::to_string(s + 1) + R"(,"sym1":)" +
-                                          std::to_string(sentences - 1) + "}"
-                                    : R"(,"next":)" + std::to_string(s + 1);
-            else
-                out += R"(,"next":null)";
-            out += pick(5) == 0 ? R"(,"opinion":true})" : "}";
-        }
-        out += "]}";
-    }
-    return out + "\n]\n";
-}
-
 struct Case
 {
     const char* name;
@@ -172,7 +115,7 @@ const std::vector<Case>& Cases()
         {"multiple_choices_1mb_300_a_sentence", [] { return ManyMultipleChoices(300, 2, 1u << 20); }},
         {"multiple_choices_1mb_16_a_sentence_of_9_options",
          [] { return ManyMultipleChoices(16, 8, 1u << 20); }},
-        {"generated_10000_conversations", [] { return GeneratedConversations(10000); }},
+        {"generated_10000_conversations", [] { return GeneratedConversations(10000, SIZE_MAX, false); }},
     };
     return cases;
 }

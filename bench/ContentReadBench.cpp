@@ -2,6 +2,8 @@
 // process, as the game and the checker read it once at start-up; then warm, the parser and its buffers
 // reused; then the cost of freeing the records; and with a reader on nlohmann-json that follows the
 // same rules, as the baseline.
+#include "bench/GeneratedContent.h"
+
 #include "model/ContentReader.h"
 
 #include <benchmark/benchmark.h>
@@ -22,73 +24,9 @@ using QEL::Conversation;
 using QEL::Phrase;
 using QEL::Sentence;
 
-std::string MakeConversationsFile(size_t targetBytes)
-{
-    std::mt19937 gen(20261223);
-    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-    const std::array<const char*, 8> words{"I",           "like",    "want",   "apples",
-                                           "the big dog", "to play", "please", "yes"};
-    std::string out = "[";
-    for (int c = 0; out.size() < targetBytes; ++c)
-    {
-        out += c ? ",\n" : "\n";
-        out += R"({"name":"Conversation )" + std::to_string(c) + R"(","ownerId":"author)" +
-               std::to_string(c % 17) + R"(","imageUri":"https://pictures.example/c/)" + std::to_string(c) +
-               R"(.png","categories":["daily","food"],"level":")" + std::to_string(1 + c % 3) +
-               R"(","authorNote":"not read","vocabulary":{)";
-        for (int v = 0; v < 20; ++v)
-            out += (v ? "," : "") + std::string(R"("sym)") + std::to_string(v) + R"(":{"symbolId":"sym)" +
-                   std::to_string(v) + R"(","symbolUri":"https://pictures.example/symbols/)" +
-                   std::to_string(c) + "/" + std::to_string(v) + R"(.png"})";
-        out += R"(},"dialogue":[)";
-        const int sentences = 8 + pick(5);
-        for (int s = 0; s < sentences; ++s)
-        {
-            out += s ? "," : "";
-            out += R"({"sentence":[)";
-            const int phrases = 2 + pick(4);
-            for (int p = 0; p < phrases; ++p)
-            {
-                out += p ? "," : "";
-                auto plain = [&](bool correct) {
-                    int w = pick(8);
-                    return std::string(R"({"text":")") + words[static_cast<size_t>(w)] +
-                           R"(","symbolId":"sym)" + std::to_string(w) + "\"" +
-                           (correct ? R"(,"correct":true)" : "") + "}";
-                };
-                int kind = pick(6);
-                if (kind == 0 || kind == 1)
-                {
-                    out += std::string(kind == 0 ? R"({"choices":[)" : R"({"multipleChoice":[)");
-                    for (int o = 0; o < 3; ++o)
-                    {
-                        if (o > 0)
-                            out += ",";
-                        out += plain(o == 1);
-                    }
-                    out += "]}";
-                }
-                else
-                    out += plain(false);
-            }
-            out += "]";
-            if (s + 1 < sentences)
-                out += pick(4) == 0 ? R"(,"next":{"sym0":)" + std::to_string(s + 1) + R"(,"sym1":)" +
-                                          std::to_string(sentences - 1) + "}"
-                                    : R"(,"next":)" + std::to_string(s + 1);
-            else
-                out += R"(,"next":null)";
-            out += pick(5) == 0 ? R"(,"opinion":true})" : "}";
-        }
-        out += "]}";
-    }
-    out += "\n]\n";
-    return out;
-}
-
 const std::string& File()
 {
-    static const std::string file = MakeConversationsFile(24u << 20);
+    static const std::string file = GeneratedConversations(SIZE_MAX, 24u << 20, true);
     return file;
 }
 

@@ -26,6 +26,13 @@ public:
     virtual void SetOnRefresh(TurnEndHandler handler) = 0;
     // Raised on a click of the back button, always with (nullptr, Left).
     virtual void SetOnBack(TurnEndHandler handler) = 0;
+
+    // How the conversation that has just ended was answered, read by the OnFinished handler (the
+    // reward is offered on it). A question is a choice or multiple-choice phrase with a correct
+    // option; it was answered at the first try when no wrong option's card was dragged and released
+    // before the correct one attached. Both count from the last LoadConversation.
+    virtual bool AskedAQuestion() const = 0;
+    virtual bool AnsweredEveryQuestionFirstTime() const = 0;
 };
 
 } // namespace QEL

@@ -5,12 +5,15 @@
 #include "board/QELFloatingBlocks.h"
 #include "cards/Dimensions.h"
 #include "cards/QELIconButton.h"
+#include "cards/QELSentenceCard.h"
 #include "cards/QELSpawner.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
 #include "model/QELFactory.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 #include "platform/graphics/Button.h"
@@ -23,6 +26,14 @@ using namespace Platform;
 void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn)
 {
     _turn = turn;
+    _asked = false;
+    _firstTime = true;
+    _picker = false;
+    for (const Sentence& sentence : conv->dialogue)
+        for (const Phrase& ph : sentence.sentence)
+            if (ph.choices)
+                for (const Phrase& o : *ph.choices)
+                    _picker = _picker || o.type == "Conversation" || o.type == "Topic";
     _conv = QELFactory::Factory().CreateConversation(std::move(conv));
     CardImage::Instance().LoadImages(_conv->GetImages());
     DrawSentence();
@@ -94,11 +105,59 @@ void QELPlayArea::DrawSentence()
     });
     _gameBoard->Show(_turn);
 
+    // A question is a choice or multiple-choice phrase with a correct option.
+    _wrongOptions.clear();
+    _pressedWrong = nullptr;
+    for (const PhrasePtr& ph : _conv->GetCurrentSentence()->GetPhrases())
+    {
+        if (!ph->IsChoice() && !ph->IsMultipleChoice())
+            continue;
+        const std::vector<PhrasePtr> options = ph->GetChoices();
+        bool correct = false;
+        for (const PhrasePtr& o : options)
+            correct = correct || o->IsCorrectChoice();
+        if (!correct)
+            continue;
+        _asked = true;
+        for (const PhrasePtr& o : options)
+            if (!o->IsCorrectChoice())
+                _wrongOptions.push_back(o);
+    }
+
     // A zero-length tween completes at the next tween update, after whatever fade the draw began.
     Tween::Value(Object(), 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([] {
         if (QELAudioManager* audio = QELAudioManager::Instance())
             audio->MusicUnFade();
     });
+}
+
+void QELPlayArea::Update()
+{
+    const Input& input = GetEngine().GetInput();
+    if (input.PointerWentDown() && !_wrongOptions.empty() && input.PressedObject() != nullptr)
+    {
+        auto* card = input.PressedObject()->GetComponentInParent<QELSentenceCard>();
+        auto* board = GetComponent<QELFloatingBlocks>();
+        PhrasePtr ph = card != nullptr && board != nullptr ? board->PhraseOf(card) : nullptr;
+        _pressedWrong = nullptr;
+        for (const PhrasePtr& o : _wrongOptions)
+            if (ph == o)
+                _pressedWrong = ph;
+    }
+    if (input.PointerWentUp() && _pressedWrong != nullptr)
+    {
+        // Hidden once the answer attached: a wrong card let go after that is no wrong answer.
+        PhrasePtr current = _conv != nullptr && _conv->GetCurrentSentence() != nullptr
+                                ? _conv->GetCurrentSentence()->GetCurrentPhrase()
+                                : nullptr;
+        bool open = false;
+        if (current != nullptr)
+            for (const PhrasePtr& o : current->GetChoices())
+                open = open || o == _pressedWrong;
+        if (open)
+            _firstTime = false;
+        _pressedWrong = nullptr;
+    }
 }
 
 void QELPlayArea::ChangeTurn(Turn, float)
@@ -128,6 +187,8 @@ void QELPlayArea::OnTurnEnd(Turn)
         _backButton = _settingsButton = _refreshButton = nullptr;
         PhrasePtr selection = _conv->GetSelection();
         _conv = nullptr;
+        if (!_picker)
+            ++_ended;
         if (_onFinished)
             _onFinished(selection, _turn);
         return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace QEL
 {
@@ -27,13 +28,22 @@ public:
     void SetOnFinished(TurnEndHandler handler) override { _onFinished = std::move(handler); }
     void SetOnRefresh(TurnEndHandler handler) override { _onRefresh = std::move(handler); }
     void SetOnBack(TurnEndHandler handler) override { _onBack = std::move(handler); }
+    bool AskedAQuestion() const override { return _asked; }
+    bool AnsweredEveryQuestionFirstTime() const override { return _firstTime; }
 
     Turn GetTurn() const { return _turn; }
+    // Conversations played to their end that were not pickers (whose options are topics or
+    // conversations), since the start.
+    int Ended() const { return _ended; }
     // The conversation being played; null before the first one and once one has ended.
     std::shared_ptr<IQELConversation> GetConversation() const { return _conv; }
     QELIconButton* BackButton() const { return _backButton; }
     QELIconButton* SettingsButton() const { return _settingsButton; }
     QELIconButton* RefreshButton() const { return _refreshButton; }
+
+protected:
+    // Watches the pointer for a wrong option's card pressed and let go before the answer.
+    void Update() override;
 
 private:
     void DrawSentence();
@@ -52,6 +62,12 @@ private:
     QELIconButton* _backButton = nullptr; // the latest draw's, owned by the spawner
     QELIconButton* _settingsButton = nullptr;
     QELIconButton* _refreshButton = nullptr;
+    std::vector<PhrasePtr> _wrongOptions; // of the sentence's questions, until the answer attaches
+    PhrasePtr _pressedWrong;              // the wrong option under the current press
+    bool _picker = false;                 // the conversation being played is a picker
+    int _ended = 0;
+    bool _asked = false; // since the last LoadConversation
+    bool _firstTime = true;
     std::uint64_t _draw = 0; // counts draws and ends: a board event of an older one is stale
 };
 

@@ -22,7 +22,7 @@ public:
     // finds the host's class and method without calling them, so that a missing one ends start-up
     // there. Throws std::runtime_error with the text for the screen, after writing it to the log.
     // Does nothing where messages are dropped (off Android without a host).
-    void CheckHost();
+    void CheckHost() override;
     void SendMessage(const std::string& key, const std::string& value) override;
     // Turns the music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to speak it.
     void Speak(const std::string& text);

@@ -1,8 +1,12 @@
 #include "scene/GameScene.h"
 
 #include "cards/QELApplause.h"
+#include "flow/QELGameManager.h"
 #include "flow/QELPlayArea.h"
+#include "flow/QELScratch.h"
+#include "media/CardImage.h"
 #include "media/QELAudioManager.h"
+#include "media/QELHelper.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -11,7 +15,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Resources.h"
+#include "platform/graphics/Text.h"
 #include "scene/BoardTemplates.h"
+#include "scene/FlowTemplates.h"
 #include "scene/SceneMixer.h"
 #include "scene/WidgetTemplates.h"
 
@@ -67,6 +73,32 @@ GameScene::Parts GameScene::Build(Scene& scene)
     SceneObject* screenObject = scene.Instantiate(BoardTemplates::Board(parts.applause), parts.canvas, {});
     screenObject->SetName("Conversation Screen");
     parts.playArea = &screenObject->AddComponent<QELPlayArea>();
+
+    const float w = static_cast<float>(screen.Width());
+    const float h = static_cast<float>(screen.Height());
+    SceneObject* loading = scene.CreateObject("Loading", parts.canvas);
+    loading->SetSize({w * 0.5f, LoadingFontSize * 1.5f});
+    auto& loadingText = loading->AddComponent<Text>();
+    loadingText.SetText("Loading...");
+    loadingText.SetFontSize(LoadingFontSize);
+    loadingText.SetColor({0.15f, 0.25f, 0.4f, 1});
+
+    SceneObject* message = scene.Instantiate(FlowTemplates::MessageLabel(), parts.canvas, {});
+    message->SetSize({w * MessageWidthShare, MessageHeight});
+    message->SetLocalPosition({0, h * 0.5f - MessageFromTop, 0});
+
+    // Last under the canvas: the reward covers the board while it shows.
+    SceneObject* scratch = scene.Instantiate(FlowTemplates::Scratch(), parts.canvas, {});
+    parts.scratch = scratch->GetComponent<QELScratch>();
+
+    auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
+    manager._playArea = screenObject;
+    manager._loadingText = loading;
+    manager._messageText = message;
+    manager._scratch = scratch;
+    manager._offerReward = OfferReward;
+    manager.SetServices(&QELHelper::Instance(), &CardImage::Instance(), parts.audio);
+    parts.manager = &manager;
     return parts;
 }
 

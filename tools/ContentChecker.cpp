@@ -1,8 +1,8 @@
 #include "tools/ContentChecker.h"
 
+#include "flow/TopicTree.h"
 #include "model/ContentReader.h"
 #include "tools/ConversationChecker.h"
-#include "tools/TopicTree.h"
 
 #include <deque>
 #include <filesystem>

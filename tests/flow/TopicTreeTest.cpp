@@ -1,4 +1,4 @@
-#include "tools/TopicTree.h"
+#include "flow/TopicTree.h"
 
 #include <gtest/gtest.h>
 

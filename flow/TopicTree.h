@@ -33,6 +33,8 @@ public:
     // The entries whose parents name the id of the topic indexed under `topicName`; none when no topic
     // has that name or it has no id.
     std::vector<size_t> EntriesOf(const std::string& topicName) const;
+    // The entries whose parents name `topicId`, topics and conversations alike.
+    std::vector<size_t> EntriesUnder(const std::string& topicId) const;
     // The topic that the game's index holds for `name`: the last topic of that name in the file.
     std::optional<size_t> FindTopic(const std::string& name) const;
 

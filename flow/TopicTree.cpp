@@ -1,4 +1,4 @@
-#include "tools/TopicTree.h"
+#include "flow/TopicTree.h"
 
 namespace QEL
 {
@@ -43,16 +43,20 @@ std::optional<size_t> TopicTree::FindTopic(const std::string& name) const
 
 std::vector<size_t> TopicTree::EntriesOf(const std::string& topicName) const
 {
-    std::vector<size_t> result;
     std::optional<size_t> topic = FindTopic(topicName);
     if (!topic || !_entries[*topic].id)
-        return result;
-    const std::string& tid = *_entries[*topic].id;
+        return {};
+    return EntriesUnder(*_entries[*topic].id);
+}
+
+std::vector<size_t> TopicTree::EntriesUnder(const std::string& topicId) const
+{
+    std::vector<size_t> result;
     for (size_t i = 0; i < _entries.size(); ++i)
     {
         for (const std::string& parent : _entries[i].parents)
         {
-            if (parent == tid)
+            if (parent == topicId)
             {
                 result.push_back(i);
                 break;

@@ -1,0 +1,479 @@
+#include "flow/QELGameManager.h"
+
+#include "flow/QELScratch.h"
+#include "flow/TopicTree.h"
+#include "model/ContentError.h"
+#include "model/ContentReader.h"
+#include "model/RandomOrder.h"
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Text.h"
+#include "platform/net/DataFolder.h"
+
+#include <cassert>
+#include <stdexcept>
+
+namespace QEL
+{
+
+namespace
+{
+
+// A whole-file problem (unreadable, not JSON, not a list) has no JSON path.
+bool FileFailed(const std::vector<ContentError>& problems)
+{
+    for (const ContentError& p : problems)
+    {
+        if (p.Path().empty())
+            return true;
+    }
+    return false;
+}
+
+std::string Describe(const ContentError& e)
+{
+    return e.what();
+}
+
+} // namespace
+
+void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, IQELMusic* music)
+{
+    _host = host;
+    _images = images;
+    _music = music;
+}
+
+void QELGameManager::Start()
+{
+    assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
+    ReadContent();
+
+    _area = _playArea->GetComponent<IQELPlayArea>();
+    _area->SetOnFinished([this](PhrasePtr ph, Turn turn) { OnConvFinished(std::move(ph), turn); });
+    _area->SetOnRefresh([this](PhrasePtr ph, Turn turn) { OnRefresh(std::move(ph), turn); });
+    _area->SetOnBack([this](PhrasePtr ph, Turn turn) { Navigate(std::move(ph), turn); });
+
+    // A host without its receiving class cannot take any message: start-up ends here, with the
+    // reason on the screen instead of the loading label.
+    try
+    {
+        _host->CheckHost();
+    }
+    catch (const std::runtime_error& e)
+    {
+        if (_loadingText != nullptr)
+            _loadingText->SetActive(false);
+        Report(e.what(), true);
+        return;
+    }
+    _host->SendMessageToRN(R"({"Action": "Start"})");
+    if (!LoadConversationPicker("", Turn::Left) && _loadingText != nullptr)
+        _loadingText->SetActive(false);
+    _area->SetupScreen(0);
+}
+
+std::string QELGameManager::GetContentDir() const
+{
+    const std::string& data = GetEngine().GetService<Platform::DataFolder>().Path();
+    Platform::Log::Debug("Contentdir1 : " + data);
+    std::string dir = data + "/content";
+    Platform::Log::Debug("Contentdir : " + dir);
+    return dir;
+}
+
+std::string QELGameManager::GetConversations() const
+{
+    return ContentReader::ReadFile(GetContentDir() + "/convs.json");
+}
+
+std::string QELGameManager::GetTopicsAndConversations() const
+{
+    return ContentReader::ReadFile(GetContentDir() + "/topicsandconvs.json");
+}
+
+std::string QELGameManager::GetConversationSelectors() const
+{
+    return ContentReader::ReadFile(GetContentDir() + "/convselectors.json");
+}
+
+// Reads the two indexed files, keeping every usable record: a faulty member is reported and read
+// as absent, and a record that then lacks what the game needs is left out. A file that cannot be
+// read leaves its index as it was.
+void QELGameManager::ReadContent()
+{
+    bool complete = true;
+    std::vector<ContentError> problems;
+    try
+    {
+        auto convs = ContentReader::ParseConversations(GetConversations(), "convs.json", false, &problems);
+        if (!FileFailed(problems))
+        {
+            _convDict.clear();
+            for (const auto& conv : convs)
+            {
+                if (conv->name && !conv->dialogue.empty())
+                    _convDict[*conv->name] = conv;
+            }
+        }
+        else
+            complete = false;
+    }
+    catch (const ContentError& e)
+    {
+        problems.push_back(e);
+        complete = false;
+    }
+
+    std::vector<Content> tree = ReadTopicTree();
+    if (!tree.empty() || _topicDict.empty())
+    {
+        _topicDict.clear();
+        for (const Content& entry : tree)
+        {
+            if (TopicTree::IsTopic(entry))
+                _topicDict[*entry.name] = entry;
+        }
+    }
+    for (const ContentError& p : problems)
+        Report(p);
+    _contentRead = complete && !_lastTopicTree.empty();
+}
+
+std::vector<Content> QELGameManager::ReadTopicTree()
+{
+    std::vector<ContentError> problems;
+    std::vector<Content> entries;
+    try
+    {
+        entries = ContentReader::ParseTopics(GetTopicsAndConversations(), "topicsandconvs.json", &problems);
+    }
+    catch (const ContentError& e)
+    {
+        problems.push_back(e);
+    }
+    if (FileFailed(problems))
+    {
+        for (const ContentError& p : problems)
+            Report(p);
+        return _lastTopicTree;
+    }
+
+    // An entry the game cannot offer (no name, no parents, no picture id) is left out, so that one
+    // bad line does not cost the whole picker.
+    std::vector<Content> usable;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const Content& e = entries[i];
+        const char* missing = !e.name             ? "no name"
+                              : e.parents.empty() ? "no parents"
+                              : !TopicTree::SymbolIdOf(e.image)
+                                  ? "no usable image (a URL of two \"/\"-pieces)"
+                                  : nullptr;
+        if (missing != nullptr)
+            problems.emplace_back("topicsandconvs.json", "[" + std::to_string(i) + "]",
+                                  std::string("entry left out: ") + missing);
+        else
+            usable.push_back(e);
+    }
+    for (const ContentError& p : problems)
+        Report(p);
+    _lastTopicTree = usable;
+    return usable;
+}
+
+std::vector<std::shared_ptr<Conversation>> QELGameManager::ReadSelectors()
+{
+    std::vector<ContentError> problems;
+    std::vector<std::shared_ptr<Conversation>> selectors;
+    try
+    {
+        selectors = ContentReader::ParseConversations(GetConversationSelectors(), "convselectors.json", false,
+                                                      &problems);
+    }
+    catch (const ContentError& e)
+    {
+        problems.push_back(e);
+    }
+    for (const ContentError& p : problems)
+        Report(p);
+    if (FileFailed(problems))
+        return _lastSelectors;
+    _lastSelectors = selectors;
+    return selectors;
+}
+
+template <typename T> std::vector<T> QELGameManager::ShuffleList(std::vector<T> list)
+{
+    Platform::Random random;
+    return RandomOrder::SortByRandomKeys(std::move(list), random);
+}
+
+std::vector<Content> QELGameManager::GetToplevelTopics(const std::vector<Content>& content) const
+{
+    std::vector<Content> top;
+    for (const Content& entry : content)
+    {
+        if (TopicTree::IsTopLevelTopic(entry))
+            top.push_back(entry);
+    }
+    top = ShuffleList(std::move(top));
+    if (top.size() > MaxShown)
+        top.resize(MaxShown);
+    return top;
+}
+
+std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
+                                                     const std::vector<Content>& content) const
+{
+    auto it = _topicDict.find(topic);
+    if (it == _topicDict.end() || !it->second.id)
+        return {};
+    TopicTree tree(content);
+    std::vector<Content> under;
+    for (size_t i : tree.EntriesUnder(*it->second.id))
+        under.push_back(content[i]);
+    under = ShuffleList(std::move(under));
+    if (under.size() > MaxShown)
+        under.resize(MaxShown);
+    return under;
+}
+
+bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
+{
+    std::vector<std::shared_ptr<Conversation>> selectors = ReadSelectors();
+    const size_t which = topic.empty() ? 0 : 1;
+    if (selectors.size() <= which || selectors[which]->dialogue.empty())
+    {
+        Report(ContentError("convselectors.json", "[" + std::to_string(which) + "]",
+                            topic.empty() ? "the top-level picker is missing or has no dialogue"
+                                          : "the topic picker is missing or has no dialogue"),
+               topic.empty());
+        return false;
+    }
+    if (!topic.empty() && _topicDict.find(topic) == _topicDict.end())
+    {
+        Report("topicsandconvs.json: no topic named \"" + topic + "\" was there when the game started");
+        return false;
+    }
+
+    std::vector<Content> tree = ReadTopicTree();
+    std::vector<Content> offered = topic.empty() ? GetToplevelTopics(tree) : GetTopicContent(topic, tree);
+    if (offered.empty())
+    {
+        Report("topicsandconvs.json: " + (topic.empty()
+                                              ? std::string("no top-level topic to offer")
+                                              : "the topic \"" + topic + "\" has no entries to offer"),
+               topic.empty());
+        return false;
+    }
+
+    std::vector<size_t> indices(offered.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    std::vector<std::string> urls;
+    for (const Content& entry : offered)
+        urls.push_back(*entry.image);
+    std::shared_ptr<Conversation> picker = TopicTree(offered).BuildPicker(*selectors[which], topic, indices);
+    _images->LoadImages(urls);
+
+    if (_messageStays)
+    {
+        // The fault that kept the game from a picker is mended: its report now goes in time.
+        _messageStays = false;
+        _hideMessage = Invoke([this]() { HideMessage(); }, MessageSeconds);
+    }
+    _topics.push_back(picker);
+    OnConversationSelected(picker, turn);
+    return true;
+}
+
+void QELGameManager::OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn)
+{
+    _playingPicker = !_topics.empty() && conv == _topics.back();
+    _area->LoadConversation(std::move(conv), turn);
+    if (_loadingText != nullptr)
+        _loadingText->SetActive(false);
+    if (_music != nullptr)
+        _music->MusicStart();
+}
+
+bool QELGameManager::PlayByName(const std::string& name, Turn turn)
+{
+    auto it = _convDict.find(name);
+    if (it == _convDict.end())
+        return false;
+    _host->SendMessage("LogContent", name);
+    OnConversationSelected(it->second, turn);
+    _area->SetupScreen(2);
+    return true;
+}
+
+bool QELGameManager::RewardEarned() const
+{
+    return _offerReward && _scratch != nullptr && !_playingPicker && _area->AskedAQuestion() &&
+           _area->AnsweredEveryQuestionFirstTime();
+}
+
+// The end of a conversation: a reward first when it was earned, its done button then goes on as
+// any end would.
+void QELGameManager::OnConvFinished(PhrasePtr ph, Turn turn)
+{
+    if (!RewardEarned())
+    {
+        Navigate(std::move(ph), turn);
+        return;
+    }
+    auto* scratch = _scratch->GetComponent<QELScratch>();
+    _rewardShowing = true;
+    // The handler stays set (the next reward replaces it): a handler cannot clear itself while it
+    // runs. A click after back or refresh has taken the reward away finds it no longer showing.
+    scratch->OnScratchDone = [this, ph, turn]() {
+        if (!_rewardShowing)
+            return;
+        _rewardShowing = false;
+        _scratch->SetActive(false);
+        Navigate(ph, turn);
+    };
+    scratch->Show();
+}
+
+void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
+{
+    DropReward();
+    if (!ph)
+    {
+        if (_topics.size() >= 2)
+        {
+            _topics.pop_back();
+            OnConversationSelected(_topics.back(), turn);
+            _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+            return;
+        }
+        _topics.clear();
+        if (!_contentRead)
+            ReadContent();
+        LoadConversationPicker("", turn);
+        _area->SetupScreen(0);
+        return;
+    }
+
+    const std::string type = ph->GetPhraseType();
+    const std::string name = ph->GetText().value_or("");
+    if (type == "Conversation")
+    {
+        auto it = _convDict.find(name);
+        if (it == _convDict.end() && !_contentRead)
+        {
+            // The conversations could not be read at start-up (the host still writing them): try again.
+            ReadContent();
+            it = _convDict.find(name);
+        }
+        if (it == _convDict.end())
+        {
+            Report("convs.json: no conversation named \"" + name + "\", which the topic tree offers");
+            ReplayTop(turn);
+            return;
+        }
+        _host->SendMessage("LogContent", name);
+        OnConversationSelected(it->second, turn);
+        _area->SetupScreen(2);
+    }
+    else if (type == "Topic")
+    {
+        _host->SendMessage("LogContent", name);
+        if (!LoadConversationPicker(name, turn))
+        {
+            ReplayTop(turn);
+            return;
+        }
+        _area->SetupScreen(1);
+    }
+    else
+    {
+        Report("a selection of the type \"" + type + "\" cannot be opened");
+        ReplayTop(turn);
+    }
+}
+
+void QELGameManager::ReplayTop(Turn turn)
+{
+    if (_topics.empty())
+    {
+        LoadConversationPicker("", turn);
+        _area->SetupScreen(0);
+        return;
+    }
+    OnConversationSelected(_topics.back(), turn);
+    _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+}
+
+// Back or refresh while the reward shows: it goes, and its done button with it.
+void QELGameManager::DropReward()
+{
+    if (!_rewardShowing)
+        return;
+    _rewardShowing = false;
+    _scratch->SetActive(false);
+}
+
+void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
+{
+    DropReward();
+    if (_topics.empty())
+    {
+        Navigate(std::move(ph), turn);
+        return;
+    }
+    std::shared_ptr<Conversation> top = _topics.back();
+    _topics.pop_back();
+    if (!LoadConversationPicker(top->name.value_or(""), turn))
+    {
+        // The old picker stays: a refresh never leaves the stack without its top.
+        _topics.push_back(top);
+        ReplayTop(turn);
+        return;
+    }
+    _area->SetupScreen(1);
+}
+
+void QELGameManager::Report(const ContentError& error, bool stays)
+{
+    Report(Describe(error), stays);
+}
+
+void QELGameManager::Report(const std::string& message, bool stays)
+{
+    Platform::Log::Debug("content problem: " + message);
+    _shownMessages.push_back(message);
+    // The label holds the latest few reports; older ones are in the log.
+    if (_shownMessages.size() > 4)
+        _shownMessages.erase(_shownMessages.begin());
+    _messageStays = _messageStays || stays;
+    if (_messageText != nullptr)
+    {
+        std::string text;
+        for (const std::string& line : _shownMessages)
+            text += (text.empty() ? "" : "\n") + line;
+        if (auto* label = _messageText->GetComponent<Platform::Text>())
+            label->SetText(text);
+        _messageText->SetActive(true);
+    }
+    CancelInvoke(_hideMessage);
+    _hideMessage = {};
+    if (!_messageStays)
+        _hideMessage = Invoke([this]() { HideMessage(); }, MessageSeconds);
+}
+
+void QELGameManager::HideMessage()
+{
+    CancelInvoke(_hideMessage);
+    _hideMessage = {};
+    _messageStays = false;
+    _shownMessages.clear();
+    if (_messageText != nullptr)
+        _messageText->SetActive(false);
+}
+
+} // namespace QEL

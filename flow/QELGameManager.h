@@ -1,0 +1,106 @@
+#pragma once
+
+#include "flow/IQELHostBridge.h"
+#include "flow/IQELImageStore.h"
+#include "flow/IQELMusic.h"
+#include "flow/IQELPlayArea.h"
+#include "model/Content.h"
+#include "model/Conversation.h"
+#include "platform/core/Component.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QEL
+{
+
+class ContentError;
+
+// The top-level controller: reads the content at start-up, builds the pickers from the topic tree,
+// keeps the topic stack and decides, whenever a conversation ends or back or refresh is pressed,
+// what is played next and which buttons show. Bad content never stops it: the faulty record or step
+// is reported on the message label (at least MessageSeconds) and in the log, and the game goes on
+// from the picker on top of the stack.
+class QELGameManager : public Platform::Component
+{
+public:
+    // Pickers show at most this many entries.
+    static constexpr size_t MaxShown = 4;
+    // A content report stays on screen at least this long (seconds).
+    static constexpr float MessageSeconds = 5.0f;
+
+    // The collaborators, set before the first frame: the host bridge and the image store are
+    // required, the music may be absent (a silent game).
+    void SetServices(IQELHostBridge* host, IQELImageStore* images, IQELMusic* music);
+
+    std::vector<Content> GetToplevelTopics(const std::vector<Content>& content) const;
+    std::vector<Content> GetTopicContent(const std::string& topic, const std::vector<Content>& content) const;
+    // Builds the picker of `topic` ("" for the top level), pushes it and plays it. False, with the
+    // fault reported, when no picker can be built; the stack is then as before.
+    bool LoadConversationPicker(const std::string& topic, Turn turn);
+    void OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn);
+    // Plays the conversation `name` as if it had been taken on the picker on top of the stack (the
+    // content-log message, screen 2); false, with nothing changed, when the content has none.
+    bool PlayByName(const std::string& name, Turn turn);
+
+    const std::vector<std::shared_ptr<Conversation>>& TopicStack() const { return _topics; }
+    // The message label's lines now shown, oldest first.
+    const std::vector<std::string>& ShownMessages() const { return _shownMessages; }
+
+    // Set in the scene before start.
+    Platform::SceneObject* _playArea = nullptr;    // carries the IQELPlayArea
+    Platform::SceneObject* _loadingText = nullptr; // visible until the first hand-over
+    Platform::SceneObject* _messageText = nullptr; // carries a Text: the content reports
+    Platform::SceneObject* _scratch = nullptr;     // the reward screen, carrying a QELScratch; may be null
+    bool _offerReward = true;                      // the setting that turns the reward off
+
+protected:
+    void Start() override;
+
+private:
+    void OnConvFinished(PhrasePtr ph, Turn turn);
+    void Navigate(PhrasePtr ph, Turn turn);
+    void OnRefresh(PhrasePtr ph, Turn turn);
+    // Plays the picker on top of the stack again after a fault, or a new top-level one.
+    void ReplayTop(Turn turn);
+    bool RewardEarned() const;
+    void DropReward();
+
+    std::string GetContentDir() const;
+    std::string GetConversations() const;
+    std::string GetTopicsAndConversations() const;
+    std::string GetConversationSelectors() const;
+    void ReadContent();
+    // The topic tree read afresh, without its unusable entries; the last good reading when the file
+    // cannot be read now.
+    std::vector<Content> ReadTopicTree();
+    std::vector<std::shared_ptr<Conversation>> ReadSelectors();
+
+    template <typename T> static std::vector<T> ShuffleList(std::vector<T> list);
+
+    void Report(const std::string& message, bool stays = false);
+    void Report(const ContentError& error, bool stays = false);
+    void HideMessage();
+
+    IQELPlayArea* _area = nullptr;
+    IQELHostBridge* _host = nullptr;
+    IQELImageStore* _images = nullptr;
+    IQELMusic* _music = nullptr;
+
+    std::vector<std::shared_ptr<Conversation>> _topics; // the topic stack, current picker last
+    std::map<std::string, std::shared_ptr<Conversation>> _convDict;
+    std::map<std::string, Content> _topicDict;
+    std::vector<Content> _lastTopicTree;                       // the last good reading
+    std::vector<std::shared_ptr<Conversation>> _lastSelectors; // the last good reading
+    bool _contentRead = false;                                 // start-up read both indexed files
+    bool _playingPicker = false;                               // what was handed over last
+    bool _rewardShowing = false;
+    std::vector<std::string> _shownMessages;
+    bool _messageStays = false; // the label stays until a picker is built again
+    Platform::InvokeHandle _hideMessage;
+};
+
+} // namespace QEL

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Rgba.h"
+
+namespace QEL
+{
+
+// The object templates of the game flow with their tuned values: the scratch-card reward screen and
+// the label on which the game manager reports content faults. Instantiate them under the canvas;
+// the reward screen starts hidden.
+class FlowTemplates
+{
+public:
+    // Radius of a rubbed disc in pixels on a 2400-pixel-wide screen (scaled with the width): about
+    // a fingertip, so that a child's rub of a second or so (the 21 frames that take the cover off)
+    // already shows a clear stripe of the card beneath.
+    static constexpr float StampRadius = 60.0f;
+    // The cover: silver foil, the colour children know from scratch cards.
+    static constexpr Platform::Rgba CoverColor{0.75f, 0.76f, 0.80f, 1.0f};
+    // The card beneath: a warm gold that reads as a prize against the foil.
+    static constexpr Platform::Rgba CardColor{1.0f, 0.80f, 0.25f, 1.0f};
+    // The done button: the green of "go on".
+    static constexpr Platform::Rgba DoneColor{0.20f, 0.65f, 0.30f, 1.0f};
+    // The content report: dark red on a pale band, legible over any card, at a font size (pixels)
+    // that fits three lines of a long file path above the board on a 1080-pixel-high screen.
+    static constexpr Platform::Rgba MessageColor{0.55f, 0.05f, 0.05f, 1.0f};
+    static constexpr float MessageFontSize = 28.0f;
+
+    static Platform::ObjectTemplate Scratch();
+    static Platform::ObjectTemplate MessageLabel();
+};
+
+} // namespace QEL

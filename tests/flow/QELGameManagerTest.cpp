@@ -1,0 +1,481 @@
+#include "flow/QELGameManager.h"
+
+#include "support/PictureServer.h"
+
+#include "flow/QELScratch.h"
+#include "media/CardImage.h"
+#include "media/QELHelper.h"
+#include "model/QELPhrase.h"
+#include "platform/base/LogCapture.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Button.h"
+#include "platform/graphics/Text.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/net/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+using namespace QEL;
+
+namespace
+{
+
+// Stands in for the play area: records what it is handed and ends conversations the way the real
+// one does, by raising its events with the run-time option the player took.
+class StandInPlayArea : public Platform::Component, public IQELPlayArea
+{
+public:
+    void LoadConversation(std::shared_ptr<Conversation> conv, Turn turn) override
+    {
+        loaded.push_back(conv);
+        turns.push_back(turn);
+    }
+    void SetupScreen(int s) override { screens.push_back(s); }
+    void SetOnFinished(TurnEndHandler h) override { onFinished = std::move(h); }
+    void SetOnRefresh(TurnEndHandler h) override { onRefresh = std::move(h); }
+    void SetOnBack(TurnEndHandler h) override { onBack = std::move(h); }
+    bool AskedAQuestion() const override { return asked; }
+    bool AnsweredEveryQuestionFirstTime() const override { return firstTime; }
+
+    // The options the current picker offers, as the player sees them.
+    std::vector<Phrase> Options() const
+    {
+        return loaded.back()->dialogue.at(0).sentence.back().choices.value_or(std::vector<Phrase>{});
+    }
+    std::vector<std::string> OptionNames() const
+    {
+        std::vector<std::string> names;
+        for (const Phrase& p : Options())
+            names.push_back(*p.text);
+        return names;
+    }
+    void Take(const std::string& name, Turn turn = Turn::Right)
+    {
+        for (const Phrase& p : Options())
+        {
+            if (p.text == name)
+                return onFinished(std::make_shared<QELPhrase>(p, true, false), turn);
+        }
+        ADD_FAILURE() << "no option " << name;
+    }
+    void End(Turn turn = Turn::Right) { onFinished(nullptr, turn); }
+    void Back() { onBack(nullptr, Turn::Left); }
+    void Refresh() { onRefresh(nullptr, Turn::Left); }
+
+    std::vector<std::shared_ptr<Conversation>> loaded;
+    std::vector<Turn> turns;
+    std::vector<int> screens;
+    TurnEndHandler onFinished, onRefresh, onBack;
+    bool asked = false, firstTime = false;
+};
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Entry(const std::string& name, const std::string& type, const std::string& id,
+                  const std::string& parent, const std::string& image)
+{
+    return R"({"name": ")" + name + R"(", "type": ")" + type + R"(", "id": ")" + id + R"(", "parents": [")" +
+           parent + R"("], "image": ")" + image + R"("})";
+}
+
+// A game on small content in a temporary data folder: the real manager, the real picture store
+// on the loopback picture server, the real host bridge writing to a messages file.
+class Game
+{
+public:
+    explicit Game(const std::vector<std::string>& extraEntries = {})
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("qel-flow-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "content");
+        images = CardImage::MakeSeparate(dir.string());
+        std::vector<std::string> entries = {
+            Entry("Animals", "topic", "t1", "QEL", Pic("animals/top")),
+            Entry("Food", "topic", "t2", "QEL", Pic("food/top")),
+            Entry("Empty", "topic", "t3", "QEL", Pic("empty/top")),
+            Entry("Top chat", "conversation", "", "QEL", Pic("chat/top")),
+            Entry("Chat A", "conversation", "", "t1", Pic("animals/a")),
+            Entry("Pets", "topic", "s1", "t1", Pic("animals/pets")),
+            Entry("Chat B", "conversation", "", "s1", Pic("animals/b")),
+            Entry("Ghost chat", "conversation", "", "t2", Pic("food/ghost")),
+            R"({"type": "topic", "id": "t9", "parents": ["QEL"], "image": ")" + Pic("x/nameless") + R"("})",
+        };
+        entries.insert(entries.end(), extraEntries.begin(), extraEntries.end());
+        std::string tree = "[";
+        for (const std::string& e : entries)
+            tree += (tree.size() > 1 ? ",\n" : "") + e;
+        Write("topicsandconvs.json", tree + "]");
+        Write("convs.json", R"([
+            {"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "first"}]}]},
+            {"name": "Chat B", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "bee"}]}]},
+            {"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "later"}]}]}])");
+        Write("convselectors.json", Selectors);
+
+        driver.GetEngine().GetService<Platform::DataFolder>().SetPath(dir.string());
+        messagesFile = (dir / "messages.txt").string();
+        host = std::make_unique<Platform::DesktopHost>(Platform::DesktopHost::Options{messagesFile});
+        host->Install();
+    }
+    ~Game()
+    {
+        host.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    static constexpr const char* Selectors = R"([
+        {"vocabulary": {}, "dialogue": [{"sentence": [{"text": "Let's talk about"}]}]},
+        {"vocabulary": {}, "dialogue": [{"sentence": [{"text": "I want"}]}]}])";
+
+    std::string Pic(const std::string& name) const { return server.Url("/pics/" + name + ".png"); }
+    void Write(const std::string& file, const std::string& text) const
+    {
+        std::ofstream(dir / "content" / file) << text;
+    }
+
+    // Builds the scene and runs the first frame: the manager starts up.
+    void Start(bool withReward = false)
+    {
+        Platform::Scene& scene = driver.GetScene();
+        Platform::SceneObject* areaObject = scene.CreateObject("PlayArea");
+        area = &areaObject->AddComponent<StandInPlayArea>();
+        loading = scene.CreateObject("Loading");
+        message = scene.CreateObject("Message");
+        message->AddComponent<Platform::Text>();
+        message->SetActive(false);
+        if (withReward)
+        {
+            scratchObject = scene.CreateObject("Scratch");
+            scratchObject->SetActive(false);
+            scratch = &scratchObject->AddComponent<QELScratch>();
+            scratch->_doneButton = scene.CreateObject("Done", scratchObject);
+            scratch->_doneButton->AddComponent<Platform::Button>();
+        }
+        manager = &scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
+        manager->_playArea = areaObject;
+        manager->_loadingText = loading;
+        manager->_messageText = message;
+        manager->_scratch = scratchObject;
+        manager->SetServices(&QELHelper::Instance(), images.get(), nullptr);
+        driver.StepFrame();
+    }
+
+    // Rubs the reward's card through the pointer until the cover is off.
+    void ScratchOff()
+    {
+        driver.PointerDown({1200, 540});
+        for (int i = 0; i < 24; ++i)
+            driver.PointerMove({1000.0f + 10.0f * static_cast<float>(i), 540});
+        driver.PointerUp({1300, 540});
+    }
+
+    std::vector<std::string> Messages() const { return Lines(messagesFile); }
+    std::string MessageShown() const
+    {
+        return message->ActiveSelf() ? message->GetComponent<Platform::Text>()->GetText() : "";
+    }
+
+    Testing::PictureServer server;
+    std::filesystem::path dir;
+    std::unique_ptr<CardImage> images;
+    Platform::HeadlessDriver driver;
+    std::string messagesFile;
+    std::unique_ptr<Platform::DesktopHost> host;
+    StandInPlayArea* area = nullptr;
+    Platform::SceneObject* loading = nullptr;
+    Platform::SceneObject* message = nullptr;
+    Platform::SceneObject* scratchObject = nullptr;
+    QELScratch* scratch = nullptr;
+    QELGameManager* manager = nullptr;
+    static inline int count = 0;
+};
+
+} // namespace
+
+TEST(QELGameManagerTest, StartsUpWithTheStartMessageAndATopLevelPickerOfTopicsOnly)
+{
+    Platform::LogCapture log;
+    Game game;
+    game.Start();
+
+    EXPECT_EQ(game.Messages(), std::vector<std::string>{R"({"Action": "Start"})"});
+    ASSERT_EQ(game.area->loaded.size(), 1u);
+    EXPECT_EQ(game.area->screens, std::vector<int>{0});
+    EXPECT_EQ(game.area->turns[0], Turn::Left);
+    EXPECT_FALSE(game.loading->ActiveSelf());
+    EXPECT_EQ(game.manager->TopicStack().size(), 1u);
+
+    // Three usable top-level topics: the conversation under "QEL" and the nameless topic are not offered.
+    std::vector<std::string> names = game.area->OptionNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Animals", "Empty", "Food"}));
+    for (const Phrase& p : game.area->Options())
+        EXPECT_EQ(p.type, "Topic");
+    EXPECT_NE(game.area->loaded[0]->vocabulary.Find("animals/top.png"), nullptr);
+
+    EXPECT_TRUE(log.Contains("Contentdir : " + game.dir.string() + "/content"));
+    // The nameless entry is reported on screen for a while, then the label goes.
+    EXPECT_NE(game.MessageShown().find("topicsandconvs.json: [8]"), std::string::npos) << game.MessageShown();
+    game.driver.AdvanceSeconds(4.5f);
+    EXPECT_NE(game.MessageShown(), "");
+    game.driver.AdvanceSeconds(1.0f);
+    EXPECT_EQ(game.MessageShown(), "");
+}
+
+TEST(QELGameManagerTest, OffersAtMostFourShuffledEntries)
+{
+    Game game;
+    game.Start();
+    std::vector<Content> six;
+    for (int i = 0; i < 6; ++i)
+    {
+        Content c;
+        c.name = "T" + std::to_string(i);
+        c.type = "topic";
+        c.parents = {"QEL"};
+        six.push_back(c);
+    }
+    std::set<std::string> seen;
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<Content> top = game.manager->GetToplevelTopics(six);
+        ASSERT_EQ(top.size(), 4u);
+        for (const Content& c : top)
+            seen.insert(*c.name);
+    }
+    EXPECT_EQ(seen.size(), 6u) << "every topic gets its turn";
+}
+
+// The navigation table: topic, conversation, its end, back and refresh, with screens and stack.
+TEST(QELGameManagerTest, NavigatesTheTopicStack)
+{
+    Game game;
+    game.Start();
+    StandInPlayArea& area = *game.area;
+    std::shared_ptr<Conversation> top = area.loaded.back();
+
+    area.Take("Animals");
+    EXPECT_EQ(game.Messages().back(), R"({"Action": "LogContent", "Value": "Animals"})");
+    EXPECT_EQ(area.screens.back(), 1);
+    EXPECT_EQ(game.manager->TopicStack().size(), 2u);
+    EXPECT_EQ(area.turns.back(), Turn::Right) << "the side of the event goes on";
+    std::vector<std::string> under = area.OptionNames();
+    std::sort(under.begin(), under.end());
+    EXPECT_EQ(under, (std::vector<std::string>{"Chat A", "Pets"}));
+
+    area.Take("Chat A");
+    EXPECT_EQ(game.Messages().back(), R"({"Action": "LogContent", "Value": "Chat A"})");
+    EXPECT_EQ(area.screens.back(), 2);
+    EXPECT_EQ(area.loaded.back()->dialogue[0].sentence[0].text, "later") << "the later of two names";
+    EXPECT_EQ(game.manager->TopicStack().size(), 2u);
+
+    // Its end lands one level above the picker that offered it: the same top-level picker.
+    area.End();
+    EXPECT_EQ(area.loaded.back(), top);
+    EXPECT_EQ(area.screens.back(), 0);
+    EXPECT_EQ(game.manager->TopicStack().size(), 1u);
+
+    // Back on the top level builds a new one; refresh too, and shows screen 1.
+    area.Back();
+    EXPECT_NE(area.loaded.back(), top);
+    EXPECT_EQ(area.screens.back(), 0);
+    std::shared_ptr<Conversation> second = area.loaded.back();
+    area.Refresh();
+    EXPECT_NE(area.loaded.back(), second);
+    EXPECT_EQ(area.screens.back(), 1);
+    EXPECT_EQ(game.manager->TopicStack().size(), 1u);
+
+    // Deeper: back from a sub-topic plays its parent picker again, as it was.
+    area.Take("Animals");
+    std::shared_ptr<Conversation> animals = area.loaded.back();
+    area.Take("Pets");
+    EXPECT_EQ(game.manager->TopicStack().size(), 3u);
+    area.Back();
+    EXPECT_EQ(area.loaded.back(), animals);
+    EXPECT_EQ(area.screens.back(), 1);
+    EXPECT_EQ(area.turns.back(), Turn::Left);
+}
+
+// Content faults leave the game on a working picker with the fault on screen.
+TEST(QELGameManagerTest, AFaultyChoiceReplaysThePickerWithTheFaultShown)
+{
+    Game game({Entry("Late topic", "topic", "t7", "t2", "")});
+    game.Start();
+    StandInPlayArea& area = *game.area;
+    area.Take("Food");
+    std::shared_ptr<Conversation> food = area.loaded.back();
+
+    struct Case
+    {
+        std::string option, shown;
+    };
+    const Case cases[] = {
+        {"Ghost chat", "no conversation named \"Ghost chat\""},
+    };
+    for (const Case& c : cases)
+    {
+        area.Take(c.option);
+        EXPECT_EQ(area.loaded.back(), food) << c.option;
+        EXPECT_EQ(area.screens.back(), 1) << c.option;
+        EXPECT_EQ(game.manager->TopicStack().size(), 2u) << c.option;
+        EXPECT_NE(game.MessageShown().find(c.shown), std::string::npos) << game.MessageShown();
+    }
+
+    // A topic with no entries is not opened; the top-level picker plays again.
+    area.Back();
+    std::shared_ptr<Conversation> top = area.loaded.back();
+    area.Take("Empty");
+    EXPECT_EQ(area.loaded.back(), top);
+    EXPECT_EQ(area.screens.back(), 0);
+    EXPECT_NE(game.MessageShown().find("\"Empty\" has no entries"), std::string::npos) << game.MessageShown();
+
+    // A topic added after start-up is reported, not opened.
+    game.Write("topicsandconvs.json", "[" + Entry("Later", "topic", "t8", "QEL", game.Pic("l/l")) + "]");
+    game.area->Refresh();
+    area.Take("Later");
+    EXPECT_EQ(game.manager->TopicStack().size(), 1u);
+    EXPECT_NE(game.MessageShown().find("no topic named \"Later\""), std::string::npos) << game.MessageShown();
+}
+
+TEST(QELGameManagerTest, AnUnreadableTreeKeepsTheLastGoodReading)
+{
+    Game game;
+    game.Start();
+    game.Write("topicsandconvs.json", R"([{"name": "half)");
+    game.area->Refresh();
+    EXPECT_EQ(game.area->screens.back(), 1);
+    EXPECT_EQ(game.area->Options().size(), 3u);
+    EXPECT_NE(game.MessageShown().find("topicsandconvs.json"), std::string::npos);
+}
+
+TEST(QELGameManagerTest, WithoutAPickerTheMessageStaysUntilRefreshReadsTheFilesAgain)
+{
+    Game game;
+    game.Write("convselectors.json", "[]");
+    game.Start();
+    EXPECT_EQ(game.Messages(), std::vector<std::string>{R"({"Action": "Start"})"});
+    EXPECT_TRUE(game.area->loaded.empty());
+    EXPECT_FALSE(game.loading->ActiveSelf());
+    EXPECT_EQ(game.area->screens, std::vector<int>{0}) << "the refresh button shows";
+    game.driver.AdvanceSeconds(10.0f);
+    EXPECT_NE(game.MessageShown().find("convselectors.json: [0]"), std::string::npos) << game.MessageShown();
+
+    game.Write("convselectors.json", Game::Selectors);
+    game.area->Refresh();
+    ASSERT_EQ(game.area->loaded.size(), 1u);
+    EXPECT_EQ(game.manager->TopicStack().size(), 1u);
+    game.driver.AdvanceSeconds(5.5f);
+    EXPECT_EQ(game.MessageShown(), "");
+}
+
+TEST(QELGameManagerTest, ConversationsUnreadableAtStartUpAreReadWhenOneIsTaken)
+{
+    Game game;
+    std::filesystem::remove(game.dir / "content" / "convs.json");
+    game.Start();
+    ASSERT_EQ(game.area->loaded.size(), 1u) << "the pickers do not need the conversations";
+    EXPECT_NE(game.MessageShown().find("convs.json"), std::string::npos) << game.MessageShown();
+    game.area->Take("Animals");
+    game.area->Take("Chat A");
+    EXPECT_EQ(game.area->screens.back(), 1) << "still missing: the picker again";
+    game.Write("convs.json",
+               R"([{"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "now"}]}]}])");
+    game.area->Take("Chat A");
+    EXPECT_EQ(game.area->screens.back(), 2);
+    EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "now");
+}
+
+// A host bridge whose receiving class is missing, as the check finds it on a device.
+struct MissingHost : IQELHostBridge
+{
+    void CheckHost() override { throw std::runtime_error("no class com.example.Receiver"); }
+    void SendMessageToRN(const std::string& m) override { sent.push_back(m); }
+    void SendMessage(const std::string& k, const std::string& v) override { sent.push_back(k + v); }
+    std::vector<std::string> sent;
+};
+
+TEST(QELGameManagerTest, AMissingHostEndsStartUpWithTheReasonShown)
+{
+    Game game;
+    MissingHost host;
+    game.Start();
+    // A second manager on the same scene, started with the failing host.
+    Platform::Scene& scene = game.driver.GetScene();
+    Platform::SceneObject* areaObject = scene.CreateObject("OtherArea");
+    auto& area = areaObject->AddComponent<StandInPlayArea>();
+    Platform::SceneObject* message = scene.CreateObject("OtherMessage");
+    message->AddComponent<Platform::Text>();
+    auto& manager = scene.CreateObject("OtherManager")->AddComponent<QELGameManager>();
+    manager._playArea = areaObject;
+    manager._messageText = message;
+    manager.SetServices(&host, game.images.get(), nullptr);
+    game.driver.AdvanceSeconds(10.0f);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(area.loaded.empty());
+    EXPECT_TRUE(message->ActiveSelf());
+    EXPECT_NE(message->GetComponent<Platform::Text>()->GetText().find("no class com.example.Receiver"),
+              std::string::npos);
+}
+
+// The reward follows a conversation, not a picker, that asked and was answered at the first try.
+TEST(QELGameManagerTest, OffersTheRewardAfterAConversationAnsweredAtTheFirstTry)
+{
+    struct Case
+    {
+        bool asked, firstTime, setting, offered;
+    };
+    const Case cases[] = {
+        {true, true, true, true},
+        {false, true, true, false},
+        {true, false, true, false},
+        {true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        Game game;
+        game.Start(true);
+        game.manager->_offerReward = c.setting;
+        StandInPlayArea& area = *game.area;
+        area.asked = c.asked;
+        area.firstTime = c.firstTime;
+        area.Take("Animals"); // a picker: never rewarded
+        EXPECT_FALSE(game.scratchObject->ActiveSelf());
+        area.Take("Chat A");
+        const size_t before = area.loaded.size();
+        area.End();
+        EXPECT_EQ(game.scratchObject->ActiveSelf(), c.offered);
+        if (!c.offered)
+            continue;
+        EXPECT_EQ(area.loaded.size(), before) << "the game waits for the done button";
+        game.ScratchOff();
+        game.scratch->_doneButton->GetComponent<Platform::Button>()->Click();
+        EXPECT_FALSE(game.scratchObject->ActiveSelf());
+        EXPECT_EQ(area.loaded.size(), before + 1);
+        EXPECT_EQ(area.screens.back(), 0);
+        // A second reward: one listener, one navigation per click.
+        area.Take("Animals");
+        area.Take("Chat A");
+        area.End();
+        ASSERT_TRUE(game.scratchObject->ActiveSelf());
+        EXPECT_EQ(game.scratch->_doneButton->GetComponent<Platform::Button>()->ListenerCount(), 1u);
+        EXPECT_FALSE(game.scratch->IsScratched()) << "a fresh count";
+        game.ScratchOff();
+        game.scratch->_doneButton->GetComponent<Platform::Button>()->Click();
+        EXPECT_EQ(game.manager->TopicStack().size(), 1u);
+    }
+}
