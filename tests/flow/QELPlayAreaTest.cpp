@@ -181,4 +181,31 @@ TEST_F(PlayAreaTest, ANewConversationDuringASendIsNotFinishedByTheOldSendAndStop
     EXPECT_NE(table.Card("hello"), nullptr);
 }
 
+TEST_F(PlayAreaTest, AQuestionCountsAsAnsweredAtTheFirstTryUnlessAWrongCardWasDraggedAndLetGoFirst)
+{
+    const char* question =
+        R"([{"sentence":[{"text":"I drink"},{"choices":[{"text":"tea","correct":true},{"text":"milk"}]}]}])";
+    Load(OneChoice); // a choice without a correct option asks nothing
+    EXPECT_FALSE(area->AskedAQuestion());
+
+    for (bool wrongFirst : {false, true})
+    {
+        SCOPED_TRACE(wrongFirst ? "a wrong card first" : "straight to the answer");
+        Load(question);
+        EXPECT_TRUE(area->AskedAQuestion());
+        table.Attach(table.Card("I drink"));
+        table.driver.AdvanceSeconds(1.2f);
+        if (wrongFirst)
+        {
+            const Vec2 at = table.ScreenPoint(table.Card("milk")->GetSnapPoint());
+            table.driver.PointerDown(at);
+            table.driver.PointerMove({at.x + 40, at.y + 40});
+            table.driver.PointerUp({at.x + 40, at.y + 40});
+            table.driver.AdvanceSeconds(1.2f);
+        }
+        table.Attach(table.Card("tea"));
+        EXPECT_EQ(area->AnsweredEveryQuestionFirstTime(), !wrongFirst);
+    }
+}
+
 } // namespace
