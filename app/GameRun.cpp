@@ -2,6 +2,7 @@
 
 #include "flow/QELGameManager.h"
 #include "flow/QELPlayArea.h"
+#include "flow/QELScratch.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "scene/GameScene.h"
@@ -25,6 +26,12 @@ GameRun& GameRun::Build(Scene& scene, std::string first)
 int GameRun::Ended() const
 {
     return _playArea->Ended();
+}
+
+bool GameRun::Settled() const
+{
+    return (_scratch == nullptr || !_scratch->Object()->ActiveInHierarchy()) &&
+           _playArea->GetConversation() != nullptr;
 }
 
 void GameRun::Update()

@@ -25,6 +25,8 @@ public:
 
     // Conversations other than pickers played to their end.
     int Ended() const;
+    // No reward showing and a conversation (after an end: the next picker) on screen.
+    bool Settled() const;
     // Set when `first` names no conversation of the content: the shell exits with status 2.
     bool UnknownConversation() const { return _unknown; }
     QELPlayArea* PlayArea() const { return _playArea; }

@@ -245,9 +245,11 @@ int Shell::Run()
     {
         if (!_options.headless)
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
-        loading.Hide();
         replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
+        // The label belongs to the wait, which drew its own frames: the frame that follows shows the
+        // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
+        loading.Hide();
         ++frames;
         if (game != nullptr && game->UnknownConversation())
         {
@@ -256,7 +258,9 @@ int Shell::Run()
             Platform::AudioDevice::Get().Close();
             return 2;
         }
-        const bool played = game != nullptr && _options.autoplay && game->Ended() >= *_options.autoplay;
+        // The last end's reward is rubbed off and done first, so the run ends back on a picker.
+        const bool played =
+            game != nullptr && _options.autoplay && game->Ended() >= *_options.autoplay && game->Settled();
         bool last = !running || LimitReached(engine, frames) || played;
         bool periodic = _options.screenshotEvery && engine.GetClock().Time() + 1e-9 >= nextShot;
         bool atExit = last && !_options.screenshot.empty();
