@@ -100,22 +100,22 @@ Routine Autoplayer::Scratch()
     const Screen& screen = GetEngine().GetService<Screen>();
     const Camera& camera = GetEngine().GetService<Camera>();
     co_await Wait(1.0f); // the screen is taken in first
-    // Rub to and fro across the middle of the card, a stroke at a time, until the cover is off.
+    // Rub across the card in strokes a little apart, as a finger does, until the cover is off.
     const Vec2 mid{0.5f * static_cast<float>(screen.Width()), 0.5f * static_cast<float>(screen.Height())};
-    const float reach = 0.08f * static_cast<float>(screen.Width());
+    const float reach = 0.25f * static_cast<float>(screen.Width());
+    const float step = 0.06f * static_cast<float>(screen.Height());
     for (int stroke = 0; stroke < 10 && !scratch->IsScratched(); ++stroke)
     {
-        input.QueuePress({mid.x - reach, mid.y});
+        const float y = mid.y + step * static_cast<float>(stroke % 5 - 2);
+        const float from = stroke % 2 == 0 ? -reach : reach;
+        input.QueuePress({mid.x + from, y});
         co_await NextFrame();
         for (int i = 1; i <= 30; ++i)
         {
-            const float t = static_cast<float>(i) / 30.0f;
-            const float x = (i / 10) % 2 == 0 ? t : 1.0f - t;
-            input.QueueMove(
-                {mid.x - reach + 2.0f * reach * x, mid.y + 20.0f * static_cast<float>(i % 3 - 1)});
+            input.QueueMove({mid.x + from * (1.0f - 2.0f * static_cast<float>(i) / 30.0f), y});
             co_await NextFrame();
         }
-        input.QueueRelease({mid.x + reach, mid.y});
+        input.QueueRelease({mid.x - from, y});
         co_await Wait(0.3f);
     }
     co_await Wait(1.0f);

@@ -8,6 +8,7 @@
 #include "cards/QELSentenceCard.h"
 #include "flow/QELGameManager.h"
 #include "flow/QELPlayArea.h"
+#include "flow/QELScratch.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "platform/core/HeadlessDriver.h"
@@ -141,18 +142,34 @@ TEST_F(GameSceneTest, StartUpTopicBackAndAConversationToItsEndThroughThePointer)
     EXPECT_TRUE(Shown(area->SettingsButton()));
     EXPECT_FALSE(Shown(area->BackButton()));
 
-    // A topic, a conversation, then the conversation played to its end: one level above its picker.
-    PlaySentence();
-    PlaySentence();
-    ASSERT_EQ(Logged().size(), 3u);
+    // Topics down to a conversation (screen 2), then the conversation played to its end: one level
+    // above the picker that offered it.
+    for (int guard = 0; guard < 5 && Shown(area->RefreshButton()); ++guard)
+        PlaySentence();
     EXPECT_TRUE(Shown(area->BackButton()));
-    EXPECT_FALSE(Shown(area->RefreshButton()));
+    ASSERT_FALSE(Shown(area->RefreshButton()));
+    const size_t depth = parts.manager->TopicStack().size();
+    ASSERT_GE(depth, 2u);
     const size_t spokenBefore = messages.size();
     for (int guard = 0; guard < 30 && area->Ended() == 0; ++guard)
         PlaySentence();
     ASSERT_EQ(area->Ended(), 1);
     EXPECT_GT(messages.size(), spokenBefore);
-    EXPECT_EQ(parts.manager->TopicStack().size(), 1u) << "the topic's picker is left: the top level";
+    // Answered right at every first try, the reward may come first: rubbed off, then done.
+    if (parts.scratch->Object()->ActiveInHierarchy())
+    {
+        driver.PointerDown({1200, 540});
+        for (int i = 0; i < 30; ++i)
+            driver.PointerMove({1000.0f + 10.0f * static_cast<float>(i), 540});
+        driver.PointerUp({1300, 540});
+        driver.AdvanceSeconds(0.5f);
+        ASSERT_TRUE(parts.scratch->IsScratched());
+        const Vec3 done = parts.scratch->_doneButton->Position();
+        driver.Tap(Pixels({done.x, done.y}));
+        driver.AdvanceSeconds(1.2f);
+        EXPECT_FALSE(parts.scratch->Object()->ActiveInHierarchy());
+    }
+    EXPECT_EQ(parts.manager->TopicStack().size(), depth - 1);
 }
 
 } // namespace
