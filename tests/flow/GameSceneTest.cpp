@@ -80,8 +80,12 @@ protected:
             driver.PointerDown(Pixels(from));
             for (int i = 1; i <= 20 && !card->Selected(); ++i)
                 driver.PointerMove(Pixels(from + (to - from) * (static_cast<float>(i) / 20.0f)));
+            const size_t before = messages.size();
             driver.PointerUp(Pixels(to));
             driver.AdvanceSeconds(1.2f);
+            if (card->Selected())
+                ExpectSpoken(before,
+                             parts.playArea->GetConversation()->GetCurrentSentence()->GetSentenceText());
             return true;
         }
         return false;
@@ -93,11 +97,23 @@ protected:
             if (!AttachOne())
                 driver.AdvanceSeconds(0.5f);
         ASSERT_TRUE(board->IsReady());
+        const std::string whole = parts.playArea->GetConversation()->GetCurrentSentence()->GetSentenceText();
+        const size_t before = messages.size();
         const float dx = board->ShownTurn() == Turn::Left ? 300.0f : -300.0f;
         driver.PointerDown({1200, 1070});
         driver.PointerMove({1200 + dx / 2, 1070});
         driver.PointerUp({1200 + dx, 1070});
         driver.AdvanceSeconds(5.5f);
+        ExpectSpoken(before, whole);
+    }
+    // The host was asked to speak `text` since message `from`.
+    void ExpectSpoken(size_t from, const std::string& text) const
+    {
+        const std::string wanted = QELHelper::SpeakMessage(text);
+        bool found = false;
+        for (size_t i = from; i < messages.size(); ++i)
+            found = found || messages[i] == wanted;
+        EXPECT_TRUE(found) << wanted;
     }
     std::vector<std::string> Logged() const
     {
