@@ -77,10 +77,10 @@ protected:
                 continue;
             const Vec2 from = card->GetSnapPoint();
             const Vec2 to = slot->GetComponent<BasicSlot>()->GetSnapPoint();
+            const size_t before = messages.size();
             driver.PointerDown(Pixels(from));
             for (int i = 1; i <= 20 && !card->Selected(); ++i)
                 driver.PointerMove(Pixels(from + (to - from) * (static_cast<float>(i) / 20.0f)));
-            const size_t before = messages.size();
             driver.PointerUp(Pixels(to));
             driver.AdvanceSeconds(1.2f);
             if (card->Selected())
