@@ -1,5 +1,7 @@
 #include "app/ShellOptions.h"
 
+#include "app/PointerLog.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -86,6 +88,28 @@ const CLI::Validator WritableFilePath(
     },
     "FILE");
 
+// A file written by --record: read whole here, so that a wrong one is a usage error before the game
+// starts rather than a surprise at its first frame.
+const CLI::Validator PointerRecording(
+    [](const std::string& text) -> std::string {
+        PointerLog log;
+        std::string error;
+        if (std::error_code ec; std::filesystem::is_directory(text, ec))
+            return "expected a file written by --record, got the folder " + text;
+        if (!log.Read(text, error))
+            return error;
+        return {};
+    },
+    "FILE");
+
+const CLI::Validator NotEmpty(
+    [](const std::string& text) -> std::string {
+        if (text.empty())
+            return "expected a name, got an empty one";
+        return {};
+    },
+    "NAME");
+
 } // namespace
 
 std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exitCode)
@@ -103,8 +127,9 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     app.failure_message(
         [](const CLI::App*, const CLI::Error& e) { return std::string("qel: ") + e.what() + "\n"; });
 
-    app.add_option("--data", o.dataDir, "data folder (content/ and images/)")
-        ->capture_default_str()
+    app.add_option("--data", o.dataDir,
+                   "data folder (content/ and images/); default: the demo, copied on first use into "
+                   "$XDG_DATA_HOME/qel (or ~/.local/share/qel)")
         ->check(ExistingFolder);
     app.add_option("--assets", o.assetsDir, "built-in resources folder (Icons/, sounds/, fonts/)")
         ->check(ExistingFolder);
@@ -131,13 +156,34 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
                    "append every message to the host app to FILE, one line each, as it is sent")
         ->check(WritableFilePath);
     app.add_option("--scene", o.scene,
-                   "what to show: the engine showcase, the turn widgets (turn), or floating sentence cards "
+                   "what to show: the game (default), the engine showcase, the turn widgets (turn), or "
+                   "floating sentence cards "
                    "over a slot row (cards), or one sentence on the game's board to play by hand (board)")
-        ->check(CLI::IsMember({"showcase", "turn", "cards", "board"}))
+        ->check(CLI::IsMember({"game", "showcase", "turn", "cards", "board"}))
         ->capture_default_str();
     app.add_option("--sentence", o.sentence,
                    "for --scene board: NAME:INDEX, sentence INDEX (from 0) of the conversation NAME in "
                    "the data folder's convs.json")
+        ->capture_default_str();
+    app.add_option("--conversation", o.conversation,
+                   "play the conversation NAME of the data folder's convs.json first")
+        ->check(NotEmpty);
+    int autoplay = 0;
+    auto* autoplayOption =
+        app.add_option("--autoplay", autoplay,
+                       "play by itself through the pointer; exit after N conversations have ended")
+            ->check(WholeNumber<int>(1, "a number of conversations above 0"));
+    app.add_option("--record", o.recordFile, "write every pointer event with its frame number to FILE")
+        ->check(WritableFilePath);
+    app.add_option("--replay", o.replayFile, "play back the pointer events of a --record FILE (same --seed)")
+        ->check(PointerRecording);
+    auto* soakOption = app.add_option("--soak-report", o.soakReport,
+                                      "append the engine's counts and the peak memory to FILE every "
+                                      "--soak-every conversations")
+                           ->check(WritableFilePath);
+    app.add_option("--soak-every", o.soakEvery, "conversations between two lines of --soak-report")
+        ->check(WholeNumber<int>(1, "a number of conversations above 0"))
+        ->needs(soakOption)
         ->capture_default_str();
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 
@@ -146,9 +192,10 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         app.parse(argc, argv);
         if (std::string error = ParseSize(size, o.width, o.height); !error.empty())
             throw CLI::ValidationError("--size", error);
-        if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0)
-            throw CLI::ValidationError("--headless",
-                                       "needs --frames N or --seconds S, or it would never end");
+        if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0 &&
+            autoplayOption->count() == 0)
+            throw CLI::ValidationError("--headless", "needs --frames N, --seconds S or --autoplay N, or it "
+                                                     "would never end");
     }
     catch (const CLI::ParseError& e)
     {
@@ -162,6 +209,8 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         o.seconds = seconds;
     if (app.count("--screenshot-every") > 0)
         o.screenshotEvery = every;
+    if (autoplayOption->count() > 0)
+        o.autoplay = autoplay;
     if (app.count("--seed") > 0)
         o.seed = seed;
     static const std::map<std::string, Platform::Renderer::Backend> backends{

@@ -37,6 +37,8 @@ void Input::ApplyEvents(Scene& scene)
     _queue.clear();
     for (const Event& e : events)
     {
+        if (_recorder)
+            _recorder(e.kind, e.position);
         _position = e.position;
         switch (e.kind)
         {

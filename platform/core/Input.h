@@ -2,6 +2,7 @@
 
 #include "platform/core/Vec2.h"
 
+#include <functional>
 #include <vector>
 
 namespace Platform
@@ -20,6 +21,15 @@ class SceneObject;
 class Input
 {
 public:
+    enum class Kind
+    {
+        Press,
+        Move,
+        Release,
+    };
+    // Told of every event as the input step applies it (for recording a session); empty: none.
+    using Recorder = std::function<void(Kind kind, Vec2 screenPoint)>;
+
     Vec2 PointerPosition() const { return _position; }
     bool PointerWentDown() const { return _wentDown; }
     bool PointerWentUp() const { return _wentUp; }
@@ -30,6 +40,8 @@ public:
     void QueuePress(Vec2 screenPoint);
     void QueueMove(Vec2 screenPoint);
     void QueueRelease(Vec2 screenPoint);
+    void Queue(Kind kind, Vec2 screenPoint) { _queue.push_back({kind, screenPoint}); }
+    void SetRecorder(Recorder recorder) { _recorder = std::move(recorder); }
 
     // The frame loop's input step.
     void ApplyEvents(Scene& scene);
@@ -37,12 +49,6 @@ public:
     void Forget(const SceneObject* object);
 
 private:
-    enum class Kind
-    {
-        Press,
-        Move,
-        Release,
-    };
     struct Event
     {
         Kind kind;
@@ -55,6 +61,7 @@ private:
     bool _wentUp = false;
     bool _held = false;
     SceneObject* _pressed = nullptr;
+    Recorder _recorder;
 };
 
 } // namespace Platform

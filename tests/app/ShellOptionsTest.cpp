@@ -73,7 +73,6 @@ TEST(ShellOptionsTest, EachWrongValueGetsOneLineAndStatusTwo)
         {"--screenshot-every", "-1", "--screenshot-dir", here},
         {"--screenshot-every", "1"},
         {"--renderer", "vulkan"},
-        {"--scene", "game"},
         {"--seed", "-1"},
         {"--seed", "seven"},
         {"--no-such-option"},

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The shell played end to end as a user runs it: a separate headless process on a copy of the demo
+// (pictures cached), driven through the pointer only, its host messages read back from the file.
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class GameEndToEnd : public ::testing::Test
+{
+protected:
+    GameEndToEnd()
+    {
+        // The process id too: other checkouts on the machine run the same tests at the same time.
+        dir = fs::temp_directory_path() /
+              ("qel-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        for (const char* part : {"content", "images"})
+            fs::copy(fs::path(QEL_SOURCE_DIR) / "demo" / part, dir / "data" / part,
+                     fs::copy_options::recursive);
+    }
+    ~GameEndToEnd() override { fs::remove_all(dir); }
+
+    // The exit status of qel with `args` after the data folder and --headless.
+    int Qel(const std::string& args, const std::string& environment = "") const
+    {
+        return QelWithout(" --data " + (dir / "data").string() + " " + args, environment);
+    }
+    // The same without the data folder; the demo's copy, if one is made, goes into the test's folder.
+    int QelWithout(const std::string& args, const std::string& environment = "") const
+    {
+        const std::string command = "XDG_DATA_HOME=" + (dir / "xdg").string() + " " + environment + " " +
+                                    std::string(QEL_BINARY) + " --headless " + args + " >" +
+                                    (dir / "out.txt").string() + " 2>" + (dir / "log.txt").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> Lines(const std::string& file) const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(dir / file);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static bool Starts(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+    fs::path dir;
+};
+
+TEST_F(GameEndToEnd, AutoplayPlaysConversationsAndARecordingReplaysToTheSameMessages)
+{
+    const std::string messages = (dir / "m1.txt").string();
+    ASSERT_EQ(Qel("--autoplay 2 --seconds 900 --seed 5 --messages " + messages + " --record " +
+                  (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> played = Lines("m1.txt");
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front(), R"({"Action": "Start"})");
+    int logged = 0;
+    for (const std::string& m : played)
+        logged += Starts(m, R"({"Action": "LogContent")") ? 1 : 0;
+    // Two conversations, each reached through a topic picker: at least a topic and a conversation each.
+    EXPECT_GE(logged, 4);
+
+    const std::vector<std::string> rec = Lines("rec.txt");
+    ASSERT_FALSE(rec.empty());
+    const long lastFrame = std::stol(rec.back().substr(0, rec.back().find(' ')));
+    ASSERT_EQ(Qel("--frames " + std::to_string(lastFrame + 300) + " --seed 5 --messages " +
+                  (dir / "m2.txt").string() + " --replay " + (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> replayed = Lines("m2.txt");
+    ASSERT_GE(replayed.size(), played.size());
+    EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + static_cast<long>(played.size())),
+              played);
+}
+
+TEST_F(GameEndToEnd, AConversationNamedOnTheCommandLineIsPlayedAndAnUnknownNameEndsWithStatusTwo)
+{
+    ASSERT_EQ(Qel("--conversation \"Fruit 1\" --autoplay 1 --seconds 300 --seed 2 --messages " +
+                  (dir / "m.txt").string()),
+              0);
+    const std::vector<std::string> played = Lines("m.txt");
+    ASSERT_GE(played.size(), 2u);
+    EXPECT_EQ(played[0], R"({"Action": "Start"})");
+    bool fruit = false;
+    for (const std::string& m : played)
+        fruit = fruit || m == R"({"Action": "LogContent", "Value": "Fruit 1"})";
+    EXPECT_TRUE(fruit);
+
+    EXPECT_EQ(Qel("--conversation \"No such\" --seconds 5"), 2);
+    const std::vector<std::string> log = Lines("log.txt");
+    bool said = false;
+    for (const std::string& l : log)
+        said = said || l.find("no conversation named \"No such\"") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
+TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
+{
+    EXPECT_EQ(Qel("--autoplay 20 --seconds 5000 --seed 7"), 0);
+}
+
+// Each wrong value of the game's options stops the shell before the game starts: one line on
+// standard error that names the problem, status 2, no crash.
+TEST_F(GameEndToEnd, AWrongValueOfAGameOptionGetsOneLineAndStatusTwo)
+{
+    const std::string d = dir.string();
+    {
+        std::ofstream(dir / "words.txt") << "these are not pointer events\n";
+        std::ofstream(dir / "late.txt") << "5 press 10 10\n2 release 10 10\n";
+        std::ofstream(dir / "picture.png", std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    }
+    struct Case
+    {
+        std::string args, says; // says: a part of the line
+    };
+    const Case cases[] = {
+        {"--data " + d + "/no/such --autoplay 1", "no folder " + d + "/no/such"},
+        {"--data " + d + "/words.txt --autoplay 1", "no folder " + d + "/words.txt"},
+        {"--autoplay -1", "expected a number of conversations above 0, got -1"},
+        {"--autoplay 0", "expected a number of conversations above 0, got 0"},
+        {"--autoplay 99999999999", "expected a number of conversations above 0, got 99999999999"},
+        {"--autoplay many", "got many"},
+        {"--autoplay 1 --replay " + d + "/words.txt", d + "/words.txt:1: expected"},
+        {"--autoplay 1 --replay " + d + "/late.txt", d + "/late.txt:2: expected"},
+        {"--autoplay 1 --replay " + d + "/picture.png", d + "/picture.png:1: expected"},
+        {"--autoplay 1 --replay " + d + "/none.txt", "cannot read " + d + "/none.txt"},
+        {"--autoplay 1 --replay " + d, "expected a file written by --record"},
+        {"--autoplay 1 --record " + d + "/no/such/rec.txt", "no folder " + d + "/no/such"},
+        {"--autoplay 1 --record " + d, "expected a file name"},
+        {"--autoplay 1 --conversation \"\"", "expected a name, got an empty one"},
+        {"--autoplay 1 --conversation", "--conversation"},
+        {"--autoplay 1 --soak-report " + d + "/no/such/soak.txt", "no folder " + d + "/no/such"},
+        {"--autoplay 1 --soak-every 0 --soak-report " + d + "/soak.txt", "above 0, got 0"},
+        {"--autoplay 1 --soak-every 5", "--soak-every requires --soak-report"},
+        {"--seconds -1", "expected a number of seconds above 0, got -1"},
+        {"--frames 5 --size 0x0", "each side must be 16 to 16384 pixels, got 0x0"},
+        {"--frames 5 --size 100000x100000", "got 100000x100000"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QelWithout(c.args), 2) << c.args;
+        const std::vector<std::string> log = Lines("log.txt");
+        ASSERT_EQ(log.size(), 1u) << c.args;
+        EXPECT_TRUE(Starts(log[0], "qel: ")) << log[0];
+        EXPECT_NE(log[0].find(c.says), std::string::npos) << c.args << " -> " << log[0];
+        EXPECT_TRUE(Lines("out.txt").empty()) << c.args;
+    }
+    EXPECT_FALSE(fs::exists(dir / "xdg")) << "no demo copied for a run that never started";
+    EXPECT_FALSE(fs::exists(dir / "soak.txt"));
+}
+
+// The demo played fifty times over, its counts sampled after every conversation. From the tenth on
+// the game is warm: a picker on screen holds the same objects, routines and tweens each time, and
+// anything more is something kept from an earlier conversation.
+TEST_F(GameEndToEnd, FiftyConversationsLeaveTheCountsAndTheMemoryWhereTheTenthDid)
+{
+    // The sanitizer's quarantine holds freed memory back for a while by design, which would look like
+    // growth: without it the resident size is that of the game.
+    ASSERT_EQ(Qel("--autoplay 50 --seed 11 --soak-every 1 --soak-report " + (dir / "soak.txt").string(),
+                  "ASAN_OPTIONS=${ASAN_OPTIONS:-}:quarantine_size_mb=0:thread_local_quarantine_size_kb=0"),
+              0);
+    std::vector<std::map<std::string, long>> samples;
+    for (const std::string& line : Lines("soak.txt"))
+    {
+        std::map<std::string, long> sample;
+        std::istringstream fields(line);
+        for (std::string field; fields >> field;)
+            sample[field.substr(0, field.find('='))] = std::stol(field.substr(field.find('=') + 1));
+        samples.push_back(sample);
+    }
+    ASSERT_EQ(samples.size(), 50u);
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(samples[i]["conversations"], static_cast<long>(i + 1));
+
+    const std::map<std::string, long>& tenth = samples[9];
+    long bodiesSoFar = 0; // the physics bodies of the picker's cards come and go with the picker shown
+    for (size_t i = 0; i < 10; ++i)
+        bodiesSoFar = std::max(bodiesSoFar, samples[i]["bodies"]);
+    for (size_t i = 10; i < samples.size(); ++i)
+    {
+        for (const char* steady : {"objects", "components", "routines", "delayed_calls", "tweens",
+                                   "open_files", "sprite_textures", "text_textures"})
+            EXPECT_EQ(samples[i][steady], tenth.at(steady)) << steady << " at conversation " << i + 1;
+        EXPECT_LE(samples[i]["bodies"], bodiesSoFar) << "at conversation " << i + 1;
+    }
+    // Here the peak stays within 0.5 MB of 100 MB from the first conversation on. 5 % leaves room for
+    // another machine's allocator and libraries, and still fails a leak of 125 KB a conversation, a
+    // few cards' pictures or one board's objects; smaller leaks are for the thousand-conversation run.
+    const long peak10 = tenth.at("peak_rss_kb");
+    const long peak50 = samples.back()["peak_rss_kb"];
+    EXPECT_LE(peak50, peak10 + peak10 / 20)
+        << "peak resident memory " << peak10 << " kB -> " << peak50 << " kB";
+}
+
+} // namespace
