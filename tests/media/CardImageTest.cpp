@@ -141,7 +141,16 @@ TEST_F(CardImageTest, KeepsOnlyWholePicturesAndSaysWhyTheOthersFailed)
         {"/huge.png", "too large: 5000 x 5000 pixels, more than 4096 on a side"},
         {"/page.png", "not a picture (PNG, JPEG or BMP)"},
         {"/noise.png", "not a picture: it does not decode"},
+        {"/giant.png", "too large: 100000 x 100000 pixels, more than 4096 on a side"},
+        {"/big.png", "too large: more than 16777216 bytes"},
+        {"/big-chunked.png", "too large: more than 16777216 bytes"},
+        {"/loop.png", ""},
+        // A whole picture on this machine, which a followed redirect would have fetched.
+        {"/to-file" + (_dir / "secret.png").string(), ""},
     };
+    {
+        std::ofstream(_dir / "secret.png", std::ios::binary) << server.Png();
+    }
     std::vector<std::string> urls;
     for (const Case& c : cases)
         urls.push_back(server.Url(c.path));
@@ -197,28 +206,34 @@ TEST_F(CardImageTest, ASentenceWhosePicturesAreLateShowsAtOnceAndGetsThemLater)
 
 TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
 {
-    LogCapture log;
-    store = MakeStore(std::make_shared<Testing::ManualClock>(true));
-    std::string stall = server.Url("/stall.png");
-    store->LoadImages({stall});
-    EXPECT_TRUE(log.Contains("Picture download timed out: " + stall));
+    // A body that stops after a few bytes, and an answer that never starts.
+    for (const std::string path : {"/stall.png", "/silent.png"})
+    {
+        LogCapture log;
+        store = MakeStore(std::make_shared<Testing::ManualClock>(true));
+        std::string stall = server.Url(path);
+        const auto start = clock->Now();
+        store->LoadImages({stall});
+        EXPECT_TRUE(log.Contains("Picture download timed out: " + stall)) << path;
+        EXPECT_EQ(clock->Now() - start, std::chrono::seconds(30)) << path << ": the wait's deadline";
 
-    // The transfer itself ends at its timeout, leaving nothing behind.
-    server.AwaitRequests("/stall.png", 1);
-    clock->Advance(CardImage::TransferTimeout);
-    store->WaitForDownloads();
-    ASSERT_TRUE(store->FailureOf(stall).has_value());
-    EXPECT_EQ(*store->FailureOf(stall), "timed out after 120 s");
-    EXPECT_TRUE(ImageFiles().empty());
-    EXPECT_EQ(store->GetSprite(stall), nullptr);
-    EXPECT_EQ(server.Requests("/stall.png"), 1) << "not fetched again just after it timed out";
+        // The transfer itself ends at its timeout, leaving nothing behind.
+        server.AwaitRequests(path, 1);
+        clock->Advance(CardImage::TransferTimeout);
+        store->WaitForDownloads();
+        ASSERT_TRUE(store->FailureOf(stall).has_value()) << path;
+        EXPECT_EQ(*store->FailureOf(stall), "timed out after 120 s");
+        EXPECT_TRUE(ImageFiles().empty()) << path;
+        EXPECT_EQ(store->GetSprite(stall), nullptr);
+        EXPECT_EQ(server.Requests(path), 1) << path << ": not fetched again just after it timed out";
 
-    // A while later a card asks for it again: fetched in the background, without holding the card.
-    clock->Advance(CardImage::RetryAfter);
-    EXPECT_EQ(store->GetSprite(stall), nullptr);
-    server.AwaitRequests("/stall.png", 2);
-    clock->Advance(CardImage::TransferTimeout);
-    store->WaitForDownloads();
+        // A while later a card asks for it again: fetched in the background, without holding the card.
+        clock->Advance(CardImage::RetryAfter);
+        EXPECT_EQ(store->GetSprite(stall), nullptr);
+        server.AwaitRequests(path, 2);
+        clock->Advance(CardImage::TransferTimeout);
+        store->WaitForDownloads();
+    }
 }
 
 TEST_F(CardImageTest, AStoredFileThatDoesNotDecodeIsFetchedAgain)
