@@ -413,7 +413,7 @@ std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(const std::string&
     }
     else
         bytes = Platform::HttpDownloader::Fetch(source, _spriteDeadline, Platform::HttpDownloader::Limits{},
-                                                error);
+                                                error, _clock);
     if (bytes)
         error = CheckHeader(*bytes);
     std::shared_ptr<Platform::Picture> picture;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,22 @@ TEST(ShellOptionsTest, ReadsGoodValuesAndLeavesTheRestAtTheirDefaults)
     // The bounds themselves are good sizes; a file beside the program needs no folder.
     for (const char* size : {"16x16", "16384x16384"})
         EXPECT_TRUE(Parse({"--size", size, "--messages", "messages.txt"}).options.has_value()) << size;
+
+    // The game's options: a recording is read while parsing, so a good one must be let through.
+    const std::string recording = (std::filesystem::temp_directory_path() / "qel-options-rec.txt").string();
+    {
+        std::ofstream(recording) << "1 press 10 20\n1 move 11.5 20\n3 release 12 20\n";
+    }
+    Outcome game = Parse({"--headless", "--autoplay", "4", "--replay", recording, "--conversation", "Fruit 1",
+                          "--soak-report", "soak.txt", "--soak-every", "2"});
+    ASSERT_TRUE(game.options.has_value()) << game.err;
+    EXPECT_EQ(game.options->autoplay, 4);
+    EXPECT_EQ(game.options->replayFile, recording);
+    EXPECT_EQ(game.options->conversation, "Fruit 1");
+    EXPECT_EQ(game.options->soakReport, "soak.txt");
+    EXPECT_EQ(game.options->soakEvery, 2);
+    EXPECT_EQ(Parse({}).options->soakEvery, 50);
+    std::filesystem::remove(recording);
 
     Outcome help = Parse({"--help"});
     EXPECT_FALSE(help.options.has_value());

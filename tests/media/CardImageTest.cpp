@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace QEL;
@@ -234,6 +235,26 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
     }
+}
+
+TEST_F(CardImageTest, ACardsOwnFetchEndsAtItsDeadlineOnTheStoresClock)
+{
+    // A file of an earlier run too small to trust: the card fetches the picture itself, waiting on the
+    // game thread, here from a server that never answers.
+    LogCapture log;
+    std::string url = server.Url("/silent.png");
+    std::filesystem::create_directories(_dir / "images");
+    {
+        std::ofstream(ImagePath(url), std::ios::binary) << server.Png().substr(0, 500);
+    }
+    store->LoadImages({url});
+    std::thread later([&] {
+        server.AwaitRequests("/silent.png", 1);
+        clock->Advance(10s);
+    });
+    EXPECT_EQ(store->GetSprite(url), nullptr);
+    later.join();
+    EXPECT_TRUE(log.Contains("No picture from " + url + ": timed out after 10 s"));
 }
 
 TEST_F(CardImageTest, AStoredFileThatDoesNotDecodeIsFetchedAgain)
