@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,10 +138,13 @@ TEST(GameFaultsTest, TheGamePlaysOnWhileThePictureServerFailsAndThenGoesAway)
 
         int cards = 0;
         int captionless = 0;
+        WaitClock::TimePoint::duration longestFrame{};
         auto playUntil = [&](int ended) {
             for (int frame = 0; frame < 60 * 60 * 20 && game.Ended() < ended; ++frame)
             {
+                const auto before = clock->Now();
                 driver.StepFrame();
+                longestFrame = std::max(longestFrame, clock->Now() - before);
                 if (frame % 30 == 0)
                     CountCards(driver.GetScene().Roots(), cards, captionless);
             }
@@ -149,6 +154,8 @@ TEST(GameFaultsTest, TheGamePlaysOnWhileThePictureServerFailsAndThenGoesAway)
         server.Stop();
         playUntil(3);
         EXPECT_EQ(game.Ended(), 3) << "and more after the server went away";
+        // A frame waits at most for one picker's and one conversation's pictures, 30 s each.
+        EXPECT_LE(longestFrame, std::chrono::seconds(60));
         EXPECT_GT(cards, 0);
         EXPECT_EQ(captionless, 0) << "every card on the board shows its text";
     }
