@@ -22,10 +22,9 @@ class GameEndToEnd : public ::testing::Test
 protected:
     GameEndToEnd()
     {
-        // The process id too: other checkouts on the machine run the same tests at the same time.
         dir = fs::temp_directory_path() /
-              ("qel-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
+              ("qel-e2e-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         for (const char* part : {"content", "images"})
