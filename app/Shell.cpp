@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 namespace QEL
 {
@@ -191,6 +192,12 @@ int Shell::Run()
         try
         {
             BoardPreview::Build(engine.GetScene(), _options.dataDir, _options.sentence, _options.headless);
+        }
+        catch (const std::invalid_argument& e)
+        {
+            // --sentence names no sentence of the content: a wrong option value.
+            std::fprintf(stderr, "qel: %s\n", e.what());
+            return 2;
         }
         catch (const std::exception& e)
         {

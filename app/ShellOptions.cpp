@@ -192,6 +192,12 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         app.parse(argc, argv);
         if (std::string error = ParseSize(size, o.width, o.height); !error.empty())
             throw CLI::ValidationError("--size", error);
+        // The game's options mean nothing to a preview, and a preview would never end an autoplay.
+        for (const char* option : {"--autoplay", "--conversation", "--soak-report"})
+            if (app.count(option) > 0 && o.scene != "game")
+                throw CLI::ValidationError(option, "only for --scene game, not --scene " + o.scene);
+        if (app.count("--sentence") > 0 && o.scene != "board")
+            throw CLI::ValidationError("--sentence", "only for --scene board");
         if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0 &&
             autoplayOption->count() == 0)
             throw CLI::ValidationError("--headless", "needs --frames N, --seconds S or --autoplay N, or it "
