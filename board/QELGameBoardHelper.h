@@ -21,7 +21,8 @@ class IQELTurnIndicator;
 // option of a choice) over the rail's slots, attracts the right cards to the current slot, records
 // each attachment in the sentence, hides the wrong options once one is answered, has the sentence so
 // far spoken, raises OnSentenceDone when it may be sent, and offers every press-and-release while
-// ready as a swipe. The concrete board sets `_conv`, `_slots` and `_turnIndicator` before Show and
+// ready as a swipe; a tap on the speaking figure or the swipe hint counts as a swipe away from the
+// speaker. The concrete board sets `_conv`, `_slots` and `_turnIndicator` before Show and
 // decides what a slot, an attachment and a swipe do on screen.
 class QELGameBoardHelper : public Platform::Component, public IQELGameBoard
 {
@@ -56,6 +57,8 @@ protected:
     // `dist` in screen pixels, `time` in seconds, `text` the sentence's text before any change.
     virtual void OnSwipe(Platform::Vec3 dist, float time, const std::string& text) = 0;
     virtual IQELCard* CreateCard() = 0;
+    // The swipe hint's object, a target of tap to send; null when the board has none.
+    virtual Platform::SceneObject* SwipeHintObject() const { return nullptr; }
 
     std::shared_ptr<IQELConversation> _conv;
     std::vector<IQELCard*> _sentenceCards;   // creation order; objects owned by the spawner
@@ -72,6 +75,9 @@ protected:
 
 private:
     void ChangeAttraction();
+    // A quick tap, pressed on the speaking figure or the swipe hint, with tapToSend on.
+    bool IsTapToSend(Platform::Vec2 release) const;
+    bool Covers(const Platform::SceneObject* o, Platform::Vec2 screenPoint) const;
     std::vector<Platform::SceneObject*> GetAttractedObjects();
     void RaiseSentenceDone();
     void HideWrong(const PhrasePtr& ch, const std::vector<Platform::SceneObject*>& wrong) const;

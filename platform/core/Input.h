@@ -17,6 +17,10 @@ class SceneObject;
 //
 // A press goes to the topmost object under the pointer (Scene::HitTest) as OnPointerDown; the
 // release goes as OnPointerUp to the object that got the press, wherever the pointer is then.
+//
+// The touch filter may hold presses back: a press counts (went down, OnPointerDown) only once it has
+// lasted `holdTime`, and a press that starts within `ignoreRepeat` of the last counted release is
+// ignored with its release. A press that is held back or ignored is never seen at all.
 class Input
 {
 public:
@@ -27,12 +31,20 @@ public:
     // The object that got the current press, or null.
     SceneObject* PressedObject() const { return _pressed; }
 
+    struct TouchFilter
+    {
+        float holdTime = 0.0f;     // seconds
+        float ignoreRepeat = 0.0f; // seconds
+    };
+    void SetTouchFilter(TouchFilter filter) { _filter = filter; }
+    TouchFilter GetTouchFilter() const { return _filter; }
+
     void QueuePress(Vec2 screenPoint);
     void QueueMove(Vec2 screenPoint);
     void QueueRelease(Vec2 screenPoint);
 
-    // The frame loop's input step.
-    void ApplyEvents(Scene& scene);
+    // The frame loop's input step; `now` in seconds of game time, for the touch filter.
+    void ApplyEvents(Scene& scene, double now = 0.0);
     // The scene calls this for an object it is about to free.
     void Forget(const SceneObject* object);
 
@@ -49,7 +61,16 @@ private:
         Vec2 position;
     };
 
+    void Press(Scene& scene, Vec2 screenPoint);
+    void Release(Vec2 screenPoint, double now);
+    bool HoldDone(double now) const;
+
     std::vector<Event> _queue;
+    TouchFilter _filter;
+    bool _holding = false;      // a press waits for its hold time
+    double _holdSince = 0.0;    // seconds of game time
+    bool _ignoring = false;     // the current press is a repeat: its release is swallowed too
+    double _lastRelease = -1e9; // seconds of game time of the last counted release
     Vec2 _position;
     bool _wentDown = false;
     bool _wentUp = false;

@@ -123,3 +123,38 @@ TEST_F(InputFixture, ReleaseAfterThePressedObjectIsDestroyedGoesNowhere)
     driver.PointerUp(at);
     EXPECT_EQ(log, std::vector<std::string>{"card down"});
 }
+
+TEST_F(InputFixture, WithAHoldTimeOnlyAPressThatLastsCounts)
+{
+    Card("card", {0, 0, 0}, {216, 216});
+    driver.GetInput().SetTouchFilter({0.5f, 0.0f});
+    const Vec2 at = driver.ScreenPointOf({0, 0, 0});
+
+    driver.PointerDown(at);
+    driver.AdvanceSeconds(0.3f);
+    driver.PointerUp(at);
+    EXPECT_TRUE(log.empty()) << "a 0.3 s press is never seen, nor its release";
+    EXPECT_FALSE(driver.GetInput().PointerHeld());
+
+    driver.PointerDown(at);
+    driver.AdvanceSeconds(0.6f);
+    EXPECT_EQ(log, std::vector<std::string>{"card down"});
+    EXPECT_TRUE(driver.GetInput().PointerHeld());
+    driver.PointerUp(at);
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
+}
+
+TEST_F(InputFixture, PressesSoonAfterACountedReleaseAreIgnoredWithTheirRelease)
+{
+    Card("card", {0, 0, 0}, {216, 216});
+    driver.GetInput().SetTouchFilter({0.0f, 1.0f});
+    const Vec2 at = driver.ScreenPointOf({0, 0, 0});
+
+    driver.Tap(at);
+    driver.AdvanceSeconds(0.5f);
+    driver.Tap(at); // a repeat: ignored
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
+    driver.AdvanceSeconds(0.6f); // over a second since the first release, not since the repeat
+    driver.Tap(at);
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up", "card down", "card up"}));
+}
