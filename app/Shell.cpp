@@ -7,6 +7,7 @@
 #include "app/TurnPreview.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
+#include "model/PlaySettings.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -112,8 +113,13 @@ int Shell::Run()
     std::unique_ptr<Platform::DesktopHost> host;
     if (!_options.messagesFile.empty() || _options.speak)
     {
-        host = std::make_unique<Platform::DesktopHost>(
-            Platform::DesktopHost::Options{_options.messagesFile, _options.speak, "espeak-ng", {"-v", "en"}});
+        // The voice is the data folder's setting; the game itself reports a bad one on the screen.
+        const QEL::PlaySettings voice = QEL::PlaySettings::Read(_options.dataDir, nullptr);
+        host = std::make_unique<Platform::DesktopHost>(Platform::DesktopHost::Options{
+            _options.messagesFile,
+            _options.speak,
+            "espeak-ng",
+            {"-v", voice.voice, "-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)}});
         host->Install();
     }
 
