@@ -144,3 +144,42 @@ TEST(PlayWithoutDraggingTest, LargeTargetsGrowTheCardsCollidersNotTheirPictures)
     EXPECT_FLOAT_EQ(hit.x, drawn.x * 1.2f + 10.0f);
     EXPECT_EQ(c->GetCard()->Object()->Size().x, drawn.x);
 }
+
+TEST(PlayWithoutDraggingTest, TheTouchFiltersHoldBackShortPressesAndRepeatsOnTheCards)
+{
+    BoardTable t;
+    t.Play(R"([{"sentence":[{"text":"I"},{"text":"go"}]}])");
+    t.driver.AdvanceSeconds(1.2f);
+    t.sound->SetVolume(1.0f);
+    t.driver.GetEngine().GetService<QELSettings>().Set(With([](PlaySettings& s) {
+        s.holdTime = 0.5f;
+        s.ignoreRepeat = 1.0f;
+    }));
+    QELSentenceCard* i = t.Card("I");
+
+    t.driver.PointerDown(t.ScreenPoint(i->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.3f);
+    t.driver.PointerUp(t.ScreenPoint(i->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.6f);
+    EXPECT_FALSE(i->Selected());
+    EXPECT_EQ(t.sound->Volume(), 1.0f) << "not even Oops: the press never counted";
+
+    t.driver.PointerDown(t.ScreenPoint(i->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.6f);
+    t.driver.PointerUp(t.ScreenPoint(i->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.5f);
+    EXPECT_TRUE(i->Selected()) << "counted after 0.5 s, the press is a tap that places the card";
+
+    // The next card's press comes 0.5 s after the counted release: a repeat, ignored.
+    QELSentenceCard* go = t.Card("go");
+    t.driver.PointerDown(t.ScreenPoint(go->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.6f);
+    t.driver.PointerUp(t.ScreenPoint(go->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.5f);
+    EXPECT_FALSE(go->Selected());
+    t.driver.PointerDown(t.ScreenPoint(go->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.6f);
+    t.driver.PointerUp(t.ScreenPoint(go->GetSnapPoint()));
+    t.driver.AdvanceSeconds(0.5f);
+    EXPECT_TRUE(go->Selected()) << "well over a second after the counted release";
+}
