@@ -8,7 +8,7 @@ namespace QEL
 void QELSettings::Set(PlaySettings values)
 {
     _values = std::move(values);
-    _engine.GetInput().SetTouchFilter({_values.holdTime, _values.ignoreRepeat});
+    _engine.GetInput().SetTouchFilter({_values.holdTime, _values.ignoreRepeat, _values.releaseActivates});
 }
 
 std::vector<ContentError> QELSettings::Load(const std::string& dataFolder)

@@ -162,6 +162,7 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Seconds("hintDelay", s.hintDelay, 600.0),
         Seconds("holdTime", s.holdTime, 10.0),
         Seconds("ignoreRepeat", s.ignoreRepeat, 10.0),
+        Flag("releaseActivates", s.releaseActivates),
         Flag("largeTargets", s.largeTargets),
         Flag("speakOnAttach", s.speakOnAttach),
         Word("voice", s.voice),

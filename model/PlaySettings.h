@@ -25,16 +25,17 @@ public:
     // The file in `dataFolder`; a missing file is the defaults and no problem.
     static PlaySettings Read(const std::string& dataFolder, std::vector<ContentError>* problems);
 
-    bool tapToPlace = true;    // a tap on the attracted card sends it to its slot
-    bool tapToSend = true;     // a tap on the speaking figure or the swipe hint sends the sentence
-    float hintDelay = 5.0f;    // seconds from ready to the swipe hint; 0 shows it at once
-    float holdTime = 0.0f;     // seconds a press must last before it counts
-    float ignoreRepeat = 0.0f; // seconds after a counted release in which presses are ignored
-    bool largeTargets = false; // cards' colliders 20 % larger than drawn
-    bool speakOnAttach = true; // the sentence so far is spoken at every attachment
-    std::string voice = "en";  // the desktop shell's espeak-ng voice
-    int rate = 175;            // words per minute, espeak-ng's 80..450
-    int pitch = 50;            // espeak-ng's 0..99
+    bool tapToPlace = true;        // a tap on the attracted card sends it to its slot
+    bool tapToSend = true;         // a tap on the speaking figure or the swipe hint sends the sentence
+    float hintDelay = 5.0f;        // seconds from ready to the swipe hint; 0 shows it at once
+    float holdTime = 0.0f;         // seconds a press must last before it counts
+    float ignoreRepeat = 0.0f;     // seconds after a counted release in which presses are ignored
+    bool releaseActivates = false; // a tap acts where and when it is released
+    bool largeTargets = false;     // cards' colliders 20 % larger than drawn
+    bool speakOnAttach = true;     // the sentence so far is spoken at every attachment
+    std::string voice = "en";      // the desktop shell's espeak-ng voice
+    int rate = 175;                // words per minute, espeak-ng's 80..450
+    int pitch = 50;                // espeak-ng's 0..99
 };
 
 } // namespace QEL

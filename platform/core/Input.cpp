@@ -39,7 +39,7 @@ void Input::ApplyEvents(Scene& scene, double now)
 {
     _wentDown = false;
     _wentUp = false;
-    if (HoldDone(now))
+    if (!_filter.releaseActivates && HoldDone(now))
     {
         _holding = false;
         Press(scene, _position);
@@ -63,7 +63,7 @@ void Input::ApplyEvents(Scene& scene, double now)
                 _ignoring = true;
                 break;
             }
-            if (_filter.holdTime > 0.0f)
+            if (_filter.holdTime > 0.0f || _filter.releaseActivates)
             {
                 _holding = true;
                 _holdSince = now;

@@ -20,7 +20,9 @@ class SceneObject;
 //
 // The touch filter may hold presses back: a press counts (went down, OnPointerDown) only once it has
 // lasted `holdTime`, and a press that starts within `ignoreRepeat` of the last counted release is
-// ignored with its release. A press that is held back or ignored is never seen at all.
+// ignored with its release. A press that is held back or ignored is never seen at all. With
+// `releaseActivates` a press waits for its release and both count there, at the release's point, in
+// one frame: what a touch does is decided where it leaves the screen.
 class Input
 {
 public:
@@ -35,6 +37,7 @@ public:
     {
         float holdTime = 0.0f;     // seconds
         float ignoreRepeat = 0.0f; // seconds
+        bool releaseActivates = false;
     };
     void SetTouchFilter(TouchFilter filter) { _filter = filter; }
     TouchFilter GetTouchFilter() const { return _filter; }

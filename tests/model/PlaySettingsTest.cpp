@@ -16,7 +16,7 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     const PlaySettings s = PlaySettings::Parse(
         "\xEF\xBB\xBF"
         R"({"tapToPlace":false,"tapToSend":false,"hintDelay":0,"holdTime":0.5,"ignoreRepeat":1,
-            "largeTargets":true,"speakOnAttach":false,"voice":"de","rate":120,"pitch":70,
+            "largeTargets":true,"releaseActivates":true,"speakOnAttach":false,"voice":"de","rate":120,"pitch":70,
             "scan":true,"speakOnAttach":null})",
         &problems);
     EXPECT_TRUE(problems.empty()) << problems.front().what();
@@ -26,6 +26,7 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     EXPECT_EQ(s.holdTime, 0.5f);
     EXPECT_EQ(s.ignoreRepeat, 1.0f);
     EXPECT_TRUE(s.largeTargets);
+    EXPECT_TRUE(s.releaseActivates);
     EXPECT_FALSE(s.speakOnAttach);
     EXPECT_EQ(s.voice, "de");
     EXPECT_EQ(s.rate, 120);

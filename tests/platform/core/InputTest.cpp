@@ -158,3 +158,26 @@ TEST_F(InputFixture, PressesSoonAfterACountedReleaseAreIgnoredWithTheirRelease)
     driver.Tap(at);
     EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up", "card down", "card up"}));
 }
+
+TEST_F(InputFixture, WhenReleaseActivatesTheTouchCountsWhereItIsReleased)
+{
+    Card("card", {0, 0, 0}, {216, 216});
+    driver.GetInput().SetTouchFilter({0.0f, 0.0f, true});
+    const Vec2 on = driver.ScreenPointOf({0, 0, 0});
+    const Vec2 off = driver.ScreenPointOf({6, 0, 0});
+
+    driver.PointerDown(on);
+    driver.AdvanceSeconds(1.0f);
+    EXPECT_TRUE(log.empty());
+    driver.PointerMove(off);
+    driver.PointerUp(off);
+    EXPECT_TRUE(log.empty()) << "slid off before the release: nothing was under it";
+
+    driver.PointerDown(off);
+    driver.PointerMove(on);
+    driver.GetInput().QueueRelease(on);
+    driver.StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
+    EXPECT_TRUE(driver.GetInput().PointerWentDown());
+    EXPECT_TRUE(driver.GetInput().PointerWentUp());
+}
