@@ -1,16 +1,23 @@
 #include "app/Shell.h"
 
+#include "app/Autoplayer.h"
 #include "app/BoardPreview.h"
 #include "app/CardsPreview.h"
+#include "app/GameRun.h"
 #include "app/LoadingProgress.h"
+#include "app/PointerLog.h"
 #include "app/Showcase.h"
 #include "app/TurnPreview.h"
+#include "board/QELFloatingBlocks.h"
+#include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "model/PlaySettings.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/EventPump.h"
 #include "platform/graphics/Renderer.h"
@@ -59,10 +66,48 @@ bool Save(const Platform::Renderer& renderer, const std::string& path)
     return false;
 }
 
+// The demo's writable copy: pictures and logs never go into the source tree. Copied once, when
+// the folder has no content yet; an empty string with `error` set when that fails.
+std::string DemoCopy(std::string& error)
+{
+    namespace fs = std::filesystem;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path base = xdg != nullptr && *xdg != '\0'     ? fs::path(xdg)
+                    : home != nullptr && *home != '\0' ? fs::path(home) / ".local" / "share"
+                                                       : fs::temp_directory_path();
+    const fs::path dir = base / "qel";
+    std::error_code ec;
+    if (!fs::exists(dir / "content" / "convs.json", ec))
+    {
+        fs::create_directories(dir, ec);
+        for (const char* part : {"content", "images"})
+            if (!ec)
+                fs::copy(fs::path(QEL_DEMO_DIR) / part, dir / part,
+                         fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+        if (ec)
+        {
+            error = "cannot copy the demo into " + dir.string() + ": " + ec.message();
+            return {};
+        }
+    }
+    return dir.string();
+}
+
 } // namespace
 
 int Shell::Run()
 {
+    if (_options.dataDir.empty())
+    {
+        std::string error;
+        _options.dataDir = DemoCopy(error);
+        if (_options.dataDir.empty())
+        {
+            std::fprintf(stderr, "qel: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // The process-wide picture store and host bridge have no engine: they get the data folder here.
     CardImage::Instance().SetDataFolder(_options.dataDir);
     QELHelper::Instance().SetDataDir(_options.dataDir);
@@ -130,7 +175,20 @@ int Shell::Run()
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
     if (!_options.assetsDir.empty())
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
-    if (_options.scene == "cards")
+    GameRun* game = nullptr;
+    if (_options.scene == "game")
+    {
+        game = &GameRun::Build(engine.GetScene(), _options.conversation);
+        if (_options.autoplay)
+        {
+            auto& player = engine.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
+            player.playArea = game->PlayArea();
+            player.scratch = game->Scratch();
+            player.board = game->PlayArea()->GetComponent<QELFloatingBlocks>();
+            player.seed = _options.seed.value_or(1);
+        }
+    }
+    else if (_options.scene == "cards")
         CardsPreview::Build(engine.GetScene(), _options.dataDir);
     else if (_options.scene == "board")
     {
@@ -163,6 +221,28 @@ int Shell::Run()
     });
 
     long frames = 0;
+    PointerLog recording;
+    if (!_options.recordFile.empty())
+    {
+        if (!recording.OpenForWriting(_options.recordFile))
+        {
+            std::fprintf(stderr, "qel: cannot write %s\n", _options.recordFile.c_str());
+            return 1;
+        }
+        engine.GetInput().SetRecorder([&recording, &frames](Platform::Input::Kind kind, Platform::Vec2 at) {
+            recording.Write(frames + 1, kind, at);
+        });
+    }
+    PointerLog replay;
+    if (!_options.replayFile.empty())
+    {
+        std::string why;
+        if (!replay.Read(_options.replayFile, why))
+        {
+            std::fprintf(stderr, "qel: %s\n", why.c_str());
+            return 1;
+        }
+    }
     int shots = 0;
     double nextShot = _options.screenshotEvery.value_or(0.0);
     bool ok = true;
@@ -171,10 +251,23 @@ int Shell::Run()
     {
         if (!_options.headless)
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
-        loading.Hide();
+        replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
+        // The label belongs to the wait, which drew its own frames: the frame that follows shows the
+        // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
+        loading.Hide();
         ++frames;
-        bool last = !running || LimitReached(engine, frames);
+        if (game != nullptr && game->UnknownConversation())
+        {
+            std::fprintf(stderr, "qel: --conversation: the content has no conversation named \"%s\"\n",
+                         _options.conversation.c_str());
+            Platform::AudioDevice::Get().Close();
+            return 2;
+        }
+        // The last end's reward is rubbed off and done first, so the run ends back on a picker.
+        const bool played =
+            game != nullptr && _options.autoplay && game->Ended() >= *_options.autoplay && game->Settled();
+        bool last = !running || LimitReached(engine, frames) || played;
         bool periodic = _options.screenshotEvery && engine.GetClock().Time() + 1e-9 >= nextShot;
         bool atExit = last && !_options.screenshot.empty();
 
@@ -196,6 +289,7 @@ int Shell::Run()
         running = running && !last;
     }
     CardImage::Instance().SetWaitHook(nullptr);
+    engine.GetInput().SetRecorder(nullptr);
     Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
 }

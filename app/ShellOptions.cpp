@@ -39,7 +39,9 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     std::uint64_t seed = 0;
     std::string renderer = "default";
 
-    app.add_option("--data", o.dataDir, "data folder (content/ and images/)")->capture_default_str();
+    app.add_option("--data", o.dataDir,
+                   "data folder (content/ and images/); default: the demo, copied on first use into "
+                   "$XDG_DATA_HOME/qel (or ~/.local/share/qel)");
     app.add_option("--assets", o.assetsDir, "built-in resources folder (Icons/, sounds/, fonts/)");
     app.add_option("--size", size, "screen size in pixels, WIDTHxHEIGHT")->capture_default_str();
     app.add_flag("--headless", o.headless, "no window: offscreen rendering and a simulated clock");
@@ -61,14 +63,24 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     app.add_option("--messages", o.messagesFile,
                    "append every message to the host app to FILE, one line each, as it is sent");
     app.add_option("--scene", o.scene,
-                   "what to show: the engine showcase, the turn widgets (turn), or floating sentence cards "
+                   "what to show: the game (default), the engine showcase, the turn widgets (turn), or "
+                   "floating sentence cards "
                    "over a slot row (cards), or one sentence on the game's board to play by hand (board)")
-        ->check(CLI::IsMember({"showcase", "turn", "cards", "board"}))
+        ->check(CLI::IsMember({"game", "showcase", "turn", "cards", "board"}))
         ->capture_default_str();
     app.add_option("--sentence", o.sentence,
                    "for --scene board: NAME:INDEX, sentence INDEX (from 0) of the conversation NAME in "
                    "the data folder's convs.json")
         ->capture_default_str();
+    app.add_option("--conversation", o.conversation,
+                   "play the conversation NAME of the data folder's convs.json first");
+    int autoplay = 0;
+    auto* autoplayOption =
+        app.add_option("--autoplay", autoplay,
+                       "play by itself through the pointer; exit after N conversations have ended")
+            ->check(CLI::PositiveNumber);
+    app.add_option("--record", o.recordFile, "write every pointer event with its frame number to FILE");
+    app.add_option("--replay", o.replayFile, "play back the pointer events of a --record FILE (same --seed)");
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
 
     try
@@ -76,9 +88,10 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         app.parse(argc, argv);
         if (std::string error = ParseSize(size, o.width, o.height); !error.empty())
             throw CLI::ValidationError("--size", error);
-        if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0)
-            throw CLI::ValidationError("--headless",
-                                       "needs --frames N or --seconds S, or it would never end");
+        if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0 &&
+            autoplayOption->count() == 0)
+            throw CLI::ValidationError("--headless", "needs --frames N, --seconds S or --autoplay N, or it "
+                                                     "would never end");
     }
     catch (const CLI::ParseError& e)
     {
@@ -91,6 +104,8 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         o.seconds = seconds;
     if (app.count("--screenshot-every") > 0)
         o.screenshotEvery = every;
+    if (autoplayOption->count() > 0)
+        o.autoplay = autoplay;
     if (app.count("--seed") > 0)
         o.seed = seed;
     static const std::map<std::string, Platform::Renderer::Backend> backends{

@@ -35,6 +35,14 @@ public:
     // The side the sentence is shown for.
     Turn ShownTurn() const { return _turn; }
     const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
+    // The phrase or option `card` was made for, or null.
+    PhrasePtr PhraseOf(const IQELCard* card) const
+    {
+        for (const auto& [phrase, c] : _cardOf)
+            if (c == card)
+                return phrase;
+        return nullptr;
+    }
 
 protected:
     Turn GetTurn() const { return _turn; }

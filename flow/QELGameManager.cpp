@@ -308,6 +308,17 @@ void QELGameManager::OnConversationSelected(std::shared_ptr<Conversation> conv, 
         _music->MusicStart();
 }
 
+bool QELGameManager::PlayByName(const std::string& name, Turn turn)
+{
+    auto it = _convDict.find(name);
+    if (it == _convDict.end())
+        return false;
+    _host->SendMessage("LogContent", name);
+    OnConversationSelected(it->second, turn);
+    _area->SetupScreen(2);
+    return true;
+}
+
 bool QELGameManager::RewardEarned() const
 {
     return _offerReward && _scratch != nullptr && !_playingPicker && _area->AskedAQuestion() &&

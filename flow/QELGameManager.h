@@ -42,6 +42,9 @@ public:
     // fault reported, when no picker can be built; the stack is then as before.
     bool LoadConversationPicker(const std::string& topic, Turn turn);
     void OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn);
+    // Plays the conversation `name` as if it had been taken on the picker on top of the stack (the
+    // content-log message, screen 2); false, with nothing changed, when the content has none.
+    bool PlayByName(const std::string& name, Turn turn);
 
     const std::vector<std::shared_ptr<Conversation>>& TopicStack() const { return _topics; }
     // The message label's lines now shown, oldest first.

@@ -48,6 +48,8 @@ void Input::ApplyEvents(Scene& scene, double now)
     _queue.clear();
     for (const Event& e : events)
     {
+        if (_recorder)
+            _recorder(e.kind, e.position);
         _position = e.position;
         switch (e.kind)
         {

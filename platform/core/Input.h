@@ -2,6 +2,7 @@
 
 #include "platform/core/Vec2.h"
 
+#include <functional>
 #include <vector>
 
 namespace Platform
@@ -26,6 +27,15 @@ class SceneObject;
 class Input
 {
 public:
+    enum class Kind
+    {
+        Press,
+        Move,
+        Release,
+    };
+    // Told of every event as the input step applies it (for recording a session); empty: none.
+    using Recorder = std::function<void(Kind kind, Vec2 screenPoint)>;
+
     Vec2 PointerPosition() const { return _position; }
     bool PointerWentDown() const { return _wentDown; }
     bool PointerWentUp() const { return _wentUp; }
@@ -45,6 +55,8 @@ public:
     void QueuePress(Vec2 screenPoint);
     void QueueMove(Vec2 screenPoint);
     void QueueRelease(Vec2 screenPoint);
+    void Queue(Kind kind, Vec2 screenPoint) { _queue.push_back({kind, screenPoint}); }
+    void SetRecorder(Recorder recorder) { _recorder = std::move(recorder); }
 
     // The frame loop's input step; `now` in seconds of game time, for the touch filter.
     void ApplyEvents(Scene& scene, double now = 0.0);
@@ -52,12 +64,6 @@ public:
     void Forget(const SceneObject* object);
 
 private:
-    enum class Kind
-    {
-        Press,
-        Move,
-        Release,
-    };
     struct Event
     {
         Kind kind;
@@ -79,6 +85,7 @@ private:
     bool _wentUp = false;
     bool _held = false;
     SceneObject* _pressed = nullptr;
+    Recorder _recorder;
 };
 
 } // namespace Platform

@@ -116,7 +116,9 @@ bool WriteChunk(std::FILE* file, const char type[4], const std::uint8_t* data, s
     PutU32(head, static_cast<std::uint32_t>(size));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0, head.data() + 4, 4);
-    crc = crc32_z(crc, data, size);
+    // zlib answers a null buffer with the initial value 0, which would spoil an empty chunk's CRC.
+    if (size > 0)
+        crc = crc32_z(crc, data, size);
     std::vector<std::uint8_t> tail;
     PutU32(tail, static_cast<std::uint32_t>(crc));
     return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <zlib.h>
 
 using namespace Platform;
 using namespace Platform::Testing;
@@ -278,6 +281,28 @@ TEST(Renderer, DrawablesKeepTheirOrderAroundTheChildren)
     }
 }
 
+// Chunks whose CRC is wrong: strict readers refuse such a file where lenient ones read it.
+int BadChunkCrcs(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](std::size_t at) {
+        return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) |
+               (std::uint32_t{d[at + 2]} << 8) | std::uint32_t{d[at + 3]};
+    };
+    int bad = 0;
+    for (std::size_t at = 8; at + 12 <= d.size();)
+    {
+        const std::uint32_t size = u32(at);
+        if (at + 12 + size > d.size())
+            return bad + 1;
+        const uLong crc = crc32(0, d.data() + at + 4, static_cast<uInt>(size + 4));
+        bad += crc != u32(at + 8 + size) ? 1 : 0;
+        at += 12 + size;
+    }
+    return bad;
+}
+
 // Screenshots are written from the frame as drawn (opaque: no alpha channel in the file) and
 // pictures with their alpha; reading either back gives the very pixels.
 TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
@@ -300,6 +325,7 @@ TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
     for (const auto& [file, expected] :
          {std::pair{"frame.png", frame}, std::pair{"picture.png", translucent}})
     {
+        EXPECT_EQ(BadChunkCrcs(dir / file), 0) << file;
         auto back = Picture::Load((dir / file).string());
         ASSERT_NE(back, nullptr) << file;
         ASSERT_EQ(back->Width(), expected->Width());

@@ -1,0 +1,45 @@
+#include "app/GameRun.h"
+
+#include "flow/QELGameManager.h"
+#include "flow/QELPlayArea.h"
+#include "flow/QELScratch.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "scene/GameScene.h"
+
+namespace QEL
+{
+
+using namespace Platform;
+
+GameRun& GameRun::Build(Scene& scene, std::string first)
+{
+    GameScene::Parts parts = GameScene::Build(scene);
+    auto& run = scene.CreateObject("GameRun")->AddComponent<GameRun>();
+    run._first = std::move(first);
+    run._manager = parts.manager;
+    run._playArea = parts.playArea;
+    run._scratch = parts.scratch;
+    return run;
+}
+
+int GameRun::Ended() const
+{
+    return _playArea->Ended();
+}
+
+bool GameRun::Settled() const
+{
+    return (_scratch == nullptr || !_scratch->Object()->ActiveInHierarchy()) &&
+           _playArea->GetConversation() != nullptr;
+}
+
+void GameRun::Update()
+{
+    // The manager started up in the first frame; the named conversation follows in the next.
+    if (!_first.empty())
+        _unknown = !_manager->PlayByName(_first, Turn::Left);
+    SetEnabled(false);
+}
+
+} // namespace QEL

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <string>
+
+namespace Platform
+{
+class Scene;
+}
+
+namespace QEL
+{
+
+class QELGameManager;
+class QELPlayArea;
+class QELScratch;
+
+// The shell's game: the game scene, and `--conversation NAME` played once the manager has started
+// up, as if it had been taken on the top-level picker.
+class GameRun : public Platform::Component
+{
+public:
+    static GameRun& Build(Platform::Scene& scene, std::string first);
+
+    // Conversations other than pickers played to their end.
+    int Ended() const;
+    // No reward showing and a conversation (after an end: the next picker) on screen.
+    bool Settled() const;
+    // Set when `first` names no conversation of the content: the shell exits with status 2.
+    bool UnknownConversation() const { return _unknown; }
+    QELPlayArea* PlayArea() const { return _playArea; }
+    QELScratch* Scratch() const { return _scratch; }
+
+protected:
+    void Update() override;
+
+private:
+    std::string _first;
+    bool _unknown = false;
+    QELGameManager* _manager = nullptr;
+    QELPlayArea* _playArea = nullptr;
+    QELScratch* _scratch = nullptr;
+};
+
+} // namespace QEL

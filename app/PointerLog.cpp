@@ -1,0 +1,95 @@
+#include "app/PointerLog.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace QEL
+{
+
+using Kind = Platform::Input::Kind;
+
+namespace
+{
+
+const char* NameOf(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Press:
+        return "press";
+    case Kind::Release:
+        return "release";
+    case Kind::Move:
+        break;
+    }
+    return "move";
+}
+
+} // namespace
+
+PointerLog::~PointerLog()
+{
+    if (_out != nullptr)
+        std::fclose(_out);
+}
+
+bool PointerLog::OpenForWriting(const std::string& path)
+{
+    _out = std::fopen(path.c_str(), "w");
+    return _out != nullptr;
+}
+
+void PointerLog::Write(long frame, Kind kind, Platform::Vec2 point)
+{
+    if (_out == nullptr)
+        return;
+    // %.9g keeps every bit of a float, so a replay presses exactly where the session did.
+    std::fprintf(_out, "%ld %s %.9g %.9g\n", frame, NameOf(kind), static_cast<double>(point.x),
+                 static_cast<double>(point.y));
+    std::fflush(_out);
+}
+
+bool PointerLog::Read(const std::string& path, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        if (line.empty())
+            continue;
+        std::istringstream fields(line);
+        Entry e;
+        std::string kind;
+        if (!(fields >> e.frame >> kind >> e.point.x >> e.point.y) ||
+            (kind != "press" && kind != "move" && kind != "release") ||
+            (!_entries.empty() && e.frame < _entries.back().frame))
+        {
+            error = path + ":" + std::to_string(number) +
+                    ": expected \"FRAME press|move|release X Y\" in frame order";
+            return false;
+        }
+        e.kind = kind == "press" ? Kind::Press : kind == "release" ? Kind::Release : Kind::Move;
+        _entries.push_back(e);
+    }
+    return true;
+}
+
+void PointerLog::QueueFrame(long frame, Platform::Input& input)
+{
+    while (_next < _entries.size() && _entries[_next].frame <= frame)
+    {
+        if (_entries[_next].frame == frame)
+            input.Queue(_entries[_next].kind, _entries[_next].point);
+        ++_next;
+    }
+}
+
+} // namespace QEL

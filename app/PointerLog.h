@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/Input.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace QEL
+{
+
+// A session's pointer events, one line each: the frame (from 1) at whose input step it was
+// applied, press|move|release, and the point in pixels. Queued back before the same frames of a
+// run with the same seed and size, it plays the session again exactly.
+class PointerLog
+{
+public:
+    struct Entry
+    {
+        long frame = 0;
+        Platform::Input::Kind kind = Platform::Input::Kind::Move;
+        Platform::Vec2 point;
+    };
+
+    // Writes to `path` as events come (flushed at each); false when the file cannot be made.
+    bool OpenForWriting(const std::string& path);
+    void Write(long frame, Platform::Input::Kind kind, Platform::Vec2 point);
+    // Reads a whole log; false with `error` set on a missing file or a malformed line.
+    bool Read(const std::string& path, std::string& error);
+    // Queues into `input` every read event of `frame`, in order.
+    void QueueFrame(long frame, Platform::Input& input);
+
+    PointerLog() = default;
+    PointerLog(const PointerLog&) = delete;
+    PointerLog& operator=(const PointerLog&) = delete;
+    ~PointerLog();
+
+private:
+    std::vector<Entry> _entries;
+    size_t _next = 0;
+    std::FILE* _out = nullptr;
+};
+
+} // namespace QEL

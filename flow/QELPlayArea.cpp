@@ -1,0 +1,200 @@
+#include "flow/QELPlayArea.h"
+
+#include "board/Boundary.h"
+#include "board/BoundaryType.h"
+#include "board/QELFloatingBlocks.h"
+#include "cards/Dimensions.h"
+#include "cards/QELIconButton.h"
+#include "cards/QELSentenceCard.h"
+#include "cards/QELSpawner.h"
+#include "media/CardImage.h"
+#include "media/QELAudioManager.h"
+#include "media/QELEffectsManger.h"
+#include "media/QELHelper.h"
+#include "model/QELFactory.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/graphics/Button.h"
+
+namespace QEL
+{
+
+using namespace Platform;
+
+void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn)
+{
+    _turn = turn;
+    _asked = false;
+    _firstTime = true;
+    _picker = false;
+    for (const Sentence& sentence : conv->dialogue)
+        for (const Phrase& ph : sentence.sentence)
+            if (ph.choices)
+                for (const Phrase& o : *ph.choices)
+                    _picker = _picker || o.type == "Conversation" || o.type == "Topic";
+    _conv = QELFactory::Factory().CreateConversation(std::move(conv));
+    CardImage::Instance().LoadImages(_conv->GetImages());
+    DrawSentence();
+}
+
+void QELPlayArea::SetupScreen(int screen)
+{
+    if (screen < 0 || screen > 2)
+        return;
+    auto show = [](QELIconButton* b, bool on) {
+        if (b != nullptr)
+            b->Object()->SetActive(on);
+    };
+    show(_backButton, screen != 0);
+    show(_settingsButton, screen == 0);
+    show(_refreshButton, screen != 2);
+}
+
+QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2 pos)
+{
+    QELIconButton* b = GetComponent<QELSpawner>()->SpawnIconbutton(Object());
+    b->SetIcon(icon);
+    b->SetPosition(pos);
+    b->Object()->SetName(name);
+    return b;
+}
+
+void QELPlayArea::DrawSentence()
+{
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->Punch();
+    // The bubbles belong to the sentence that was ready; a draw after back or refresh would
+    // otherwise leave them rising over the next screen.
+    if (QELEffectsManger* effects = QELEffectsManger::Instance())
+        effects->StopBubbles();
+    if (_conv == nullptr || _conv->IsFinished())
+        return;
+    const std::uint64_t draw = ++_draw;
+    auto* spawner = GetComponent<QELSpawner>();
+    spawner->Clear();
+    for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
+        spawner->SpawnBoundary(Object())->Draw(edge);
+
+    const Dimensions& dim = Dimensions::Of(GetEngine());
+    _refreshButton = SpawnButton("Icons/refresh", "Refresh Button", dim.GetRefreshButtonPosition());
+    _refreshButton->GetButton()->AddClickListener([this] {
+        if (_onRefresh)
+            _onRefresh(nullptr, Turn::Left);
+    });
+    _backButton = SpawnButton("Icons/back", "Back Button", dim.GetHomeButtonPosition());
+    _backButton->GetButton()->AddClickListener([this] {
+        if (_onBack)
+            _onBack(nullptr, Turn::Left);
+    });
+    _settingsButton = SpawnButton("Icons/settings", "Settings Button", dim.GetHomeButtonPosition());
+    _settingsButton->GetButton()->AddClickListener(
+        [] { QELHelper::Instance().SendMessageToRN(QELHelper::HomeMessage); });
+
+    auto* board = GetComponent<QELFloatingBlocks>();
+    _gameBoard = board;
+    _gameBoard->Init(_conv, _turn);
+    _gameBoard->SetOnTurnBegin([this, draw](Turn t) {
+        if (draw == _draw)
+            OnTurnBegin(t);
+    });
+    _gameBoard->SetOnTurnEnd([this, draw](Turn t) {
+        if (draw == _draw)
+            OnTurnEnd(t);
+    });
+    _gameBoard->Show(_turn);
+
+    // A question is a choice or multiple-choice phrase with a correct option.
+    _wrongOptions.clear();
+    _pressedWrong = nullptr;
+    for (const PhrasePtr& ph : _conv->GetCurrentSentence()->GetPhrases())
+    {
+        if (!ph->IsChoice() && !ph->IsMultipleChoice())
+            continue;
+        const std::vector<PhrasePtr> options = ph->GetChoices();
+        bool correct = false;
+        for (const PhrasePtr& o : options)
+            correct = correct || o->IsCorrectChoice();
+        if (!correct)
+            continue;
+        _asked = true;
+        for (const PhrasePtr& o : options)
+            if (!o->IsCorrectChoice())
+                _wrongOptions.push_back(o);
+    }
+
+    // A zero-length tween completes at the next tween update, after whatever fade the draw began.
+    Tween::Value(Object(), 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([] {
+        if (QELAudioManager* audio = QELAudioManager::Instance())
+            audio->MusicUnFade();
+    });
+}
+
+void QELPlayArea::Update()
+{
+    const Input& input = GetEngine().GetInput();
+    if (input.PointerWentDown() && !_wrongOptions.empty() && input.PressedObject() != nullptr)
+    {
+        auto* card = input.PressedObject()->GetComponentInParent<QELSentenceCard>();
+        auto* board = GetComponent<QELFloatingBlocks>();
+        PhrasePtr ph = card != nullptr && board != nullptr ? board->PhraseOf(card) : nullptr;
+        _pressedWrong = nullptr;
+        for (const PhrasePtr& o : _wrongOptions)
+            if (ph == o)
+                _pressedWrong = ph;
+    }
+    if (input.PointerWentUp() && _pressedWrong != nullptr)
+    {
+        // Hidden once the answer attached: a wrong card let go after that is no wrong answer.
+        PhrasePtr current = _conv != nullptr && _conv->GetCurrentSentence() != nullptr
+                                ? _conv->GetCurrentSentence()->GetCurrentPhrase()
+                                : nullptr;
+        bool open = false;
+        if (current != nullptr)
+            for (const PhrasePtr& o : current->GetChoices())
+                open = open || o == _pressedWrong;
+        if (open)
+            _firstTime = false;
+        _pressedWrong = nullptr;
+    }
+}
+
+void QELPlayArea::ChangeTurn(Turn, float)
+{
+    if (_conv == nullptr)
+        return;
+    auto sentence = _conv->GetCurrentSentence();
+    if (sentence == nullptr || !sentence->CanSwitchTurn())
+        return;
+    _conv->SwitchTurn(false);
+    _turn = _turn == Turn::Left ? Turn::Right : Turn::Left;
+}
+
+void QELPlayArea::OnTurnBegin(Turn t)
+{
+    ChangeTurn(t, 0.0f);
+}
+
+void QELPlayArea::OnTurnEnd(Turn)
+{
+    if (_conv == nullptr)
+        return;
+    if (_conv->IsFinished())
+    {
+        ++_draw;
+        GetComponent<QELSpawner>()->Clear();
+        _backButton = _settingsButton = _refreshButton = nullptr;
+        PhrasePtr selection = _conv->GetSelection();
+        _conv = nullptr;
+        if (!_picker)
+            ++_ended;
+        if (_onFinished)
+            _onFinished(selection, _turn);
+        return;
+    }
+    DrawSentence();
+    SetupScreen(2);
+}
+
+} // namespace QEL

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "flow/IQELPlayArea.h"
+#include "model/IQELConversation.h"
+#include "platform/core/Component.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace QEL
+{
+
+class IQELGameBoard;
+class QELIconButton;
+
+// The conversation screen: turns the manager's conversation into a run-time one, has its pictures
+// fetched and draws it sentence by sentence (walls, the three icon buttons, the board), moves it on
+// when the board sends a sentence and reports its end. Lives on the object that carries the
+// QELSpawner and the QELFloatingBlocks. Board events of an earlier draw are ignored, so that a back
+// or refresh while a sentence drives off cannot finish the conversation that replaced it.
+class QELPlayArea : public Platform::Component, public IQELPlayArea
+{
+public:
+    void LoadConversation(std::shared_ptr<Conversation> conv, Turn turn) override;
+    // 0: settings and refresh; 1: back and refresh; 2: back only; other numbers change nothing.
+    void SetupScreen(int screen) override;
+    void SetOnFinished(TurnEndHandler handler) override { _onFinished = std::move(handler); }
+    void SetOnRefresh(TurnEndHandler handler) override { _onRefresh = std::move(handler); }
+    void SetOnBack(TurnEndHandler handler) override { _onBack = std::move(handler); }
+    bool AskedAQuestion() const override { return _asked; }
+    bool AnsweredEveryQuestionFirstTime() const override { return _firstTime; }
+
+    Turn GetTurn() const { return _turn; }
+    // Conversations played to their end that were not pickers (whose options are topics or
+    // conversations), since the start.
+    int Ended() const { return _ended; }
+    // The conversation being played; null before the first one and once one has ended.
+    std::shared_ptr<IQELConversation> GetConversation() const { return _conv; }
+    QELIconButton* BackButton() const { return _backButton; }
+    QELIconButton* SettingsButton() const { return _settingsButton; }
+    QELIconButton* RefreshButton() const { return _refreshButton; }
+
+protected:
+    // Watches the pointer for a wrong option's card pressed and let go before the answer.
+    void Update() override;
+
+private:
+    void DrawSentence();
+    // Neither argument is used: the conversation decides what follows.
+    void ChangeTurn(Turn t, float delay);
+    void OnTurnBegin(Turn t);
+    void OnTurnEnd(Turn t);
+    QELIconButton* SpawnButton(const char* icon, const char* name, Platform::Vec2 pos);
+
+    Turn _turn = Turn::Left;
+    std::shared_ptr<IQELConversation> _conv;
+    IQELGameBoard* _gameBoard = nullptr; // a component of the own object
+    TurnEndHandler _onFinished;
+    TurnEndHandler _onRefresh;
+    TurnEndHandler _onBack;
+    QELIconButton* _backButton = nullptr; // the latest draw's, owned by the spawner
+    QELIconButton* _settingsButton = nullptr;
+    QELIconButton* _refreshButton = nullptr;
+    std::vector<PhrasePtr> _wrongOptions; // of the sentence's questions, until the answer attaches
+    PhrasePtr _pressedWrong;              // the wrong option under the current press
+    bool _picker = false;                 // the conversation being played is a picker
+    int _ended = 0;
+    bool _asked = false; // since the last LoadConversation
+    bool _firstTime = true;
+    std::uint64_t _draw = 0; // counts draws and ends: a board event of an older one is stale
+};
+
+} // namespace QEL

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The shell played end to end as a user runs it: a separate headless process on a copy of the demo
+// (pictures cached), driven through the pointer only, its host messages read back from the file.
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class GameEndToEnd : public ::testing::Test
+{
+protected:
+    GameEndToEnd()
+    {
+        dir = fs::temp_directory_path() /
+              ("qel-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        for (const char* part : {"content", "images"})
+            fs::copy(fs::path(QEL_SOURCE_DIR) / "demo" / part, dir / "data" / part,
+                     fs::copy_options::recursive);
+    }
+    ~GameEndToEnd() override { fs::remove_all(dir); }
+
+    // The exit status of qel with `args` after the data folder and --headless.
+    int Qel(const std::string& args) const
+    {
+        const std::string command = std::string(QEL_BINARY) + " --headless --data " +
+                                    (dir / "data").string() + " " + args + " >" + (dir / "log.txt").string() +
+                                    " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> Lines(const std::string& file) const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(dir / file);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static bool Starts(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+    fs::path dir;
+};
+
+TEST_F(GameEndToEnd, AutoplayPlaysConversationsAndARecordingReplaysToTheSameMessages)
+{
+    const std::string messages = (dir / "m1.txt").string();
+    ASSERT_EQ(Qel("--autoplay 2 --seconds 900 --seed 5 --messages " + messages + " --record " +
+                  (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> played = Lines("m1.txt");
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front(), R"({"Action": "Start"})");
+    int logged = 0;
+    for (const std::string& m : played)
+        logged += Starts(m, R"({"Action": "LogContent")") ? 1 : 0;
+    // Two conversations, each reached through a topic picker: at least a topic and a conversation each.
+    EXPECT_GE(logged, 4);
+
+    const std::vector<std::string> rec = Lines("rec.txt");
+    ASSERT_FALSE(rec.empty());
+    const long lastFrame = std::stol(rec.back().substr(0, rec.back().find(' ')));
+    ASSERT_EQ(Qel("--frames " + std::to_string(lastFrame + 300) + " --seed 5 --messages " +
+                  (dir / "m2.txt").string() + " --replay " + (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> replayed = Lines("m2.txt");
+    ASSERT_GE(replayed.size(), played.size());
+    EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + static_cast<long>(played.size())),
+              played);
+}
+
+TEST_F(GameEndToEnd, AConversationNamedOnTheCommandLineIsPlayedAndAnUnknownNameEndsWithStatusTwo)
+{
+    ASSERT_EQ(Qel("--conversation \"Fruit 1\" --autoplay 1 --seconds 300 --seed 2 --messages " +
+                  (dir / "m.txt").string()),
+              0);
+    const std::vector<std::string> played = Lines("m.txt");
+    ASSERT_GE(played.size(), 2u);
+    EXPECT_EQ(played[0], R"({"Action": "Start"})");
+    bool fruit = false;
+    for (const std::string& m : played)
+        fruit = fruit || m == R"({"Action": "LogContent", "Value": "Fruit 1"})";
+    EXPECT_TRUE(fruit);
+
+    EXPECT_EQ(Qel("--conversation \"No such\" --seconds 5"), 2);
+    const std::vector<std::string> log = Lines("log.txt");
+    bool said = false;
+    for (const std::string& l : log)
+        said = said || l.find("no conversation named \"No such\"") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
+TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
+{
+    EXPECT_EQ(Qel("--autoplay 20 --seconds 5000 --seed 7"), 0);
+}
+
+} // namespace
