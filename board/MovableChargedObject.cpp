@@ -159,13 +159,25 @@ void MovableChargedObject::OnDragDone()
     auto* draggable = GetComponent<Draggable>();
     const bool tap = draggable != nullptr && draggable->LastReleaseWasTap() &&
                      GetEngine().GetService<QELSettings>().Get().tapToPlace;
-    if (tap && _attractCO != nullptr && _onAttached)
+    if (tap)
+    {
+        Place();
+        return;
+    }
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->Oops();
+}
+
+void MovableChargedObject::Place()
+{
+    if (attached || !_armed || _gliding)
+        return;
+    if (_attractCO != nullptr && _onAttached)
     {
         GlideToTarget();
         return;
     }
-    if (tap)
-        Wiggle();
+    Wiggle();
     if (QELAudioManager* audio = QELAudioManager::Instance())
         audio->Oops();
 }

@@ -54,6 +54,10 @@ public:
     // The sum of the forces the latest ApplyForce added to the body.
     Platform::Vec2 LastForce() const { return _lastForce; }
     bool IsAttached() const { return attached; }
+    // What a tap does with tapToPlace, and a key on the focused card: glides the card onto its
+    // target and attaches it as a drag would, or without a target wiggles it and says Oops. Nothing
+    // for a card already attached, gliding or out of play.
+    void Place();
     // A hidden card takes no part in play: no target, no dragging, no cue at a release.
     void Disarm();
 

@@ -252,13 +252,27 @@ void QELGameBoardHelper::Update()
         mouseMove = {at.x - mousePos.x, at.y - mousePos.y, 0};
         dragTime = now - dragTime;
         if (IsTapToSend(at))
-        {
-            // A swipe of the whole screen away from the speaker: what a tap on the way out means.
-            const auto w = static_cast<float>(GetEngine().GetService<Screen>().Width());
-            mouseMove = {_turn == Turn::Left ? w : -w, 0, 0};
-        }
+            mouseMove = SwipeAway();
         OnSwipe(mouseMove, dragTime, text);
     }
+}
+
+Vec3 QELGameBoardHelper::SwipeAway() const
+{
+    // A swipe of the whole screen away from the speaker: what a tap or a key on the way out means.
+    const auto w = static_cast<float>(GetEngine().GetService<Screen>().Width());
+    return {_turn == Turn::Left ? w : -w, 0, 0};
+}
+
+void QELGameBoardHelper::Send()
+{
+    if (!_ready)
+        return;
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    _swiping = false; // a press under way is not a swipe as well
+    mouseMove = SwipeAway();
+    dragTime = 0.0f;
+    OnSwipe(mouseMove, dragTime, sentence ? sentence->GetSentenceText() : "");
 }
 
 bool QELGameBoardHelper::IsTapToSend(Vec2 release) const

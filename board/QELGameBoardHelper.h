@@ -34,6 +34,9 @@ public:
     bool IsReady() const { return _ready; }
     // The side the sentence is shown for.
     Turn ShownTurn() const { return _turn; }
+    // While ready: sends the sentence as a swipe away from the speaker would (a key's way to send).
+    void Send();
+    IQELTurnIndicator* GetTurnIndicator() const { return _turnIndicator; }
     const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
     // The phrase or option `card` was made for, or null.
     PhrasePtr PhraseOf(const IQELCard* card) const
@@ -85,6 +88,7 @@ private:
     void ChangeAttraction();
     // A quick tap, pressed on the speaking figure or the swipe hint, with tapToSend on.
     bool IsTapToSend(Platform::Vec2 release) const;
+    Platform::Vec3 SwipeAway() const; // pixels
     bool Covers(const Platform::SceneObject* o, Platform::Vec2 screenPoint) const;
     std::vector<Platform::SceneObject*> GetAttractedObjects();
     void RaiseSentenceDone();

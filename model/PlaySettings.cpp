@@ -82,15 +82,15 @@ Member Flag(const char* name, bool& field)
             field ? "true" : "false"};
 }
 
-Member Seconds(const char* name, float& field, double max)
+Member Seconds(const char* name, float& field, double max, double min = 0.0)
 {
     return {name,
-            [&field, max](const element& e) -> std::optional<std::string> {
+            [&field, max, min](const element& e) -> std::optional<std::string> {
                 const std::optional<double> d = NumberOf(e);
                 if (!d)
                     return "expected a number of seconds, got " + KindOf(e);
-                if (!(*d >= 0.0 && *d <= max))
-                    return "expected seconds from 0 to " + Shown(max) + ", got " + Shown(*d);
+                if (!(*d >= min && *d <= max))
+                    return "expected seconds from " + Shown(min) + " to " + Shown(max) + ", got " + Shown(*d);
                 field = static_cast<float>(*d);
                 return std::nullopt;
             },
@@ -165,6 +165,8 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Flag("releaseActivates", s.releaseActivates),
         Flag("largeTargets", s.largeTargets),
         Flag("speakOnAttach", s.speakOnAttach),
+        Flag("scan", s.scan),
+        Seconds("scanInterval", s.scanInterval, 30.0, 0.5),
         Word("voice", s.voice),
         Whole("rate", s.rate, 80, 450),
         Whole("pitch", s.pitch, 0, 99),

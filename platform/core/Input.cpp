@@ -3,6 +3,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
+
 namespace Platform
 {
 
@@ -19,6 +21,17 @@ void Input::QueueMove(Vec2 screenPoint)
 void Input::QueueRelease(Vec2 screenPoint)
 {
     _queue.push_back({Kind::Release, screenPoint});
+}
+
+void Input::QueueKey(Key key)
+{
+    const std::lock_guard<std::mutex> lock(_keyMutex);
+    _keyQueue.push_back(key);
+}
+
+bool Input::KeyWentDown(Key key) const
+{
+    return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
 }
 
 void Input::Forget(const SceneObject* object)
@@ -39,6 +52,11 @@ void Input::ApplyEvents(Scene& scene, double now)
 {
     _wentDown = false;
     _wentUp = false;
+    {
+        const std::lock_guard<std::mutex> lock(_keyMutex);
+        _keysDown.swap(_keyQueue);
+        _keyQueue.clear();
+    }
     if (!_filter.releaseActivates && HoldDone(now))
     {
         _holding = false;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/core/Key.h"
 #include "platform/core/Vec2.h"
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace Platform
@@ -24,6 +26,9 @@ class SceneObject;
 // ignored with its release. A press that is held back or ignored is never seen at all. With
 // `releaseActivates` a press waits for its release and both count there, at the release's point, in
 // one frame: what a touch does is decided where it leaves the screen.
+//
+// Keys are queued from any thread (the shell's event pump, a host that sends a key or a switch
+// press) and seen in the next input step: each queued press went down for that one frame.
 class Input
 {
 public:
@@ -58,6 +63,12 @@ public:
     void Queue(Kind kind, Vec2 screenPoint) { _queue.push_back({kind, screenPoint}); }
     void SetRecorder(Recorder recorder) { _recorder = std::move(recorder); }
 
+    // Safe from any thread.
+    void QueueKey(Key key);
+    bool KeyWentDown(Key key) const;
+    // This frame's key presses, in the order queued.
+    const std::vector<Key>& KeysDown() const { return _keysDown; }
+
     // The frame loop's input step; `now` in seconds of game time, for the touch filter.
     void ApplyEvents(Scene& scene, double now = 0.0);
     // The scene calls this for an object it is about to free.
@@ -86,6 +97,9 @@ private:
     bool _held = false;
     SceneObject* _pressed = nullptr;
     Recorder _recorder;
+    std::mutex _keyMutex;
+    std::vector<Key> _keyQueue; // guarded by _keyMutex
+    std::vector<Key> _keysDown;
 };
 
 } // namespace Platform

@@ -17,7 +17,7 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
         "\xEF\xBB\xBF"
         R"({"tapToPlace":false,"tapToSend":false,"hintDelay":0,"holdTime":0.5,"ignoreRepeat":1,
             "largeTargets":true,"releaseActivates":true,"speakOnAttach":false,"voice":"de","rate":120,"pitch":70,
-            "scan":true,"speakOnAttach":null})",
+            "scan":true,"scanInterval":1.5,"unknown":1,"speakOnAttach":null})",
         &problems);
     EXPECT_TRUE(problems.empty()) << problems.front().what();
     EXPECT_FALSE(s.tapToPlace);
@@ -27,6 +27,8 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     EXPECT_EQ(s.ignoreRepeat, 1.0f);
     EXPECT_TRUE(s.largeTargets);
     EXPECT_TRUE(s.releaseActivates);
+    EXPECT_TRUE(s.scan);
+    EXPECT_EQ(s.scanInterval, 1.5f);
     EXPECT_FALSE(s.speakOnAttach);
     EXPECT_EQ(s.voice, "de");
     EXPECT_EQ(s.rate, 120);
@@ -48,6 +50,8 @@ TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)
          "settings.json: holdTime: expected seconds from 0 to 10, got -1; the default 0 is used"},
         {R"({"hintDelay":[5]})", "hintDelay",
          "settings.json: hintDelay: expected a number of seconds, got a list; the default 5 is used"},
+        {R"({"scanInterval":0.1})", "scanInterval",
+         "settings.json: scanInterval: expected seconds from 0.5 to 30, got 0.1; the default 2 is used"},
         {R"({"rate":1.5})", "rate",
          "settings.json: rate: expected an integer, got a number; the default 175 is used"},
         {R"({"pitch":100})", "pitch",
@@ -67,6 +71,7 @@ TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)
         EXPECT_EQ(s.tapToPlace, defaults.tapToPlace);
         EXPECT_EQ(s.holdTime, defaults.holdTime);
         EXPECT_EQ(s.hintDelay, defaults.hintDelay);
+        EXPECT_EQ(s.scanInterval, defaults.scanInterval);
         EXPECT_EQ(s.rate, defaults.rate);
         EXPECT_EQ(s.pitch, defaults.pitch);
         EXPECT_EQ(s.voice, defaults.voice);

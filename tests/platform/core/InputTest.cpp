@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Platform;
@@ -180,4 +181,22 @@ TEST_F(InputFixture, WhenReleaseActivatesTheTouchCountsWhereItIsReleased)
     EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
     EXPECT_TRUE(driver.GetInput().PointerWentDown());
     EXPECT_TRUE(driver.GetInput().PointerWentUp());
+}
+
+TEST(InputKeysTest, KeysQueuedFromAnotherThreadCountForTheNextFrameOnlyInTheirOrder)
+{
+    HeadlessDriver driver;
+    std::thread host([&driver] {
+        driver.GetInput().QueueKey(Key::Tab);
+        driver.GetInput().QueueKey(Key::Enter);
+        driver.GetInput().QueueKey(Key::Tab);
+    });
+    host.join();
+    EXPECT_TRUE(driver.GetInput().KeysDown().empty()) << "nothing before the input step";
+    driver.StepFrame();
+    EXPECT_EQ(driver.GetInput().KeysDown(), (std::vector<Key>{Key::Tab, Key::Enter, Key::Tab}));
+    EXPECT_TRUE(driver.GetInput().KeyWentDown(Key::Enter));
+    EXPECT_FALSE(driver.GetInput().KeyWentDown(Key::Space));
+    driver.StepFrame();
+    EXPECT_TRUE(driver.GetInput().KeysDown().empty());
 }
