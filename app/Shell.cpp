@@ -9,6 +9,7 @@
 #include "app/Showcase.h"
 #include "app/TurnPreview.h"
 #include "board/QELFloatingBlocks.h"
+#include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
@@ -186,6 +187,10 @@ int Shell::Run()
             player.scratch = game->Scratch();
             player.board = game->PlayArea()->GetComponent<QELFloatingBlocks>();
             player.seed = _options.seed.value_or(1);
+            player.focus = game->Focus();
+            player.method = Autoplayer::ParseMethod(_options.autoplayInput);
+            if (player.method == Autoplayer::Method::Scan)
+                game->Focus()->alwaysScan = true;
         }
     }
     else if (_options.scene == "cards")
@@ -288,6 +293,10 @@ int Shell::Run()
             renderer->Present();
         running = running && !last;
     }
+    if (game != nullptr && _options.autoplay)
+        std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
+                     _options.autoplayInput.c_str(), game->Ended(), *_options.autoplay,
+                     engine.GetClock().Time());
     CardImage::Instance().SetWaitHook(nullptr);
     engine.GetInput().SetRecorder(nullptr);
     Platform::AudioDevice::Get().Close();

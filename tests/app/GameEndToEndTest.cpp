@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,68 @@ TEST_F(GameEndToEnd, AConversationNamedOnTheCommandLineIsPlayedAndAnUnknownNameE
     bool said = false;
     for (const std::string& l : log)
         said = said || l.find("no conversation named \"No such\"") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// Every way of playing, five demo conversations each, to their ends and their rewards: the shell's
+// summary says all five ended, and the host heard the start, the conversations taken and the speech.
+// The recorded pointer shows the way: drags move, taps never do, keys and the switch leave it alone.
+struct Way
+{
+    const char* method;
+    bool pointer; // any pointer event at all
+    bool moves;   // the pointer moves while pressed
+};
+
+class EveryInput : public GameEndToEnd, public ::testing::WithParamInterface<Way>
+{
+};
+
+TEST_P(EveryInput, PlaysFiveConversationsEndToEnd)
+{
+    const Way way = GetParam();
+    const std::string method = way.method;
+    ASSERT_EQ(Qel("--autoplay 5 --autoplay-input " + method + " --seconds 3000 --seed 3 --messages " +
+                  (dir / "m.txt").string() + " --record " + (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> log = Lines("log.txt");
+    const std::string summary = "qel: autoplay (" + method + "): 5 of 5 conversations ended";
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [&](const std::string& l) { return Starts(l, summary); }),
+              log.end())
+        << summary;
+    const std::vector<std::string> played = Lines("m.txt");
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front(), R"({"Action": "Start"})");
+    int logged = 0;
+    int spoken = 0;
+    for (const std::string& m : played)
+    {
+        logged += Starts(m, R"({"Action": "LogContent")") ? 1 : 0;
+        spoken += Starts(m, R"({"Action": "Speak")") ? 1 : 0;
+    }
+    EXPECT_GE(logged, 10) << "five conversations, each reached through at least one topic";
+    EXPECT_GE(spoken, 10);
+
+    const std::vector<std::string> pointer = Lines("rec.txt");
+    const bool moves = std::any_of(pointer.begin(), pointer.end(), [](const std::string& l) {
+        return l.find(" move ") != std::string::npos;
+    });
+    EXPECT_EQ(!pointer.empty(), way.pointer);
+    EXPECT_EQ(moves, way.moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, EveryInput,
+                         ::testing::Values(Way{"drag", true, true}, Way{"tap", true, false},
+                                           Way{"keys", false, false}, Way{"scan", false, false}),
+                         [](const ::testing::TestParamInfo<Way>& p) { return std::string(p.param.method); });
+
+TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
+{
+    EXPECT_NE(Qel("--autoplay 1 --autoplay-input feet"), 0);
+    const std::vector<std::string> log = Lines("log.txt");
+    bool said = false;
+    for (const std::string& l : log)
+        said = said || l.find("--autoplay-input") != std::string::npos;
     EXPECT_TRUE(said);
 }
 
