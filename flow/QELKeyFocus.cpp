@@ -15,6 +15,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Button.h"
+#include "platform/host/HostBridge.h"
 
 #include <algorithm>
 
@@ -66,6 +67,17 @@ std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
         }
     }
     return targets;
+}
+
+void QELKeyFocus::Awake()
+{
+    HostBridge::SetKeyInput(&GetEngine().GetInput());
+}
+
+void QELKeyFocus::OnDestroy()
+{
+    if (HostBridge::KeyInput() == &GetEngine().GetInput())
+        HostBridge::SetKeyInput(nullptr);
 }
 
 bool QELKeyFocus::Scanning() const

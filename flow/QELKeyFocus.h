@@ -65,6 +65,9 @@ public:
     bool alwaysScan = false;                        // scan whatever the settings say
 
 protected:
+    // The host's key and switch presses (HostBridge::PressKey) go to this game's input meanwhile.
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:

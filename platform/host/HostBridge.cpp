@@ -1,5 +1,6 @@
 #include "platform/host/HostBridge.h"
 
+#include "platform/core/Input.h"
 #include "platform/host/JavaHost.h"
 
 #include <atomic>
@@ -18,6 +19,8 @@ HostBridge::DesktopHost& Desktop()
 
 // Set once the VM is known (JNI_OnLoad may run on another thread than the game's).
 std::atomic<JavaHost*> g_javaHost = nullptr;
+
+std::atomic<Input*> g_keyInput = nullptr;
 
 JavaHost& Java()
 {
@@ -51,6 +54,43 @@ void HostBridge::Check(const std::string& qualifiedClass, const std::string& met
 {
     if (IsAndroid() || g_javaHost.load() != nullptr)
         Java().Resolve(qualifiedClass, method);
+}
+
+bool HostBridge::PressKey(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, Key> names[] = {
+        {"Tab", Key::Tab},     {"BackTab", Key::BackTab}, {"Left", Key::Left},
+        {"Right", Key::Right}, {"Up", Key::Up},           {"Down", Key::Down},
+        {"Enter", Key::Enter}, {"Space", Key::Space},     {"Switch", Key::Space},
+    };
+    Input* input = g_keyInput.load();
+    if (input == nullptr)
+        return false;
+    for (const auto& [n, key] : names)
+    {
+        if (n == name)
+        {
+            input->QueueKey(key);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HostBridge::SetKeyInput(Input* input)
+{
+    g_keyInput.store(input);
+}
+
+Input* HostBridge::KeyInput()
+{
+    return g_keyInput.load();
+}
+
+void HostBridge::BindKeys(const std::string& qualifiedClass, const std::string& method)
+{
+    if (IsAndroid() || g_javaHost.load() != nullptr)
+        Java().BindKeyMethod(qualifiedClass, method);
 }
 
 void HostBridge::SetJavaHost(JavaHost* host)

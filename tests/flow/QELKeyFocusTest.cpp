@@ -219,12 +219,14 @@ TEST_F(KeyPlayTest, TheFocusCyclesOverCardsAndButtonsBothWaysAndEnterTakesAButto
     }
     EXPECT_TRUE(focus->RingShown());
 
-    // Enter on the settings button is its click, though the picker's sentence is not ready.
+    // Enter on the settings button is its click, though the picker's sentence is not ready; here it
+    // comes from the host, as a host app's own switch would send it.
     driver.PressKey(Key::BackTab);
     driver.PressKey(Key::BackTab);
     ASSERT_EQ(focus->Focused(), parts.playArea->SettingsButton()->_icon);
     messages.clear();
-    driver.PressKey(Key::Enter);
+    ASSERT_TRUE(HostBridge::PressKey("Enter"));
+    driver.StepFrame();
     EXPECT_EQ(messages, (std::vector<std::string>{QELHelper::HomeMessage}));
 }
 
