@@ -189,9 +189,10 @@ int Shell::Run()
             player.seed = _options.seed.value_or(1);
             player.focus = game->Focus();
             player.method = Autoplayer::ParseMethod(_options.autoplayInput);
-            if (player.method == Autoplayer::Method::Scan)
-                game->Focus()->alwaysScan = true;
         }
+        // Also for the replay of a scanning session, which needs the same scan to land its presses.
+        if (_options.autoplayInput == "scan")
+            game->Focus()->alwaysScan = true;
     }
     else if (_options.scene == "cards")
         CardsPreview::Build(engine.GetScene(), _options.dataDir);
@@ -237,6 +238,8 @@ int Shell::Run()
         engine.GetInput().SetRecorder([&recording, &frames](Platform::Input::Kind kind, Platform::Vec2 at) {
             recording.Write(frames + 1, kind, at);
         });
+        engine.GetInput().SetKeyRecorder(
+            [&recording, &frames](Platform::Key key) { recording.WriteKey(frames + 1, key); });
     }
     PointerLog replay;
     if (!_options.replayFile.empty())
@@ -299,6 +302,7 @@ int Shell::Run()
                      engine.GetClock().Time());
     CardImage::Instance().SetWaitHook(nullptr);
     engine.GetInput().SetRecorder(nullptr);
+    engine.GetInput().SetKeyRecorder(nullptr);
     Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
 }

@@ -57,6 +57,9 @@ void Input::ApplyEvents(Scene& scene, double now)
         _keysDown.swap(_keyQueue);
         _keyQueue.clear();
     }
+    if (_keyRecorder)
+        for (Key key : _keysDown)
+            _keyRecorder(key);
     if (!_filter.releaseActivates && HoldDone(now))
     {
         _holding = false;

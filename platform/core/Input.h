@@ -65,6 +65,8 @@ public:
 
     // Safe from any thread.
     void QueueKey(Key key);
+    // Told of every key press as the input step takes it (for recording a session); empty: none.
+    void SetKeyRecorder(std::function<void(Key)> recorder) { _keyRecorder = std::move(recorder); }
     bool KeyWentDown(Key key) const;
     // This frame's key presses, in the order queued.
     const std::vector<Key>& KeysDown() const { return _keysDown; }
@@ -97,6 +99,7 @@ private:
     bool _held = false;
     SceneObject* _pressed = nullptr;
     Recorder _recorder;
+    std::function<void(Key)> _keyRecorder;
     std::mutex _keyMutex;
     std::vector<Key> _keyQueue; // guarded by _keyMutex
     std::vector<Key> _keysDown;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace Platform
 {
 
@@ -16,5 +19,10 @@ enum class Key
     Enter,
     Space,
 };
+
+// The names of the keys in logs and from the host: "Tab", "BackTab", "Left", "Right", "Up", "Down",
+// "Enter", "Space".
+std::string_view KeyName(Key key);
+std::optional<Key> KeyNamed(std::string_view name);
 
 } // namespace Platform

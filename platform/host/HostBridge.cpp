@@ -4,6 +4,7 @@
 #include "platform/host/JavaHost.h"
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 namespace Platform
@@ -58,23 +59,12 @@ void HostBridge::Check(const std::string& qualifiedClass, const std::string& met
 
 bool HostBridge::PressKey(std::string_view name)
 {
-    static constexpr std::pair<std::string_view, Key> names[] = {
-        {"Tab", Key::Tab},     {"BackTab", Key::BackTab}, {"Left", Key::Left},
-        {"Right", Key::Right}, {"Up", Key::Up},           {"Down", Key::Down},
-        {"Enter", Key::Enter}, {"Space", Key::Space},     {"Switch", Key::Space},
-    };
     Input* input = g_keyInput.load();
-    if (input == nullptr)
+    const std::optional<Key> key = name == "Switch" ? Key::Space : KeyNamed(name);
+    if (input == nullptr || !key)
         return false;
-    for (const auto& [n, key] : names)
-    {
-        if (n == name)
-        {
-            input->QueueKey(key);
-            return true;
-        }
-    }
-    return false;
+    input->QueueKey(*key);
+    return true;
 }
 
 void HostBridge::SetKeyInput(Input* input)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,12 +102,15 @@ TEST_F(GameEndToEnd, AConversationNamedOnTheCommandLineIsPlayedAndAnUnknownNameE
 
 // Every way of playing, five demo conversations each, to their ends and their rewards: the shell's
 // summary says all five ended, and the host heard the start, the conversations taken and the speech.
-// The recorded pointer shows the way: drags move, taps never do, keys and the switch leave it alone.
+// The recording shows the way: drags move, taps never do, keys and the switch leave the pointer alone;
+// and it replays the session exactly.
 struct Way
 {
     const char* method;
     bool pointer; // any pointer event at all
     bool moves;   // the pointer moves while pressed
+
+    friend void PrintTo(const Way& w, std::ostream* os) { *os << w.method; }
 };
 
 class EveryInput : public GameEndToEnd, public ::testing::WithParamInterface<Way>
@@ -138,12 +142,25 @@ TEST_P(EveryInput, PlaysFiveConversationsEndToEnd)
     EXPECT_GE(logged, 10) << "five conversations, each reached through at least one topic";
     EXPECT_GE(spoken, 10);
 
-    const std::vector<std::string> pointer = Lines("rec.txt");
-    const bool moves = std::any_of(pointer.begin(), pointer.end(), [](const std::string& l) {
-        return l.find(" move ") != std::string::npos;
-    });
-    EXPECT_EQ(!pointer.empty(), way.pointer);
-    EXPECT_EQ(moves, way.moves);
+    const std::vector<std::string> rec = Lines("rec.txt");
+    auto any = [&rec](const char* kind) {
+        return std::any_of(rec.begin(), rec.end(),
+                           [kind](const std::string& l) { return l.find(kind) != std::string::npos; });
+    };
+    EXPECT_EQ(any(" press "), way.pointer);
+    EXPECT_EQ(any(" move "), way.moves);
+    EXPECT_EQ(any(" key "), !way.pointer);
+
+    // The recording, keys and all, replays the session to the same messages.
+    ASSERT_FALSE(rec.empty());
+    const long lastFrame = std::stol(rec.back().substr(0, rec.back().find(' ')));
+    ASSERT_EQ(Qel("--frames " + std::to_string(lastFrame + 300) + " --seed 3 --autoplay-input " + method +
+                  " --messages " + (dir / "m2.txt").string() + " --replay " + (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> replayed = Lines("m2.txt");
+    ASSERT_GE(replayed.size(), played.size());
+    EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + static_cast<long>(played.size())),
+              played);
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, EveryInput,
