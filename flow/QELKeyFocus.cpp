@@ -189,19 +189,30 @@ void QELKeyFocus::Take(const Target& target)
 
 void QELKeyFocus::PlaceRing(const SceneObject* around)
 {
-    // The target's drawn rectangle on the screen, from its four corners (it may be scaled).
+    // The target's drawn rectangle on the screen with those of its shown children (a card's caption
+    // and connector), from their four corners each (they may be scaled).
     const Camera& camera = GetEngine().GetService<Camera>();
-    const Vec2 half = around->Size() * 0.5f;
     Vec2 lo{1e9f, 1e9f};
     Vec2 hi{-1e9f, -1e9f};
-    for (const Vec2 corner :
-         {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{-half.x, half.y}, Vec2{half.x, half.y}})
-    {
-        const Vec3 w = around->TransformPoint({corner.x, corner.y, 0});
-        const Vec2 s = camera.WorldToScreen(Vec2{w.x, w.y});
-        lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
-        hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
-    }
+    auto cover = [&](const SceneObject* o) {
+        const Vec2 half = o->Size() * 0.5f;
+        if (half.x <= 0.0f || half.y <= 0.0f)
+            return;
+        for (const Vec2 c :
+             {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{-half.x, half.y}, Vec2{half.x, half.y}})
+        {
+            const Vec3 w = o->TransformPoint({c.x, c.y, 0});
+            const Vec2 s = camera.WorldToScreen(Vec2{w.x, w.y});
+            lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+            hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+        }
+    };
+    cover(around);
+    for (const SceneObject* child : around->Children())
+        if (child->ActiveSelf())
+            cover(child);
+    if (lo.x > hi.x)
+        return;
     const Vec3 centre = camera.ScreenToWorld((lo + hi) * 0.5f);
     Object()->SetPosition({centre.x, centre.y, Object()->Position().z});
     const float w = hi.x - lo.x + 2.0f * _margin;

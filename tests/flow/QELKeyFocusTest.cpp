@@ -99,13 +99,21 @@ protected:
             n += m.rfind(R"({"Action": "LogContent")", 0) == 0 ? 1 : 0;
         return n;
     }
-    // The ring's centre on the screen and the focused object's, in pixels.
-    Vec2 RingCentre()
+    // The ring's four bars lie just outside the focused object's drawn rectangle, one on each side.
+    void ExpectRingAround(const SceneObject* o)
     {
-        const Vec3 p = focus->Object()->Position();
-        return driver.ScreenPointOf(p);
+        const Vec2 half = o->Size() * 0.5f;
+        const Vec2 lo = driver.ScreenPointOf(o->TransformPoint({-half.x, -half.y, 0}));
+        const Vec2 hi = driver.ScreenPointOf(o->TransformPoint({half.x, half.y, 0}));
+        auto at = [this](int bar) {
+            return driver.ScreenPointOf(focus->_edges[static_cast<size_t>(bar)]->Position());
+        };
+        EXPECT_GT(at(0).y, hi.y);
+        EXPECT_LT(at(1).y, lo.y);
+        EXPECT_LT(at(2).x, lo.x);
+        EXPECT_GT(at(3).x, hi.x);
+        EXPECT_LT(at(3).x - at(2).x, 1.5f * (hi.x - lo.x) + 60.0f) << "close around it, not the screen";
     }
-    Vec2 FocusedCentre() { return driver.ScreenPointOf(focus->Focused()->Position()); }
 
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("qel-key-play-" + std::to_string(::getpid()));
@@ -163,12 +171,7 @@ TEST_P(WholeConversation, IsPlayedWithKeysAlone)
             const bool keyed = takes > 0 || focus->Targets().front().object != wanted;
             ASSERT_EQ(focus->RingShown(), keyed);
             if (keyed)
-            {
-                const Vec2 ring = RingCentre();
-                const Vec2 at = FocusedCentre();
-                EXPECT_NEAR(ring.x, at.x, 2.0f);
-                EXPECT_NEAR(ring.y, at.y, 2.0f);
-            }
+                ExpectRingAround(focus->Focused());
             driver.PressKey(Key::Enter);
         }
         ++takes;
