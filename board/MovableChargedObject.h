@@ -54,6 +54,8 @@ public:
     // The sum of the forces the latest ApplyForce added to the body.
     Platform::Vec2 LastForce() const { return _lastForce; }
     bool IsAttached() const { return attached; }
+    // On its way to the target after a tap or a key.
+    bool IsGliding() const { return _gliding; }
     // What a tap does with tapToPlace, and a key on the focused card: glides the card onto its
     // target and attaches it as a drag would, or without a target wiggles it and says Oops. Nothing
     // for a card already attached, gliding or out of play.

@@ -46,7 +46,8 @@ std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
                 !card->GetCard()->Object()->ActiveInHierarchy())
                 continue;
             auto* mover = card->Object()->GetComponent<MovableChargedObject>();
-            if (mover == nullptr || mover->AttractCO() == nullptr || mover->IsAttached())
+            if (mover == nullptr || mover->AttractCO() == nullptr || mover->IsAttached() ||
+                mover->IsGliding())
                 continue;
             targets.push_back({Kind::Card, card->GetCard()->Object(), mover, nullptr});
         }
@@ -96,11 +97,14 @@ void QELKeyFocus::Update()
     auto at = [&targets](const SceneObject* o) {
         return std::find_if(targets.begin(), targets.end(), [o](const Target& t) { return t.object == o; });
     };
-    // A target that went (a card placed, the cover off, a screen changed) hands the focus to the
-    // first one, where a scan starts again too.
-    if (at(_focused) == targets.end())
+    // Until the first move, and again after a take, the focus stays on the first target while the
+    // targets change (a placed card gliding off, the next slot's cards coming, a new screen), so that
+    // a scan starts at the beginning of what is there to take. A focused target that went otherwise
+    // hands the focus to the first one too. The new focus gets a whole scan interval.
+    SceneObject* first = targets.empty() ? nullptr : targets.front().object;
+    if ((_followFirst || at(_focused) == targets.end()) && _focused != first)
     {
-        _focused = targets.empty() ? nullptr : targets.front().object;
+        _focused = first;
         _scanTime = 0.0f;
     }
 
@@ -125,6 +129,8 @@ void QELKeyFocus::Update()
                 (at(_focused) == targets.end() || at(_focused)->kind != Target::Kind::Button))
             {
                 _board->Send();
+                _followFirst = true;
+                _scanTime = 0.0f;
                 break;
             }
             [[fallthrough]];
@@ -154,6 +160,7 @@ void QELKeyFocus::Update()
 void QELKeyFocus::Move(const std::vector<Target>& targets, int step)
 {
     _scanTime = 0.0f;
+    _followFirst = false;
     if (targets.empty())
         return;
     const auto n = static_cast<int>(targets.size());
@@ -168,6 +175,7 @@ void QELKeyFocus::Take(const Target& target)
 {
     // After a take the scan starts again from the first target that is left.
     _scanTime = 0.0f;
+    _followFirst = true;
     switch (target.kind)
     {
     case Target::Kind::Card:
@@ -184,7 +192,6 @@ void QELKeyFocus::Take(const Target& target)
         _scratch->Uncover();
         break;
     }
-    _focused = nullptr;
 }
 
 void QELKeyFocus::PlaceRing(const SceneObject* around)

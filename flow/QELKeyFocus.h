@@ -21,7 +21,8 @@ class QELPlayArea;
 class QELScratch;
 
 // Play by keys and by one switch: a focus ring over what may be taken now, in a fixed order. On the
-// board (a picker too: its options are cards) that is the cards attracted to the current slot, then
+// board (a picker too: its options are cards) that is the cards attracted to the current slot (not
+// one already on its way there), then
 // the speaking figure once the sentence may be sent, then the shown icon buttons; while the reward
 // shows, its card (taking it rubs the cover off) and then its done button. Tab, Right and Down move
 // the focus on, Shift+Tab, Left and Up back; Space takes the focused target and so does Enter, which
@@ -78,6 +79,7 @@ private:
 
     Platform::SceneObject* _focused = nullptr; // the target's object; not owned
     bool _keyed = false;                       // a key has been pressed: show the ring
+    bool _followFirst = true;                  // the focus stays on the first target (see Update)
     float _scanTime = 0.0f;                    // seconds on the current target while scanning
 };
 

@@ -257,4 +257,33 @@ TEST_F(KeyPlayTest, EnterSendsAReadySentenceWhereverTheFocusIsUnlessOnAButton)
     EXPECT_EQ(Logged(), before + 1) << "the topic was taken once";
 }
 
+TEST_F(KeyPlayTest, ScanningStepsOnEachIntervalOfGameTimeWrapsAndStartsAgainAfterATake)
+{
+    Start(R"({"scan": true, "scanInterval": 1.5})");
+    const std::vector<QELKeyFocus::Target> targets = focus->Targets();
+    ASSERT_GE(targets.size(), 3u);
+    ASSERT_EQ(focus->Focused(), targets.front().object);
+    // From the first step on, sampled halfway through each interval, so that a frame more or less at
+    // its edge changes nothing.
+    ASSERT_TRUE(driver.StepUntil([&] { return focus->Focused() == targets[1].object; }, 1.5f));
+    driver.AdvanceSeconds(0.75f);
+    for (size_t step = 1; step <= targets.size(); ++step)
+    {
+        EXPECT_EQ(focus->Focused(), targets[step % targets.size()].object) << "step " << step;
+        driver.AdvanceSeconds(1.5f);
+    }
+    EXPECT_TRUE(focus->RingShown());
+
+    // The one switch on the first card places it; the scan starts again at the first target left.
+    ASSERT_TRUE(driver.StepUntil([&] { return focus->Focused() == targets.front().object; }, 1.5f * 10));
+    driver.PressKey(Key::Space);
+    driver.StepFrame();
+    const std::vector<QELKeyFocus::Target> left = focus->Targets();
+    ASSERT_FALSE(left.empty());
+    EXPECT_NE(left.front().object, targets.front().object);
+    EXPECT_EQ(focus->Focused(), left.front().object);
+    driver.AdvanceSeconds(1.0f);
+    EXPECT_EQ(focus->Focused(), focus->Targets().front().object) << "a full interval on it first";
+}
+
 } // namespace
