@@ -27,6 +27,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Resources.h"
 #include "scene/BoardTemplates.h"
+#include "scene/GameScene.h"
 #include "scene/WidgetTemplates.h"
 
 #include <filesystem>
@@ -182,12 +183,7 @@ void BoardPreview::Build(Scene& scene, const std::string& dataDir, const std::st
         root.SetName("Audio");
         auto& audio = root.AddComponent<QELAudioManager>();
         audio._sound = &root.AddComponent<AudioSource>();
-        audio._tap = resources.LoadAudioClip("sounds/tap");
-        audio._waterPush = resources.LoadAudioClip("sounds/water_push");
-        audio._woodTap = resources.LoadAudioClip("sounds/wood_tap");
-        audio._oops = resources.LoadAudioClip("sounds/oops");
-        audio._matchOk = resources.LoadAudioClip("sounds/match");
-        audio._punch = resources.LoadAudioClip("sounds/punch");
+        GameScene::LoadCues(audio, resources);
     });
     scene.Instantiate(BoardTemplates::Effects(), nullptr);
     auto* applause = scene.Instantiate(WidgetTemplates::Applause(), canvas, {})->GetComponent<QELApplause>();

@@ -487,7 +487,10 @@ Vec2 Dimensions::GetScratchDoneButtonSize() const
 
 Vec2 Dimensions::GetScratchDoneButtonPosition() const
 {
-    return S2W({ScreenW() - 2.0f * padding, 2.0f * padding});
+    // The button's centre, so that the whole button sits 2P in from the bottom-right corner (centred
+    // on the corner point itself, half of it would be off screen).
+    const Vec2 size = GetScratchDoneButtonSize();
+    return S2W({ScreenW() - 2.0f * padding - size.x / 2.0f, 2.0f * padding + size.y / 2.0f});
 }
 
 float Dimensions::GetScratchMessageTextSize() const

@@ -62,6 +62,12 @@ void QELScratch::Layout()
         const Platform::Vec2 p = d.GetScratchDoneButtonPosition();
         _doneButton->SetSize(d.GetScratchDoneButtonSize());
         _doneButton->SetPosition({p.x, p.y, 0});
+        // Its label at half the button's height, readable on every screen.
+        if (auto* label = _doneButton->GetComponentInChildren<Platform::Text>(true))
+        {
+            label->Object()->SetSize(d.GetScratchDoneButtonSize());
+            label->SetFontSize(0.5f * d.GetScratchDoneButtonSize().y);
+        }
     }
     if (_messageText != nullptr)
     {

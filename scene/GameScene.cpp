@@ -56,17 +56,7 @@ GameScene::Parts GameScene::Build(Scene& scene)
         audio._sound = &cues;
         audio._music = &music;
         audio._mixer = &mixer;
-        audio._tap = resources.LoadAudioClip("sounds/tap");
-        audio._waterPush = resources.LoadAudioClip("sounds/water_push");
-        audio._matchOk = resources.LoadAudioClip("sounds/match");
-        audio._oops = resources.LoadAudioClip("sounds/oops");
-        audio._turn = resources.LoadAudioClip("sounds/turn");
-        audio._woodTap = resources.LoadAudioClip("sounds/wood_tap");
-        audio._cardTap = resources.LoadAudioClip("sounds/card_tap");
-        audio._levelEnd = resources.LoadAudioClip("sounds/level_end");
-        audio._punch = resources.LoadAudioClip("sounds/punch");
-        for (const char* p : {"sounds/positive_1", "sounds/positive_2", "sounds/positive_3"})
-            audio._positives.push_back(resources.LoadAudioClip(p));
+        LoadCues(audio, resources);
         parts.audio = &audio;
     });
     scene.Instantiate(BoardTemplates::Effects(), nullptr);
@@ -108,6 +98,21 @@ GameScene::Parts GameScene::Build(Scene& scene)
     manager.SetServices(&QELHelper::Instance(), &CardImage::Instance(), parts.audio);
     parts.manager = &manager;
     return parts;
+}
+
+void GameScene::LoadCues(QELAudioManager& audio, Platform::Resources& resources)
+{
+    audio._tap = resources.LoadAudioClip("sounds/tap");
+    audio._waterPush = resources.LoadAudioClip("sounds/water_push");
+    audio._matchOk = resources.LoadAudioClip("sounds/match");
+    audio._oops = resources.LoadAudioClip("sounds/oops");
+    audio._turn = resources.LoadAudioClip("sounds/turn");
+    audio._woodTap = resources.LoadAudioClip("sounds/wood_tap");
+    audio._cardTap = resources.LoadAudioClip("sounds/card_tap");
+    audio._levelEnd = resources.LoadAudioClip("sounds/level_end");
+    audio._punch = resources.LoadAudioClip("sounds/punch");
+    for (const char* p : {"sounds/positive_1", "sounds/positive_2", "sounds/positive_3"})
+        audio._positives.push_back(resources.LoadAudioClip(p));
 }
 
 } // namespace QEL

@@ -2,6 +2,7 @@
 
 namespace Platform
 {
+class Resources;
 class Scene;
 class SceneObject;
 } // namespace Platform
@@ -55,6 +56,8 @@ public:
     // Builds everything in `scene` (the clips from the engine's resources); the music starts at
     // the first hand-over of a conversation.
     static Parts Build(Platform::Scene& scene);
+    // Gives the audio manager every cue the game plays, from the built-in resources.
+    static void LoadCues(QELAudioManager& audio, Platform::Resources& resources);
 };
 
 } // namespace QEL

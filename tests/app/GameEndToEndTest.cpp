@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The shell played end to end as a user runs it: a separate headless process on a copy of the demo
@@ -21,7 +22,8 @@ protected:
     GameEndToEnd()
     {
         dir = fs::temp_directory_path() /
-              ("qel-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qel-e2e-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         for (const char* part : {"content", "images"})

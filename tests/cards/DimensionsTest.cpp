@@ -290,11 +290,36 @@ TEST_F(DimensionsTest, ScratchScreenAndProgressBar)
         {"initial scratch at the card's lower-left corner", d.GetInitialScratchPosition(), {480.0f, 180.0f}},
         {"top text, s0/2 + P above the centre line", texts[0], {1200.0f, 604.8f}},
         {"bottom text, s1/2 + P below it", texts[1], {1200.0f, 432.0f}},
-        {"done button", d.GetScratchDoneButtonPosition(), {2356.8f, 43.2f}},
+        {"done button, wholly on screen 2P in from the corner",
+         d.GetScratchDoneButtonPosition(),
+         {2140.8f, 97.2f}},
         {"message", d.GetScratchMessagePosition(), {1200.0f, 975.6f}},
         {"level progress bar", d.GetLevelProgressLocation(), {1200.0f, 442.8f}},
         {"level progress mask", d.GetLevelProgressMaskLocation(), {0.0f, 442.8f}},
     });
+}
+
+// The reward's done button and the scratch card fit on every screen the game meets.
+TEST_F(DimensionsTest, ScratchScreenFitsOnEveryScreen)
+{
+    for (auto [w, h] :
+         {std::pair{2400, 1080}, std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{2048, 1536}})
+    {
+        UseScreen(w, h);
+        const Dimensions& d = Layout();
+        const std::string what = std::to_string(w) + "x" + std::to_string(h);
+        const Vec2 done = OnScreen(d.GetScratchDoneButtonPosition());
+        const Vec2 size = d.GetScratchDoneButtonSize();
+        EXPECT_GE(done.x - size.x / 2, 0.0f) << what;
+        EXPECT_LE(done.x + size.x / 2, static_cast<float>(w)) << what;
+        EXPECT_GE(done.y - size.y / 2, 0.0f) << what;
+        EXPECT_LE(done.y + size.y / 2, static_cast<float>(h)) << what;
+        const Vec2 card = OnScreen(d.GetScratchCardLocation());
+        const Vec2 cardSize = d.GetScratchCardSize();
+        EXPECT_LE(card.y + cardSize.y / 2, OnScreen(d.GetScratchMessagePosition()).y) << what;
+        EXPECT_GE(card.y - cardSize.y / 2, done.y + size.y / 2)
+            << what << ": the button is clear of the card";
+    }
 }
 
 TEST_F(DimensionsTest, ConversationCardsStackTowardsTheTopRightCorner)

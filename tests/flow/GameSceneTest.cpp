@@ -12,13 +12,17 @@
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "platform/core/HeadlessDriver.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Text.h"
 #include "platform/host/HostBridge.h"
 #include "platform/net/DataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +50,10 @@ protected:
         HostBridge::SetDesktopHost(
             [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
         driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
+    }
+    // The game starts here, so that a fixture can change the content first.
+    void SetUp() override
+    {
         parts = GameScene::Build(driver.GetScene());
         board = parts.playArea->GetComponent<QELFloatingBlocks>();
         driver.StepFrame();
@@ -186,6 +194,52 @@ TEST_F(GameSceneTest, StartUpTopicBackAndAConversationToItsEndThroughThePointer)
         EXPECT_FALSE(parts.scratch->Object()->ActiveInHierarchy());
     }
     EXPECT_EQ(parts.manager->TopicStack().size(), depth - 1);
+}
+
+// The tree offers conversations that convs.json does not hold: taking one through the pointer
+// reports it and plays the same picker again, which still works.
+class MissingConversationTest : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string convs;
+        {
+            std::ifstream in(dir / "content" / "convs.json");
+            convs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        for (size_t at = convs.find("\"name\": \""); at != std::string::npos;
+             at = convs.find("\"name\": \"", at + 1))
+            convs.insert(at + 9, "Gone ");
+        std::ofstream(dir / "content" / "convs.json") << convs;
+        GameSceneTest::SetUp();
+    }
+};
+
+TEST_F(MissingConversationTest, TakingItLeavesAWorkingPickerWithTheMessageShown)
+{
+    SceneObject* message = driver.GetScene().Find("ContentMessage", true);
+    ASSERT_NE(message, nullptr);
+    QELPlayArea* area = parts.playArea;
+    // Down the topics until a conversation is taken: it cannot be played.
+    for (int guard = 0; guard < 6 && !message->ActiveSelf(); ++guard)
+        PlaySentence();
+    ASSERT_TRUE(message->ActiveSelf());
+    EXPECT_NE(message->GetComponent<Text>()->GetText().find("convs.json: no conversation named"),
+              std::string::npos)
+        << message->GetComponent<Text>()->GetText();
+    EXPECT_EQ(Logged().size(), parts.manager->TopicStack().size() - 1)
+        << "no content-log for the missing one";
+    EXPECT_TRUE(Shown(area->RefreshButton())) << "a picker, not a conversation";
+    EXPECT_GE(VisibleCards(), 2);
+
+    // The picker still plays: back goes up a level, and the message goes after its time.
+    const size_t depth = parts.manager->TopicStack().size();
+    const Vec3 back = area->BackButton()->Object()->Position();
+    driver.Tap(Pixels({back.x, back.y}));
+    driver.AdvanceSeconds(5.5f);
+    EXPECT_EQ(parts.manager->TopicStack().size(), depth - 1);
+    EXPECT_FALSE(message->ActiveSelf());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace Platform;
@@ -317,7 +318,8 @@ TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
     translucent->SetPixel(0, 0, 0x11223344u);
     translucent->SetPixel(2, 1, 0xffffff00u);
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "qel-renderer-test";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qel-renderer-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string error;
     ASSERT_TRUE(s.renderer->SaveScreenshot((dir / "frame.png").string(), &error)) << error;
