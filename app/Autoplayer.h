@@ -4,37 +4,71 @@
 #include "platform/core/Component.h"
 
 #include <cstdint>
+#include <string_view>
+
+namespace Platform
+{
+class SceneObject;
+}
 
 namespace QEL
 {
 
 class QELFloatingBlocks;
+class QELKeyFocus;
 class QELPlayArea;
 class QELScratch;
+class QELSentenceCard;
 
-// Plays the game like a person, through the primary pointer only: once the cards have settled it
-// drags an attracted card (the correct one where one is attracted, otherwise a random one) to its
-// slot's snap point over about half a second, and swipes away from the speaker as soon as the
-// board is ready. Picker options are cards like any other, so it takes a random one there. When the
-// reward shows it rubs the card until the cover is off and presses done.
+// Plays the game like a person, in one of four ways. Once the cards have settled it takes an
+// attracted card (the correct one where one is attracted, otherwise a random one) and sends the
+// sentence as soon as the board is ready; picker options are cards like any other. When the reward
+// shows it takes the cover off and presses done.
+//
+//   Drag: drags the card to its slot's snap point over about half a second, swipes away from the
+//         speaker, rubs the reward's cover in strokes.
+//   Tap:  taps the card and the speaking figure, holds one still touch on the cover.
+//   Keys: Tab until the focus is on what it means to take, then Enter.
+//   Scan: waits for the scanning focus to come to it and presses the one switch (Space); the shell
+//         turns scanning on.
 class Autoplayer : public Platform::Component
 {
 public:
+    enum class Method
+    {
+        Drag,
+        Tap,
+        Keys,
+        Scan,
+    };
+    // "drag", "tap", "keys" or "scan"; anything else is Drag.
+    static Method ParseMethod(std::string_view name);
+
     QELPlayArea* playArea = nullptr; // set by the shell; a component of the conversation screen
     QELFloatingBlocks* board = nullptr;
     QELScratch* scratch = nullptr; // may be null: no reward screen
+    QELKeyFocus* focus = nullptr;  // needed for Keys and Scan
+    Method method = Method::Drag;
     std::uint64_t seed = 1;
 
     // Seconds the cards get to settle after a draw or an attachment before the next drag.
     static constexpr float SettleTime = 1.2f;
     static constexpr int DragFrames = 30; // about half a second at 60 frames a second
+    // Seconds a scanning player waits for the focus before it looks again at what to take.
+    static constexpr float ScanPatience = 30.0f;
 
 protected:
     void Start() override;
 
 private:
     Platform::Routine Play();
+    Platform::Routine PlaceCard(QELSentenceCard* card);
+    Platform::Routine Send();
     Platform::Routine Scratch();
+    // Keys and Scan: brings the focus to `target` and takes it.
+    Platform::Routine Take(Platform::SceneObject* target);
+    // Tap: a press and a release `frames` frames later, at `at` (pixels).
+    Platform::Routine TapAt(Platform::Vec2 at, int frames = 1);
 
     Platform::Random _random{1}; // seeded apart from the game, so a replay without it draws the same
 };

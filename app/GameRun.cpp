@@ -20,6 +20,7 @@ GameRun& GameRun::Build(Scene& scene, std::string first)
     run._manager = parts.manager;
     run._playArea = parts.playArea;
     run._scratch = parts.scratch;
+    run._focus = parts.focus;
     return run;
 }
 

@@ -13,6 +13,7 @@ namespace QEL
 {
 
 class QELGameManager;
+class QELKeyFocus;
 class QELPlayArea;
 class QELScratch;
 
@@ -31,6 +32,7 @@ public:
     bool UnknownConversation() const { return _unknown; }
     QELPlayArea* PlayArea() const { return _playArea; }
     QELScratch* Scratch() const { return _scratch; }
+    QELKeyFocus* Focus() const { return _focus; }
 
 protected:
     void Update() override;
@@ -41,6 +43,7 @@ private:
     QELGameManager* _manager = nullptr;
     QELPlayArea* _playArea = nullptr;
     QELScratch* _scratch = nullptr;
+    QELKeyFocus* _focus = nullptr;
 };
 
 } // namespace QEL

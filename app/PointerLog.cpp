@@ -50,6 +50,14 @@ void PointerLog::Write(long frame, Kind kind, Platform::Vec2 point)
     std::fflush(_out);
 }
 
+void PointerLog::WriteKey(long frame, Platform::Key key)
+{
+    if (_out == nullptr)
+        return;
+    std::fprintf(_out, "%ld key %s\n", frame, std::string(Platform::KeyName(key)).c_str());
+    std::fflush(_out);
+}
+
 bool PointerLog::Read(const std::string& path, std::string& error)
 {
     std::ifstream in(path);
@@ -68,13 +76,23 @@ bool PointerLog::Read(const std::string& path, std::string& error)
         std::istringstream fields(line);
         Entry e;
         std::string kind;
+        std::string name;
         std::string rest;
-        if (!(fields >> e.frame >> kind >> e.point.x >> e.point.y) || (fields >> rest) || e.frame < 1 ||
-            (kind != "press" && kind != "move" && kind != "release") ||
-            (!_entries.empty() && e.frame < _entries.back().frame))
+        bool good = static_cast<bool>(fields >> e.frame >> kind) && e.frame >= 1;
+        if (good && kind == "key")
+        {
+            good = static_cast<bool>(fields >> name);
+            e.key = Platform::KeyNamed(name);
+            good = good && e.key.has_value();
+        }
+        else
+            good = good && (fields >> e.point.x >> e.point.y) &&
+                   (kind == "press" || kind == "move" || kind == "release");
+        good = good && !(fields >> rest);
+        if (!good || (!_entries.empty() && e.frame < _entries.back().frame))
         {
             error = path + ":" + std::to_string(number) +
-                    ": expected \"FRAME press|move|release X Y\" in frame order";
+                    ": expected \"FRAME press|move|release X Y\" or \"FRAME key NAME\" in frame order";
             return false;
         }
         e.kind = kind == "press" ? Kind::Press : kind == "release" ? Kind::Release : Kind::Move;
@@ -87,7 +105,9 @@ void PointerLog::QueueFrame(long frame, Platform::Input& input)
 {
     while (_next < _entries.size() && _entries[_next].frame <= frame)
     {
-        if (_entries[_next].frame == frame)
+        if (_entries[_next].frame == frame && _entries[_next].key)
+            input.QueueKey(*_entries[_next].key);
+        else if (_entries[_next].frame == frame)
             input.Queue(_entries[_next].kind, _entries[_next].point);
         ++_next;
     }

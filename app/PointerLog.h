@@ -3,15 +3,17 @@
 #include "platform/core/Input.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace QEL
 {
 
-// A session's pointer events, one line each: the frame (from 1) at whose input step it was
-// applied, press|move|release, and the point in pixels. Queued back before the same frames of a
-// run with the same seed and size, it plays the session again exactly.
+// A session's pointer events and key presses, one line each: the frame (from 1) at whose input step
+// it was applied, then press|move|release and the point in pixels, or key and the key's name
+// ("12 key Tab"). Queued back before the same frames of a run with the same seed and size, it plays
+// the session again exactly.
 class PointerLog
 {
 public:
@@ -20,11 +22,13 @@ public:
         long frame = 0;
         Platform::Input::Kind kind = Platform::Input::Kind::Move;
         Platform::Vec2 point;
+        std::optional<Platform::Key> key; // a key press, not a pointer event
     };
 
     // Writes to `path` as events come (flushed at each); false when the file cannot be made.
     bool OpenForWriting(const std::string& path);
     void Write(long frame, Platform::Input::Kind kind, Platform::Vec2 point);
+    void WriteKey(long frame, Platform::Key key);
     // Reads a whole log; false with `error` set on a missing file or a malformed line.
     bool Read(const std::string& path, std::string& error);
     // Queues into `input` every read event of `frame`, in order.

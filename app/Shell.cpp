@@ -9,9 +9,11 @@
 #include "app/Showcase.h"
 #include "app/TurnPreview.h"
 #include "board/QELFloatingBlocks.h"
+#include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
+#include "model/PlaySettings.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -160,8 +162,13 @@ int Shell::Run()
     std::unique_ptr<Platform::DesktopHost> host;
     if (!_options.messagesFile.empty() || _options.speak)
     {
-        host = std::make_unique<Platform::DesktopHost>(
-            Platform::DesktopHost::Options{_options.messagesFile, _options.speak, "espeak-ng", {"-v", "en"}});
+        // The voice is the data folder's setting; the game itself reports a bad one on the screen.
+        const QEL::PlaySettings voice = QEL::PlaySettings::Read(_options.dataDir, nullptr);
+        host = std::make_unique<Platform::DesktopHost>(Platform::DesktopHost::Options{
+            _options.messagesFile,
+            _options.speak,
+            "espeak-ng",
+            {"-v", voice.voice, "-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)}});
         host->Install();
     }
 
@@ -183,7 +190,12 @@ int Shell::Run()
             player.scratch = game->Scratch();
             player.board = game->PlayArea()->GetComponent<QELFloatingBlocks>();
             player.seed = _options.seed.value_or(1);
+            player.focus = game->Focus();
+            player.method = Autoplayer::ParseMethod(_options.autoplayInput);
         }
+        // Also for the replay of a scanning session, which needs the same scan to land its presses.
+        if (_options.autoplayInput == "scan")
+            game->Focus()->alwaysScan = true;
     }
     else if (_options.scene == "cards")
         CardsPreview::Build(engine.GetScene(), _options.dataDir);
@@ -235,6 +247,8 @@ int Shell::Run()
         engine.GetInput().SetRecorder([&recording, &frames](Platform::Input::Kind kind, Platform::Vec2 at) {
             recording.Write(frames + 1, kind, at);
         });
+        engine.GetInput().SetKeyRecorder(
+            [&recording, &frames](Platform::Key key) { recording.WriteKey(frames + 1, key); });
     }
     PointerLog replay;
     if (!_options.replayFile.empty())
@@ -317,8 +331,13 @@ int Shell::Run()
             renderer->Present();
         running = running && !last;
     }
+    if (game != nullptr && _options.autoplay)
+        std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
+                     _options.autoplayInput.c_str(), game->Ended(), *_options.autoplay,
+                     engine.GetClock().Time());
     CardImage::Instance().SetWaitHook(nullptr);
     engine.GetInput().SetRecorder(nullptr);
+    engine.GetInput().SetKeyRecorder(nullptr);
     Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
 }

@@ -173,6 +173,13 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         app.add_option("--autoplay", autoplay,
                        "play by itself through the pointer; exit after N conversations have ended")
             ->check(WholeNumber<int>(1, "a number of conversations above 0"));
+    app.add_option("--autoplay-input", o.autoplayInput,
+                   "how --autoplay plays: drag the cards and swipe (drag), tap them and the speaking "
+                   "figure (tap), Tab and Enter (keys), or wait for the scanning focus and press one "
+                   "switch (scan, which turns scanning on)")
+        ->check(CLI::IsMember({"drag", "tap", "keys", "scan"}))
+        ->needs(autoplayOption)
+        ->capture_default_str();
     app.add_option("--record", o.recordFile, "write every pointer event with its frame number to FILE")
         ->check(WritableFilePath);
     app.add_option("--replay", o.replayFile, "play back the pointer events of a --record FILE (same --seed)")

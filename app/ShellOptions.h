@@ -24,15 +24,16 @@ struct ShellOptions
     std::string screenshotDir;
     std::optional<std::uint64_t> seed;
     Platform::Renderer::Backend renderer = Platform::Renderer::Backend::Default;
-    std::string messagesFile;    // the host messages, one line each, appended here when set
-    bool speak = false;          // speak each Speak message with espeak-ng
-    std::string scene = "game";  // "game", or a preview: "showcase", "turn", "cards" or "board"
-    std::string sentence;        // for the board: "NAME:INDEX" of a conversation in the data folder
-    std::string conversation;    // played first, when set
-    std::optional<int> autoplay; // play by itself until this many conversations have ended
-    std::string recordFile;      // every pointer event with its frame, when set
-    std::string replayFile;      // pointer events to play back, when set
-    std::string soakReport;      // the engine's counts and the memory, every soakEvery conversations
+    std::string messagesFile;           // the host messages, one line each, appended here when set
+    bool speak = false;                 // speak each Speak message with espeak-ng
+    std::string scene = "game";         // "game", or a preview: "showcase", "turn", "cards" or "board"
+    std::string sentence;               // for the board: "NAME:INDEX" of a conversation in the data folder
+    std::string conversation;           // played first, when set
+    std::optional<int> autoplay;        // play by itself until this many conversations have ended
+    std::string autoplayInput = "drag"; // how autoplay plays: "drag", "tap", "keys" or "scan"
+    std::string recordFile;             // every pointer event with its frame, when set
+    std::string replayFile;             // pointer events to play back, when set
+    std::string soakReport;             // the engine's counts and the memory, every soakEvery conversations
     int soakEvery = 50;
 
     // The options, or nothing with the exit code to leave with: 0 when help was asked, 2 after a

@@ -1,4 +1,5 @@
 #include "board/QELFloatingBlocks.h"
+#include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
@@ -69,13 +70,15 @@ void BM_StartUpToFirstPickerDrawn(benchmark::State& state)
 BENCHMARK(BM_StartUpToFirstPickerDrawn)->Unit(benchmark::kMillisecond);
 
 // One frame of the whole game, without rendering, on the demo's largest sentence (the most cards):
-// the manager, the play area, the board with every card floating and pulled, physics, tweens.
+// the manager, the play area, the board with every card floating and pulled, physics, tweens; with
+// the argument 1 the focus ring scans over the cards as well.
 void BM_GameFrameLargestSentence(benchmark::State& state)
 {
     static DemoCopy demo;
     Platform::HeadlessDriver driver(2400, 1080, 1.0f / 60.0f);
     Prepare(driver, demo);
     GameScene::Parts parts = GameScene::Build(driver.GetScene());
+    parts.focus->alwaysScan = state.range(0) != 0;
     driver.StepFrame();
 
     std::shared_ptr<Conversation> largest;
@@ -103,7 +106,7 @@ void BM_GameFrameLargestSentence(benchmark::State& state)
     state.counters["cards"] =
         static_cast<double>(parts.playArea->GetComponent<QELFloatingBlocks>()->GetSentenceCards().size());
 }
-BENCHMARK(BM_GameFrameLargestSentence)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameLargestSentence)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

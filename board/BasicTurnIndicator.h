@@ -22,6 +22,10 @@ public:
     void Show(Turn turn) override;
     // The marker reaches the other figure in 3 s and has turned in 5 s; the opacities wait for Show.
     void SwitchTurn(Turn turn) override;
+    Platform::SceneObject* GetFigure(Turn turn) const override
+    {
+        return turn == Turn::Left ? _speaker : _listener;
+    }
 
     Platform::SceneObject* _speaker = nullptr; // not owned: objects of the indicator's own tree
     Platform::SceneObject* _listener = nullptr;

@@ -19,22 +19,26 @@ void Draggable::OnEnable()
 
 void Draggable::OnPointerDown(Vec2 screenPoint)
 {
+    _pressPoint = screenPoint;
+    dragStartTime = GetEngine().GetClock().RealTimeSinceStartup();
     if (!_enable)
         return;
     const Vec3 l = Object()->LocalPosition();
     startXPos = screenPoint.x - l.x;
     startYPos = screenPoint.y - l.y;
-    dragStartTime = GetEngine().GetClock().RealTimeSinceStartup();
     isDragging = true;
 }
 
 void Draggable::OnPointerUp(Vec2 screenPoint)
 {
+    const auto held = static_cast<float>(GetEngine().GetClock().RealTimeSinceStartup() - dragStartTime);
+    const Vec2 travel = screenPoint - _pressPoint;
+    _tap = held <= TapTime + 1e-4f && travel.x * travel.x + travel.y * travel.y <= TapDistance * TapDistance;
     if (_onDragDone)
     {
         const Vec3 l = Object()->LocalPosition();
         const Vec3 shift{screenPoint.x - l.x - startXPos, screenPoint.y - l.y - startYPos, 0};
-        _onDragDone(shift, static_cast<float>(GetEngine().GetClock().RealTimeSinceStartup() - dragStartTime));
+        _onDragDone(shift, held);
     }
     isDragging = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 
 #include <functional>
@@ -16,9 +17,14 @@ public:
     // (shift in pixels of the object against the pointer since the press, seconds held)
     using DragDoneHandler = std::function<void(Platform::Vec3 shift, float time)>;
 
+    static constexpr float TapTime = 0.3f;      // seconds
+    static constexpr float TapDistance = 20.0f; // pixels
+
     bool Enable() const { return _enable; }
     void SetEnabled(bool en) { _enable = en; }
     bool IsDragging() const { return isDragging; }
+    // The last release ended a tap: within TapTime of its press and TapDistance of where it began.
+    bool LastReleaseWasTap() const { return _tap; }
     // Moves the object to the pointer, keeping the grab offset; nothing while not enabled.
     void DragObject();
     const DragDoneHandler& OnDragDone() const { return _onDragDone; }
@@ -39,6 +45,8 @@ private:
     bool _enable = true;
     bool _enabledOnce = false;
     double dragStartTime = 0.0; // real seconds since start-up, at the press
+    Platform::Vec2 _pressPoint; // pixels
+    bool _tap = false;
 };
 
 } // namespace QEL

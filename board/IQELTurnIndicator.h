@@ -2,6 +2,11 @@
 
 #include "model/Turn.h"
 
+namespace Platform
+{
+class SceneObject;
+}
+
 namespace QEL
 {
 
@@ -15,6 +20,8 @@ public:
     virtual void Show(Turn turn) = 0;
     // Animates the change of speaker after side `turn` has spoken: the marker moves to the other side.
     virtual void SwitchTurn(Turn turn) = 0;
+    // The figure of side `turn`, which a tap may send the sentence from.
+    virtual Platform::SceneObject* GetFigure(Turn turn) const = 0;
 };
 
 } // namespace QEL

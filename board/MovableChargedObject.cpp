@@ -2,6 +2,7 @@
 
 #include "board/Draggable.h"
 #include "board/IQELSnappable.h"
+#include "cards/QELSettings.h"
 #include "media/QELAudioManager.h"
 #include "platform/base/Random.h"
 #include "platform/core/Camera.h"
@@ -153,11 +154,63 @@ void MovableChargedObject::Collide(SceneObject* goCollide)
 
 void MovableChargedObject::OnDragDone()
 {
-    if (!attached && _armed)
+    if (attached || !_armed || _gliding)
+        return;
+    auto* draggable = GetComponent<Draggable>();
+    const bool tap = draggable != nullptr && draggable->LastReleaseWasTap() &&
+                     GetEngine().GetService<QELSettings>().Get().tapToPlace;
+    if (tap)
     {
-        if (QELAudioManager* audio = QELAudioManager::Instance())
-            audio->Oops();
+        Place();
+        return;
     }
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->Oops();
+}
+
+void MovableChargedObject::Place()
+{
+    if (attached || !_armed || _gliding)
+        return;
+    if (_attractCO != nullptr && _onAttached)
+    {
+        GlideToTarget();
+        return;
+    }
+    Wiggle();
+    if (QELAudioManager* audio = QELAudioManager::Instance())
+        audio->Oops();
+}
+
+void MovableChargedObject::GlideToTarget()
+{
+    auto* snap = _attractCO->GetComponent<IQELSnappable>();
+    if (snap == nullptr)
+        return;
+    // No forces and no dragging on the way: the glide alone brings the card in, and the attachment at
+    // its end is the one a drag makes.
+    _gliding = true;
+    applyForce = false;
+    if (auto* draggable = GetComponent<Draggable>())
+        draggable->SetEnabled(false);
+    if (auto* body = GetComponent<Rigidbody2D>())
+        body->SetVelocity({0, 0});
+    Tween::MoveXY(Object(), snap->GetSnapPoint(), TapGlideTime).Ease(Ease::OutSine).OnComplete([this] {
+        _gliding = false;
+        if (_armed && _attractCO != nullptr)
+            Collide(_attractCO);
+    });
+}
+
+void MovableChargedObject::Wiggle()
+{
+    // Sideways, not a turn: the frame tick undoes every turn of a card.
+    const Vec3 p = Object()->Position();
+    Tween::MoveXY(Object(), {p.x + WiggleStep, p.y}, WiggleTime).OnComplete([this, p] {
+        Tween::MoveXY(Object(), {p.x - WiggleStep, p.y}, 2.0f * WiggleTime).OnComplete([this, p] {
+            Tween::MoveXY(Object(), {p.x, p.y}, WiggleTime);
+        });
+    });
 }
 
 void MovableChargedObject::Disarm()

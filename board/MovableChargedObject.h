@@ -23,6 +23,9 @@ class Draggable;
 // player drags it, and attaches once dragged within 3 of it. Its object also carries a
 // Rigidbody2D, a Draggable and an IQELSnappable; every object in COs a ChargedObject and an
 // IQELSnappable. Forces are in kg * world units / s^2, added in the frame tick.
+//
+// With the tapToPlace setting, a tap (see Draggable) on the card glides it onto its target and
+// attaches it as a drag would; a tap on a card without a target wiggles it and says Oops.
 class MovableChargedObject : public ChargedObject
 {
 public:
@@ -35,6 +38,9 @@ public:
     static constexpr float GlideTime = 0.1f;       // seconds onto the snap point after attaching
     static constexpr float FloatPhase = 1.0f;      // seconds of random vertical push at the start
     static constexpr float MinDistance = 0.00001f; // world units: closer objects exert no force
+    static constexpr float TapGlideTime = 0.3f;    // seconds from a tap to the attachment
+    static constexpr float WiggleTime = 0.08f;     // seconds of each sideways step of a wiggle
+    static constexpr float WiggleStep = 0.15f;     // world units
 
     Platform::SceneObject* AttractCO() const { return _attractCO; }
     void SetAttractCO(Platform::SceneObject* slot) { _attractCO = slot; }
@@ -48,6 +54,12 @@ public:
     // The sum of the forces the latest ApplyForce added to the body.
     Platform::Vec2 LastForce() const { return _lastForce; }
     bool IsAttached() const { return attached; }
+    // On its way to the target after a tap or a key.
+    bool IsGliding() const { return _gliding; }
+    // What a tap does with tapToPlace, and a key on the focused card: glides the card onto its
+    // target and attaches it as a drag would, or without a target wiggles it and says Oops. Nothing
+    // for a card already attached, gliding or out of play.
+    void Place();
     // A hidden card takes no part in play: no target, no dragging, no cue at a release.
     void Disarm();
 
@@ -60,6 +72,8 @@ private:
     void OnDragDone();
     void SetDrag(Platform::Rigidbody2D& body) const;
     void ReEnter();
+    void GlideToTarget();
+    void Wiggle();
 
     Platform::SceneObject* _attractCO = nullptr;
     std::vector<Platform::SceneObject*> _cos; // not owned: the sentence's cards and slots
@@ -69,6 +83,7 @@ private:
     bool applyForce = true;
     bool attached = false;
     bool _armed = true;
+    bool _gliding = false; // on its way to the target after a tap
     Platform::Vec2 _lastForce;
 };
 

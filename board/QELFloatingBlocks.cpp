@@ -52,6 +52,11 @@ void QELFloatingBlocks::OnReady(Turn turn)
         _swipeHint->Show(turn);
 }
 
+SceneObject* QELFloatingBlocks::SwipeHintObject() const
+{
+    return _swipeHint != nullptr ? _swipeHint->Object() : nullptr;
+}
+
 IQELSlots* QELFloatingBlocks::Rail() const
 {
     return _slots != nullptr ? _slots->GetComponent<IQELSlots>() : nullptr;

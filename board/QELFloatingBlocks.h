@@ -34,6 +34,7 @@ protected:
     void AttachToSlot(Platform::SceneObject* slot, Platform::SceneObject* go, const PhrasePtr& phs) override;
     void OnSwipe(Platform::Vec3 dist, float time, const std::string& stext) override;
     IQELCard* CreateCard() override;
+    Platform::SceneObject* SwipeHintObject() const override;
 
 private:
     void OnReady(Turn turn);

@@ -1,17 +1,24 @@
 #include "board/QELGameBoardHelper.h"
 
+#include "board/Draggable.h"
 #include "board/IQELSlots.h"
 #include "board/IQELTurnIndicator.h"
+#include "board/QELSwipeHint.h"
 #include "cards/Card.h"
 #include "cards/QELSentenceCard.h"
+#include "cards/QELSettings.h"
 #include "cards/QELSpawner.h"
 #include "media/QELHelper.h"
+#include "platform/core/Affine3.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QEL
 {
@@ -196,7 +203,8 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
     AttachToSlot(goSl, go, phs);
     if (phs->IsCorrectChoice() || (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
         HideWrong(phs, answeredWrong);
-    QELHelper::Instance().Speak(sentence->GetSentenceText());
+    if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
+        QELHelper::Instance().Speak(sentence->GetSentenceText());
 }
 
 void QELGameBoardHelper::HideWrong(const PhrasePtr& ch, const std::vector<SceneObject*>& wrong) const
@@ -243,8 +251,58 @@ void QELGameBoardHelper::Update()
         _swiping = false;
         mouseMove = {at.x - mousePos.x, at.y - mousePos.y, 0};
         dragTime = now - dragTime;
+        if (IsTapToSend(at))
+            mouseMove = SwipeAway();
         OnSwipe(mouseMove, dragTime, text);
     }
+}
+
+Vec3 QELGameBoardHelper::SwipeAway() const
+{
+    // A swipe of the whole screen away from the speaker: what a tap or a key on the way out means.
+    const auto w = static_cast<float>(GetEngine().GetService<Screen>().Width());
+    return {_turn == Turn::Left ? w : -w, 0, 0};
+}
+
+void QELGameBoardHelper::Send()
+{
+    if (!_ready)
+        return;
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    _swiping = false; // a press under way is not a swipe as well
+    mouseMove = SwipeAway();
+    dragTime = 0.0f;
+    OnSwipe(mouseMove, dragTime, sentence ? sentence->GetSentenceText() : "");
+}
+
+bool QELGameBoardHelper::IsTapToSend(Vec2 release) const
+{
+    if (!GetEngine().GetService<QELSettings>().Get().tapToSend)
+        return false;
+    const float dx = release.x - mousePos.x;
+    const float dy = release.y - mousePos.y;
+    if (dragTime > Draggable::TapTime + 1e-4f ||
+        dx * dx + dy * dy > Draggable::TapDistance * Draggable::TapDistance)
+        return false;
+    const Vec2 press{mousePos.x, mousePos.y};
+    SceneObject* figure = _turnIndicator != nullptr ? _turnIndicator->GetFigure(_turn) : nullptr;
+    SceneObject* hint = SwipeHintObject();
+    return Covers(figure, press) || Covers(hint, press);
+}
+
+bool QELGameBoardHelper::Covers(const SceneObject* o, Vec2 screenPoint) const
+{
+    if (o == nullptr || !o->ActiveInHierarchy())
+        return false;
+    // The figures and the hint have no colliders: their drawn rectangles are the targets.
+    Affine3 toLocal;
+    if (!o->LocalToWorld().Inverse(toLocal))
+        return false;
+    Vec3 world = GetEngine().GetService<Camera>().ScreenToWorld(screenPoint);
+    world.z = o->Position().z;
+    const Vec3 local = toLocal.TransformPoint(world);
+    const Vec2 half = o->Size() * 0.5f;
+    return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y;
 }
 
 } // namespace QEL

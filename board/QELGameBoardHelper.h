@@ -21,7 +21,8 @@ class IQELTurnIndicator;
 // option of a choice) over the rail's slots, attracts the right cards to the current slot, records
 // each attachment in the sentence, hides the wrong options once one is answered, has the sentence so
 // far spoken, raises OnSentenceDone when it may be sent, and offers every press-and-release while
-// ready as a swipe. The concrete board sets `_conv`, `_slots` and `_turnIndicator` before Show and
+// ready as a swipe; a tap on the speaking figure or the swipe hint counts as a swipe away from the
+// speaker. The concrete board sets `_conv`, `_slots` and `_turnIndicator` before Show and
 // decides what a slot, an attachment and a swipe do on screen.
 class QELGameBoardHelper : public Platform::Component, public IQELGameBoard
 {
@@ -33,6 +34,9 @@ public:
     bool IsReady() const { return _ready; }
     // The side the sentence is shown for.
     Turn ShownTurn() const { return _turn; }
+    // While ready: sends the sentence as a swipe away from the speaker would (a key's way to send).
+    void Send();
+    IQELTurnIndicator* GetTurnIndicator() const { return _turnIndicator; }
     const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
     // The phrase or option `card` was made for, or null.
     PhrasePtr PhraseOf(const IQELCard* card) const
@@ -64,6 +68,8 @@ protected:
     // `dist` in screen pixels, `time` in seconds, `text` the sentence's text before any change.
     virtual void OnSwipe(Platform::Vec3 dist, float time, const std::string& text) = 0;
     virtual IQELCard* CreateCard() = 0;
+    // The swipe hint's object, a target of tap to send; null when the board has none.
+    virtual Platform::SceneObject* SwipeHintObject() const { return nullptr; }
 
     std::shared_ptr<IQELConversation> _conv;
     std::vector<IQELCard*> _sentenceCards;   // creation order; objects owned by the spawner
@@ -80,6 +86,10 @@ protected:
 
 private:
     void ChangeAttraction();
+    // A quick tap, pressed on the speaking figure or the swipe hint, with tapToSend on.
+    bool IsTapToSend(Platform::Vec2 release) const;
+    Platform::Vec3 SwipeAway() const; // pixels
+    bool Covers(const Platform::SceneObject* o, Platform::Vec2 screenPoint) const;
     std::vector<Platform::SceneObject*> GetAttractedObjects();
     void RaiseSentenceDone();
     void HideWrong(const PhrasePtr& ch, const std::vector<Platform::SceneObject*>& wrong) const;

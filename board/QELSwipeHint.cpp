@@ -1,6 +1,8 @@
 #include "board/QELSwipeHint.h"
 
 #include "cards/Dimensions.h"
+#include "cards/QELSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 
@@ -56,8 +58,14 @@ void QELSwipeHint::Show(Turn t)
 Platform::Routine QELSwipeHint::ShowSwipe()
 {
     int count = 0;
-    co_await Wait(5.0f);
-    Platform::Tween::Scale(Object(), {1.0f, 1.0f, 1.0f}, 0.2f).Ease(Platform::Ease::InExpo);
+    const float delay = GetEngine().GetService<QELSettings>().Get().hintDelay;
+    if (delay > 0.0f)
+    {
+        co_await Wait(delay);
+        Platform::Tween::Scale(Object(), {1.0f, 1.0f, 1.0f}, 0.2f).Ease(Platform::Ease::InExpo);
+    }
+    else
+        Object()->SetLocalScale({1.0f, 1.0f, 1.0f});
     const float step = _turn == Turn::Left ? speed : -speed;
     while (true)
     {

@@ -5,6 +5,7 @@
 #include "cards/Card.h"
 #include "cards/CardColor.h"
 #include "cards/Dimensions.h"
+#include "cards/QELSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
@@ -66,8 +67,10 @@ void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
     card->Object()->SetSize(size);
     if (auto* collider = GetComponent<BoxCollider2D>())
     {
+        // Large targets are easier to hit for an unsteady hand; the card is drawn as large as ever.
+        const float grow = GetEngine().GetService<QELSettings>().Get().largeTargets ? LargeTargetScale : 1.0f;
         collider->SetOffset({t == Turn::Left ? -5.0f : 5.0f, 0.0f});
-        collider->SetSize({size.x + 10.0f, size.y});
+        collider->SetSize({size.x * grow + 10.0f, size.y * grow});
     }
     card->LoadImage(*ph);
     _fullName = ph->GetText().value_or("");

@@ -26,6 +26,7 @@ public:
     static constexpr float FlashTime = 0.1f; // each palette colour of a flash
     static constexpr float HintPause = 4.0f; // the slot's own colour between flashes
     static constexpr int HintCycles = 10;
+    static constexpr float LargeTargetScale = 1.2f; // the collider against the drawn card, with largeTargets
     static constexpr Platform::Rgba NoColor{0, 0, 0, 1}; // _slotCol when no colour is remembered
 
     void Show(const PhrasePtr& ph, int index, Turn t, int max) override;

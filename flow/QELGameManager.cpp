@@ -1,5 +1,6 @@
 #include "flow/QELGameManager.h"
 
+#include "cards/QELSettings.h"
 #include "flow/QELScratch.h"
 #include "flow/TopicTree.h"
 #include "model/ContentError.h"
@@ -48,6 +49,7 @@ void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, I
 void QELGameManager::Start()
 {
     assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
+    ReadSettings();
     ReadContent();
 
     _area = _playArea->GetComponent<IQELPlayArea>();
@@ -81,6 +83,13 @@ std::string QELGameManager::GetContentDir() const
     std::string dir = data + "/content";
     Platform::Log::Debug("Contentdir : " + dir);
     return dir;
+}
+
+void QELGameManager::ReadSettings()
+{
+    const std::string& data = GetEngine().GetService<Platform::DataFolder>().Path();
+    for (const ContentError& p : GetEngine().GetService<QELSettings>().Load(data))
+        Report(p);
 }
 
 std::string QELGameManager::GetConversations() const
@@ -421,6 +430,7 @@ void QELGameManager::DropReward()
 void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
 {
     DropReward();
+    ReadSettings();
     if (_topics.empty())
     {
         Navigate(std::move(ph), turn);

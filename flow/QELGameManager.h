@@ -19,11 +19,11 @@ namespace QEL
 
 class ContentError;
 
-// The top-level controller: reads the content at start-up, builds the pickers from the topic tree,
-// keeps the topic stack and decides, whenever a conversation ends or back or refresh is pressed,
-// what is played next and which buttons show. Bad content never stops it: the faulty record or step
-// is reported on the message label (at least MessageSeconds) and in the log, and the game goes on
-// from the picker on top of the stack.
+// The top-level controller: reads the content and the play settings at start-up (the settings again at every
+// refresh), builds the pickers from the topic tree, keeps the topic stack and decides, whenever a
+// conversation ends or back or refresh is pressed, what is played next and which buttons show. Bad content
+// never stops it: the faulty record or step is reported on the message label (at least MessageSeconds) and in
+// the log, and the game goes on from the picker on top of the stack.
 class QELGameManager : public Platform::Component
 {
 public:
@@ -74,6 +74,8 @@ private:
     std::string GetTopicsAndConversations() const;
     std::string GetConversationSelectors() const;
     void ReadContent();
+    // The play settings of the data folder, for the whole engine; each bad value is reported.
+    void ReadSettings();
     // The topic tree read afresh, without its unusable entries; the last good reading when the file
     // cannot be read now.
     std::vector<Content> ReadTopicTree();

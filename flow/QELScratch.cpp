@@ -143,14 +143,18 @@ void QELScratch::Update()
     {
         _pressed = false;
         if (_stamped > ScratchedAfter)
-        {
-            _scratched = true;
-            if (_doneButton != nullptr)
-                _doneButton->SetActive(true);
-            if (_frontImage != nullptr)
-                _frontImage->SetActive(false);
-        }
+            Uncover();
     }
+}
+
+void QELScratch::Uncover()
+{
+    _scratched = true;
+    _pressed = false;
+    if (_doneButton != nullptr)
+        _doneButton->SetActive(true);
+    if (_frontImage != nullptr)
+        _frontImage->SetActive(false);
 }
 
 } // namespace QEL

@@ -26,6 +26,8 @@ public:
 
     // Covers the card again, hides the done button and starts a fresh count; one click listener.
     void Show();
+    // Takes the cover off at once, as enough rubbing does: a key's way to scratch.
+    void Uncover();
     bool IsScratched() const { return _scratched; }
     int StampedFrames() const { return _stamped; }
 

@@ -148,6 +148,15 @@ void QELHelper::CheckHost()
         Platform::Log::Debug(std::string("Host bridge: ") + e.what());
         throw;
     }
+    // Keys from the host are a choice of the host app: without its native method the game plays on.
+    try
+    {
+        Platform::HostBridge::BindKeys(SceneSettings::HostReceiverClass, SceneSettings::HostKeyMethod);
+    }
+    catch (const std::runtime_error& e)
+    {
+        Platform::Log::Debug(std::string("Host bridge: no keys from the host: ") + e.what());
+    }
 }
 
 void QELHelper::SendMessage(const std::string& key, const std::string& value)

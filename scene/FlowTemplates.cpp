@@ -1,5 +1,6 @@
 #include "scene/FlowTemplates.h"
 
+#include "flow/QELKeyFocus.h"
 #include "flow/QELScratch.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -62,6 +63,24 @@ Platform::ObjectTemplate FlowTemplates::MessageLabel()
         label.SetColor(MessageColor);
         label.SetFontSize(MessageFontSize);
         root.SetActive(false);
+    };
+}
+
+Platform::ObjectTemplate FlowTemplates::FocusRing()
+{
+    return [](Platform::SceneObject& root) {
+        root.SetName("FocusRing");
+        auto& focus = root.AddComponent<QELKeyFocus>();
+        focus._thickness = FocusThickness;
+        focus._margin = FocusMargin;
+        const char* names[] = {"Top", "Bottom", "Left", "Right"};
+        for (size_t i = 0; i < focus._edges.size(); ++i)
+        {
+            Platform::SceneObject* bar = root.GetScene().CreateObject(names[i], &root);
+            bar->AddComponent<Platform::Image>().SetColor(FocusColor);
+            bar->SetActive(false);
+            focus._edges[i] = bar;
+        }
     };
 }
 

@@ -6,9 +6,9 @@
 namespace QEL
 {
 
-// The object templates of the game flow with their tuned values: the scratch-card reward screen and
-// the label on which the game manager reports content faults. Instantiate them under the canvas;
-// the reward screen starts hidden.
+// The object templates of the game flow with their tuned values: the scratch-card reward screen, the
+// label on which the game manager reports content faults and the focus ring of key play. Instantiate them
+// under the canvas; the reward screen starts hidden.
 class FlowTemplates
 {
 public:
@@ -26,9 +26,17 @@ public:
     // that fits three lines of a long file path above the board on a 1080-pixel-high screen.
     static constexpr Platform::Rgba MessageColor{0.55f, 0.05f, 0.05f, 1.0f};
     static constexpr float MessageFontSize = 28.0f;
+    // The focus ring of key and switch play: a thick frame in a deep orange, which no card, slot
+    // or sky uses, so that it reads at a glance from arm's length.
+    static constexpr Platform::Rgba FocusColor{0.95f, 0.45f, 0.0f, 1.0f};
+    static constexpr float FocusThickness = 10.0f; // pixels
+    static constexpr float FocusMargin = 8.0f;     // pixels between the target and the frame
 
     static Platform::ObjectTemplate Scratch();
     static Platform::ObjectTemplate MessageLabel();
+    // The QELKeyFocus with its four bars; the caller sets its play area, board and reward. Last
+    // under the canvas, so that it is drawn over the reward too.
+    static Platform::ObjectTemplate FocusRing();
 };
 
 } // namespace QEL

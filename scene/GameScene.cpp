@@ -1,7 +1,9 @@
 #include "scene/GameScene.h"
 
+#include "board/QELFloatingBlocks.h"
 #include "cards/QELApplause.h"
 #include "flow/QELGameManager.h"
+#include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
 #include "media/CardImage.h"
@@ -77,9 +79,15 @@ GameScene::Parts GameScene::Build(Scene& scene)
     message->SetSize({w * MessageWidthShare, MessageHeight});
     message->SetLocalPosition({0, h * 0.5f - MessageFromTop, 0});
 
-    // Last under the canvas: the reward covers the board while it shows.
+    // After the board: the reward covers it while it shows.
     SceneObject* scratch = scene.Instantiate(FlowTemplates::Scratch(), parts.canvas, {});
     parts.scratch = scratch->GetComponent<QELScratch>();
+
+    parts.focus =
+        scene.Instantiate(FlowTemplates::FocusRing(), parts.canvas, {})->GetComponent<QELKeyFocus>();
+    parts.focus->_playArea = parts.playArea;
+    parts.focus->_board = screenObject->GetComponent<QELFloatingBlocks>();
+    parts.focus->_scratch = parts.scratch;
 
     auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
     manager._playArea = screenObject;

@@ -13,15 +13,17 @@ namespace QEL
 class QELApplause;
 class QELAudioManager;
 class QELGameManager;
+class QELKeyFocus;
 class QELPlayArea;
 class QELScratch;
 
 // The game's scene, as a scene editor would hold it: the canvas with its sky, the audio manager
 // with its cues and the music through the mixer, the effects manager with its four effects, the
 // applause, the conversation screen (spawner, floating-blocks board and play area on one object),
-// the loading label, the content-message label, the scratch reward and the game manager that
-// drives them. The values chosen for it are the constants below, in BoardTemplates and in
-// FlowTemplates. The shell's LoadingProgress adds the progress bar while pictures download.
+// the loading label, the content-message label, the scratch reward, the focus ring of key and
+// switch play and the game manager that drives them. The values chosen for it are the constants below, in
+// BoardTemplates and in FlowTemplates. The shell's LoadingProgress adds the progress bar while pictures
+// download.
 class GameScene
 {
 public:
@@ -33,6 +35,7 @@ public:
         QELApplause* applause = nullptr;
         QELGameManager* manager = nullptr;
         QELScratch* scratch = nullptr;
+        QELKeyFocus* focus = nullptr;
     };
 
     // The cues a little under full scale, so that a tap over the music does not clip.

@@ -3,7 +3,7 @@
 //   node schema/validate.mjs --expect-invalid DATA_DIR... exit 0 only when some file is invalid
 // Exit 2 when a schema or a file cannot be read at all.
 import Ajv2020 from "ajv/dist/2020.js";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -31,6 +31,7 @@ try {
     "convselectors.json": ajv.compile(readJson(join(here, "convselectors.schema.json"))),
     "topicsandconvs.json": ajv.compile(readJson(join(here, "topicsandconvs.schema.json"))),
   };
+  validators.settings = ajv.compile(readJson(join(here, "settings.schema.json")));
 } catch (e) {
   console.error(`validate: cannot load the schemas: ${e.message}`);
   process.exit(2);
@@ -39,7 +40,9 @@ try {
 let invalid = 0;
 for (const folder of folders) {
   for (const [file, validate] of Object.entries(validators)) {
-    const path = join(folder, "content", file);
+    // The settings file is the data folder's own, and optional.
+    const path = file === "settings" ? join(folder, "settings.json") : join(folder, "content", file);
+    if (file === "settings" && !existsSync(path)) continue;
     let data;
     try {
       data = readJson(path);

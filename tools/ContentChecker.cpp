@@ -2,6 +2,7 @@
 
 #include "flow/TopicTree.h"
 #include "model/ContentReader.h"
+#include "model/PlaySettings.h"
 #include "tools/ConversationChecker.h"
 
 #include <deque>
@@ -75,6 +76,7 @@ public:
         ReadConversations();
         ReadSelectors();
         ReadTopics();
+        CheckSettings();
 
         if (_conversations)
             CheckConversations();
@@ -111,6 +113,15 @@ private:
             if (auto index = TopIndex(e.Path()))
                 _withReaderErrors[e.File()].insert(*index);
         }
+    }
+
+    // The game plays on with the default of every bad setting: a warning, not an error.
+    void CheckSettings()
+    {
+        std::vector<ContentError> problems;
+        PlaySettings::Read(_dataDir, &problems);
+        for (const ContentError& e : problems)
+            _report.Add(Severity::Warning, e.File(), e.Path(), std::nullopt, e.Detail());
     }
 
     void ReadConversations()

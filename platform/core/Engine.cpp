@@ -26,7 +26,7 @@ void Engine::RunFrame(float seconds)
     // Start hooks also run before the input step, so a press never reaches an object that has
     // not started, and again after it for objects that handlers made.
     _scene->RunStarts();
-    _input.ApplyEvents(*_scene);
+    _input.ApplyEvents(*_scene, _clock.Time());
     _scene->RunStarts();
 
     // A tolerance keeps float frame times (1/60 s) from losing a step to rounding.

@@ -78,6 +78,12 @@ void HeadlessDriver::PointerUp(Vec2 screenPoint)
     StepFrame();
 }
 
+void HeadlessDriver::PressKey(Key key)
+{
+    GetInput().QueueKey(key);
+    StepFrame();
+}
+
 void HeadlessDriver::Tap(Vec2 screenPoint)
 {
     PointerDown(screenPoint);

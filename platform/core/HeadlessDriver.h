@@ -47,6 +47,9 @@ public:
     // `seconds` after the press (in the same frame as the press when that rounds to no frame).
     void Drag(Vec2 from, Vec2 to, float seconds);
 
+    // Queues the key and steps one frame.
+    void PressKey(Key key);
+
     SceneObject* Find(std::string_view name, bool includeInactive = false) const;
     std::vector<SceneObject*> FindAll(std::string_view name, bool includeInactive = false) const;
     // Where a world point is on the screen, in pixels (for aiming the pointer at objects).

@@ -5,8 +5,40 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 namespace Platform
 {
+
+namespace
+{
+
+// A held key repeats nothing: a switch user who cannot let go quickly would otherwise skip on.
+std::optional<Key> GameKey(const SDL_Keysym& k)
+{
+    switch (k.sym)
+    {
+    case SDLK_TAB:
+        return (k.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_SPACE:
+        return Key::Space;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 bool EventPump::Poll(Input& input)
 {
@@ -22,6 +54,8 @@ bool EventPump::Poll(Input& input)
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE)
                 running = false;
+            else if (const std::optional<Key> key = GameKey(event.key.keysym); key && event.key.repeat == 0)
+                input.QueueKey(*key);
             break;
         // SDL makes mouse events of touches as well: those come through the finger events.
         case SDL_MOUSEBUTTONDOWN:

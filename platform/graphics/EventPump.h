@@ -8,9 +8,11 @@ namespace Platform
 class Input;
 class Renderer;
 
-// The window's events for the desktop shell: a quit request (closing the window, Escape) and the
+// The window's events for the desktop shell: a quit request (closing the window, Escape), the
 // primary pointer, which the left mouse button or the first finger down drives (a second finger
-// is ignored until the first lifts), queued into the engine's input in screen pixels.
+// is ignored until the first lifts), queued into the engine's input in screen pixels, and the
+// game's keys (Tab, Shift+Tab, the arrows, Enter, Space; held keys do not repeat). On Android a
+// hardware keyboard or a switch interface arrives here too.
 class EventPump
 {
 public:

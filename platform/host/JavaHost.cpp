@@ -137,6 +137,14 @@ private:
     JavaVM* _attachedTo = nullptr; // set when this scope attached the thread
 };
 
+// The host's native key method: a key name for the game's key input. A name the game does not know
+// is left alone (the host may send more than this game plays with).
+void JNICALL PressKeyFromJava(JNIEnv* env, jclass /*cls*/, jstring name)
+{
+    if (name != nullptr)
+        HostBridge::PressKey(ToUtf8(env, name));
+}
+
 } // namespace
 
 JavaHost::JavaHost(JavaVM* vm, jint jniVersion) : _vm(vm), _jniVersion(jniVersion) {}
@@ -208,6 +216,39 @@ void JavaHost::Resolve(const std::string& qualifiedClass, const std::string& met
 {
     ThreadEnv env(_vm, _jniVersion);
     Find(env.Get(), qualifiedClass, method);
+}
+
+void JavaHost::BindKeyMethod(const std::string& qualifiedClass, const std::string& method)
+{
+    ThreadEnv scope(_vm, _jniVersion);
+    JNIEnv* env = scope.Get();
+    jclass cls = nullptr;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto known = _classes.find(qualifiedClass); known != _classes.end())
+            cls = known->second;
+    }
+    jclass local = nullptr;
+    if (cls == nullptr)
+    {
+        local = env->FindClass(SlashName(qualifiedClass).c_str());
+        if (local == nullptr)
+        {
+            TakeException(env);
+            Fail("the host class " + qualifiedClass + " was not found");
+        }
+        cls = local;
+    }
+    const JNINativeMethod native{const_cast<char*>(method.c_str()),
+                                 const_cast<char*>("(Ljava/lang/String;)V"),
+                                 reinterpret_cast<void*>(&PressKeyFromJava)};
+    const jint bound = env->RegisterNatives(cls, &native, 1);
+    std::optional<std::string> thrown = TakeException(env);
+    if (local != nullptr)
+        env->DeleteLocalRef(local);
+    if (bound != JNI_OK)
+        Fail("the host class " + qualifiedClass + " has no method static native void " + method + "(String)" +
+             (thrown ? " (" + *thrown + ")" : ""));
 }
 
 void JavaHost::CallStatic(const std::string& qualifiedClass, const std::string& method,

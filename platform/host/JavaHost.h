@@ -39,6 +39,10 @@ public:
     void CallStatic(const std::string& qualifiedClass, const std::string& method,
                     const std::string& argument);
 
+    // Binds the class's `static native void method(String)` to HostBridge::PressKey, so that the host
+    // can send key and switch presses from any of its threads.
+    void BindKeyMethod(const std::string& qualifiedClass, const std::string& method);
+
     // "org.example.Receiver" -> "org/example/Receiver", the form FindClass takes.
     static std::string SlashName(std::string qualifiedClass);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -105,6 +106,84 @@ TEST_F(GameEndToEnd, AConversationNamedOnTheCommandLineIsPlayedAndAnUnknownNameE
     bool said = false;
     for (const std::string& l : log)
         said = said || l.find("no conversation named \"No such\"") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// Every way of playing, five demo conversations each, to their ends and their rewards: the shell's
+// summary says all five ended, and the host heard the start, the conversations taken and the speech.
+// The recording shows the way: drags move, taps never do, keys and the switch leave the pointer alone;
+// and it replays the session exactly.
+struct Way
+{
+    const char* method;
+    bool pointer; // any pointer event at all
+    bool moves;   // the pointer moves while pressed
+
+    friend void PrintTo(const Way& w, std::ostream* os) { *os << w.method; }
+};
+
+class EveryInput : public GameEndToEnd, public ::testing::WithParamInterface<Way>
+{
+};
+
+TEST_P(EveryInput, PlaysFiveConversationsEndToEnd)
+{
+    const Way way = GetParam();
+    const std::string method = way.method;
+    ASSERT_EQ(Qel("--autoplay 5 --autoplay-input " + method + " --seconds 3000 --seed 3 --messages " +
+                  (dir / "m.txt").string() + " --record " + (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> log = Lines("log.txt");
+    const std::string summary = "qel: autoplay (" + method + "): 5 of 5 conversations ended";
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [&](const std::string& l) { return Starts(l, summary); }),
+              log.end())
+        << summary;
+    const std::vector<std::string> played = Lines("m.txt");
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front(), R"({"Action": "Start"})");
+    int logged = 0;
+    int spoken = 0;
+    for (const std::string& m : played)
+    {
+        logged += Starts(m, R"({"Action": "LogContent")") ? 1 : 0;
+        spoken += Starts(m, R"({"Action": "Speak")") ? 1 : 0;
+    }
+    EXPECT_GE(logged, 10) << "five conversations, each reached through at least one topic";
+    EXPECT_GE(spoken, 10);
+
+    const std::vector<std::string> rec = Lines("rec.txt");
+    auto any = [&rec](const char* kind) {
+        return std::any_of(rec.begin(), rec.end(),
+                           [kind](const std::string& l) { return l.find(kind) != std::string::npos; });
+    };
+    EXPECT_EQ(any(" press "), way.pointer);
+    EXPECT_EQ(any(" move "), way.moves);
+    EXPECT_EQ(any(" key "), !way.pointer);
+
+    // The recording, keys and all, replays the session to the same messages.
+    ASSERT_FALSE(rec.empty());
+    const long lastFrame = std::stol(rec.back().substr(0, rec.back().find(' ')));
+    ASSERT_EQ(Qel("--frames " + std::to_string(lastFrame + 300) + " --seed 3 --autoplay-input " + method +
+                  " --messages " + (dir / "m2.txt").string() + " --replay " + (dir / "rec.txt").string()),
+              0);
+    const std::vector<std::string> replayed = Lines("m2.txt");
+    ASSERT_GE(replayed.size(), played.size());
+    EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + static_cast<long>(played.size())),
+              played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, EveryInput,
+                         ::testing::Values(Way{"drag", true, true}, Way{"tap", true, false},
+                                           Way{"keys", false, false}, Way{"scan", false, false}),
+                         [](const ::testing::TestParamInfo<Way>& p) { return std::string(p.param.method); });
+
+TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
+{
+    EXPECT_NE(Qel("--autoplay 1 --autoplay-input feet"), 0);
+    const std::vector<std::string> log = Lines("log.txt");
+    bool said = false;
+    for (const std::string& l : log)
+        said = said || l.find("--autoplay-input") != std::string::npos;
     EXPECT_TRUE(said);
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/PictureServer.h"
 
+#include "cards/QELSettings.h"
 #include "flow/QELScratch.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
@@ -478,4 +479,25 @@ TEST(QELGameManagerTest, OffersTheRewardAfterAConversationAnsweredAtTheFirstTry)
         game.scratch->_doneButton->GetComponent<Platform::Button>()->Click();
         EXPECT_EQ(game.manager->TopicStack().size(), 1u);
     }
+}
+
+TEST(QELGameManagerTest, BadSettingsAreShownWithTheirPathAndTheGameRunsWithTheDefaultsUntilARefresh)
+{
+    Game game;
+    std::ofstream(game.dir / "settings.json") << R"({"holdTime": "long", "tapToPlace": false})";
+    game.Start();
+    const QELSettings& settings = game.driver.GetEngine().GetService<QELSettings>();
+    EXPECT_NE(game.MessageShown().find("settings.json: holdTime: expected a number of seconds, got a string; "
+                                       "the default 0 is used"),
+              std::string::npos)
+        << game.MessageShown();
+    EXPECT_EQ(settings.Get().holdTime, 0.0f);
+    EXPECT_FALSE(settings.Get().tapToPlace) << "the good values are taken";
+    EXPECT_EQ(game.area->loaded.size(), 1u) << "the picker plays";
+
+    std::ofstream(game.dir / "settings.json") << R"({"holdTime": 0.5})";
+    game.area->Refresh();
+    EXPECT_EQ(settings.Get().holdTime, 0.5f);
+    EXPECT_TRUE(settings.Get().tapToPlace);
+    EXPECT_EQ(game.driver.GetInput().GetTouchFilter().holdTime, 0.5f) << "the pointer filters with it";
 }

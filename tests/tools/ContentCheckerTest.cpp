@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace QEL;
@@ -359,6 +360,20 @@ TEST(ContentChecker, FindsNothingInTheMinimalFixture)
     DataFolder data;
     CheckReport report = ContentChecker::Check(data.Path());
     EXPECT_EQ(Lines(report), std::vector<std::string>{});
+    EXPECT_EQ(report.ExitStatus(), 0);
+}
+
+TEST(ContentChecker, WarnsOfEachBadSettingWithItsPathAndKeepsTheExitStatus)
+{
+    DataFolder data;
+    std::ofstream(data.Path() + "/settings.json") << R"({"holdTime": "long", "tapToSend": false})";
+    CheckReport report = ContentChecker::Check(data.Path());
+    ASSERT_EQ(report.Problems().size(), 1u);
+    const ContentProblem& p = report.Problems().front();
+    EXPECT_EQ(p.severity, ContentProblem::Severity::Warning);
+    EXPECT_EQ(p.file, "settings.json");
+    EXPECT_EQ(p.path, "holdTime");
+    EXPECT_EQ(p.message, "expected a number of seconds, got a string; the default 0 is used");
     EXPECT_EQ(report.ExitStatus(), 0);
 }
 

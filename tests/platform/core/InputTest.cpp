@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Platform;
@@ -122,4 +123,80 @@ TEST_F(InputFixture, ReleaseAfterThePressedObjectIsDestroyedGoesNowhere)
     EXPECT_EQ(driver.GetInput().PressedObject(), nullptr);
     driver.PointerUp(at);
     EXPECT_EQ(log, std::vector<std::string>{"card down"});
+}
+
+TEST_F(InputFixture, WithAHoldTimeOnlyAPressThatLastsCounts)
+{
+    Card("card", {0, 0, 0}, {216, 216});
+    driver.GetInput().SetTouchFilter({0.5f, 0.0f});
+    const Vec2 at = driver.ScreenPointOf({0, 0, 0});
+
+    driver.PointerDown(at);
+    driver.AdvanceSeconds(0.3f);
+    driver.PointerUp(at);
+    EXPECT_TRUE(log.empty()) << "a 0.3 s press is never seen, nor its release";
+    EXPECT_FALSE(driver.GetInput().PointerHeld());
+
+    driver.PointerDown(at);
+    driver.AdvanceSeconds(0.6f);
+    EXPECT_EQ(log, std::vector<std::string>{"card down"});
+    EXPECT_TRUE(driver.GetInput().PointerHeld());
+    driver.PointerUp(at);
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
+}
+
+TEST_F(InputFixture, PressesSoonAfterACountedReleaseAreIgnoredWithTheirRelease)
+{
+    Card("card", {0, 0, 0}, {216, 216});
+    driver.GetInput().SetTouchFilter({0.0f, 1.0f});
+    const Vec2 at = driver.ScreenPointOf({0, 0, 0});
+
+    driver.Tap(at);
+    driver.AdvanceSeconds(0.5f);
+    driver.Tap(at); // a repeat: ignored
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
+    driver.AdvanceSeconds(0.6f); // over a second since the first release, not since the repeat
+    driver.Tap(at);
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up", "card down", "card up"}));
+}
+
+TEST_F(InputFixture, WhenReleaseActivatesTheTouchCountsWhereItIsReleased)
+{
+    Card("card", {0, 0, 0}, {216, 216});
+    driver.GetInput().SetTouchFilter({0.0f, 0.0f, true});
+    const Vec2 on = driver.ScreenPointOf({0, 0, 0});
+    const Vec2 off = driver.ScreenPointOf({6, 0, 0});
+
+    driver.PointerDown(on);
+    driver.AdvanceSeconds(1.0f);
+    EXPECT_TRUE(log.empty());
+    driver.PointerMove(off);
+    driver.PointerUp(off);
+    EXPECT_TRUE(log.empty()) << "slid off before the release: nothing was under it";
+
+    driver.PointerDown(off);
+    driver.PointerMove(on);
+    driver.GetInput().QueueRelease(on);
+    driver.StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up"}));
+    EXPECT_TRUE(driver.GetInput().PointerWentDown());
+    EXPECT_TRUE(driver.GetInput().PointerWentUp());
+}
+
+TEST(InputKeysTest, KeysQueuedFromAnotherThreadCountForTheNextFrameOnlyInTheirOrder)
+{
+    HeadlessDriver driver;
+    std::thread host([&driver] {
+        driver.GetInput().QueueKey(Key::Tab);
+        driver.GetInput().QueueKey(Key::Enter);
+        driver.GetInput().QueueKey(Key::Tab);
+    });
+    host.join();
+    EXPECT_TRUE(driver.GetInput().KeysDown().empty()) << "nothing before the input step";
+    driver.StepFrame();
+    EXPECT_EQ(driver.GetInput().KeysDown(), (std::vector<Key>{Key::Tab, Key::Enter, Key::Tab}));
+    EXPECT_TRUE(driver.GetInput().KeyWentDown(Key::Enter));
+    EXPECT_FALSE(driver.GetInput().KeyWentDown(Key::Space));
+    driver.StepFrame();
+    EXPECT_TRUE(driver.GetInput().KeysDown().empty());
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Platform;
 
@@ -61,6 +62,15 @@ struct Pump : public ::testing::Test
             e.button.x = x;
             e.button.y = y;
         }
+        SDL_PushEvent(&e);
+    }
+    void KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
         SDL_PushEvent(&e);
     }
     // Pumps the events into the engine's input and runs a frame, which applies them.
@@ -132,4 +142,26 @@ TEST_F(Pump, QuitAndEscapeEndTheRun)
         EXPECT_FALSE(Frame()) << type;
         EXPECT_TRUE(Frame()) << "nothing waiting: keeps running";
     }
+}
+
+TEST_F(Pump, TheGameKeysReachTheInputAndARepeatOrAnotherKeyDoesNot)
+{
+    KeyDown(SDLK_TAB);
+    KeyDown(SDLK_TAB, KMOD_LSHIFT);
+    KeyDown(SDLK_RIGHT, KMOD_NONE, 1); // held down: no repeat
+    KeyDown(SDLK_a);
+    KeyDown(SDLK_LEFT);
+    KeyDown(SDLK_UP);
+    KeyDown(SDLK_DOWN);
+    KeyDown(SDLK_RIGHT);
+    KeyDown(SDLK_RETURN);
+    KeyDown(SDLK_KP_ENTER);
+    KeyDown(SDLK_SPACE);
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(driver.GetInput().KeysDown(),
+              (std::vector<Key>{Key::Tab, Key::BackTab, Key::Left, Key::Up, Key::Down, Key::Right, Key::Enter,
+                                Key::Enter, Key::Space}));
+    KeyDown(SDLK_ESCAPE);
+    EXPECT_FALSE(Frame()) << "Escape still quits";
+    EXPECT_TRUE(driver.GetInput().KeysDown().empty());
 }

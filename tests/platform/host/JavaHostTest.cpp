@@ -2,6 +2,7 @@
 
 #include "media/QELHelper.h"
 #include "platform/base/LogCapture.h"
+#include "platform/core/HeadlessDriver.h"
 #include "platform/host/HostBridge.h"
 
 #include <gtest/gtest.h>
@@ -397,4 +398,45 @@ TEST_F(JavaHostTest, TenThousandMessagesLeaveTheReferencesAndTheMemoryFlat)
     std::printf("resident size after 10,000 messages: %+ld KB; JNI references: %ld local, %ld global\n",
                 grown >> 10, end.local, end.global);
     EXPECT_EQ(Output(), "");
+}
+
+TEST_F(JavaHostTest, TheHostsKeyMethodQueuesKeysForTheGameFromAnyThread)
+{
+    Platform::HeadlessDriver driver;
+    HostBridge::SetKeyInput(&driver.GetInput());
+    QELHelper::Instance().CheckHost(); // binds the class's pressKey, as at start-up
+    auto press = [](JNIEnv* env, const char* name) {
+        WithViewManager([&](JNIEnv*, jclass cls) {
+            jstring key = env->NewStringUTF(name);
+            env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "pressKey", "(Ljava/lang/String;)V"),
+                                      key);
+            EXPECT_FALSE(env->ExceptionCheck());
+            env->DeleteLocalRef(key);
+        });
+    };
+    press(Env(), "Tab");
+    press(Env(), "Jump"); // not a key of this game: left alone
+    std::thread([&] {
+        JNIEnv* env = nullptr;
+        JavaVMAttachArgs args{JNI_VERSION_10, const_cast<char*>("host UI"), nullptr};
+        ASSERT_EQ(Vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), &args), JNI_OK);
+        JNIEnv* own = env;
+        ASSERT_EQ(own->PushLocalFrame(16), JNI_OK);
+        jclass cls = own->FindClass(JavaHost::SlashName(ViewManager).c_str());
+        ASSERT_NE(cls, nullptr); // the system class loader finds the test's classes
+        jstring key = own->NewStringUTF("Switch");
+        own->CallStaticVoidMethod(cls, own->GetStaticMethodID(cls, "pressKey", "(Ljava/lang/String;)V"), key);
+        EXPECT_FALSE(own->ExceptionCheck());
+        own->PopLocalFrame(nullptr);
+        Vm()->DetachCurrentThread();
+    }).join();
+    driver.StepFrame();
+    EXPECT_EQ(driver.GetInput().KeysDown(),
+              (std::vector<Platform::Key>{Platform::Key::Tab, Platform::Key::Space}));
+    HostBridge::SetKeyInput(nullptr);
+    EXPECT_FALSE(HostBridge::PressKey("Tab")) << "no game to take it";
+
+    EXPECT_THROW(_host->BindKeyMethod("org.qel.host.BrokenHost", "pressKey"), std::runtime_error);
+    EXPECT_FALSE(Env()->ExceptionCheck());
+    EXPECT_EQ(Output(), "") << "-Xcheck:jni found nothing to complain about";
 }

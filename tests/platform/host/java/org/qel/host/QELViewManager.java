@@ -14,6 +14,9 @@ public final class QELViewManager {
 
     private QELViewManager() {}
 
+    /** Bound by the game to its key input: the host's key and switch presses. */
+    public static native void pressKey(String key);
+
     public static synchronized void sendMessageToMobileApp(String message) {
         ++count;
         if (keeping) {
