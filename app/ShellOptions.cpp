@@ -178,7 +178,6 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
                    "figure (tap), Tab and Enter (keys), or wait for the scanning focus and press one "
                    "switch (scan, which turns scanning on)")
         ->check(CLI::IsMember({"drag", "tap", "keys", "scan"}))
-        ->needs(autoplayOption)
         ->capture_default_str();
     app.add_option("--record", o.recordFile, "write every pointer event with its frame number to FILE")
         ->check(WritableFilePath);
