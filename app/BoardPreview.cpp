@@ -134,7 +134,7 @@ std::shared_ptr<const Conversation> OneSentence(const std::string& dataDir, cons
 {
     const size_t colon = choice.rfind(':');
     if (colon == std::string::npos)
-        throw std::runtime_error("--sentence: expected NAME:INDEX, got \"" + choice + "\"");
+        throw std::invalid_argument("--sentence: expected NAME:INDEX, got \"" + choice + "\"");
     const std::string name = choice.substr(0, colon);
     size_t index = 0;
     try
@@ -143,7 +143,7 @@ std::shared_ptr<const Conversation> OneSentence(const std::string& dataDir, cons
     }
     catch (const std::exception&)
     {
-        throw std::runtime_error("--sentence: the index of \"" + choice + "\" is not a number");
+        throw std::invalid_argument("--sentence: the index of \"" + choice + "\" is not a number");
     }
     const std::string path = (std::filesystem::path(dataDir) / "content" / "convs.json").string();
     std::shared_ptr<Conversation> found;
@@ -153,10 +153,10 @@ std::shared_ptr<const Conversation> OneSentence(const std::string& dataDir, cons
             found = c; // the later of two with one name is played
     }
     if (!found)
-        throw std::runtime_error("--sentence: no conversation named \"" + name + "\" in " + path);
+        throw std::invalid_argument("--sentence: no conversation named \"" + name + "\" in " + path);
     if (index >= found->dialogue.size())
-        throw std::runtime_error("--sentence: \"" + name + "\" has " +
-                                 std::to_string(found->dialogue.size()) + " sentences, numbered from 0");
+        throw std::invalid_argument("--sentence: \"" + name + "\" has " +
+                                    std::to_string(found->dialogue.size()) + " sentences, numbered from 0");
     auto one = std::make_shared<Conversation>(*found);
     Sentence sentence = found->dialogue[index];
     sentence.next = NextValue();

@@ -77,7 +77,8 @@ bool PointerLog::Read(const std::string& path, std::string& error)
         Entry e;
         std::string kind;
         std::string name;
-        bool good = static_cast<bool>(fields >> e.frame >> kind);
+        std::string rest;
+        bool good = static_cast<bool>(fields >> e.frame >> kind) && e.frame >= 1;
         if (good && kind == "key")
         {
             good = static_cast<bool>(fields >> name);
@@ -87,6 +88,7 @@ bool PointerLog::Read(const std::string& path, std::string& error)
         else
             good = good && (fields >> e.point.x >> e.point.y) &&
                    (kind == "press" || kind == "move" || kind == "release");
+        good = good && !(fields >> rest);
         if (!good || (!_entries.empty() && e.frame < _entries.back().frame))
         {
             error = path + ":" + std::to_string(number) +

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineCounts.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -29,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 
 namespace QEL
 {
@@ -202,6 +205,12 @@ int Shell::Run()
         {
             BoardPreview::Build(engine.GetScene(), _options.dataDir, _options.sentence, _options.headless);
         }
+        catch (const std::invalid_argument& e)
+        {
+            // --sentence names no sentence of the content: a wrong option value.
+            std::fprintf(stderr, "qel: %s\n", e.what());
+            return 2;
+        }
         catch (const std::exception& e)
         {
             std::fprintf(stderr, "qel: %s\n", e.what());
@@ -251,6 +260,19 @@ int Shell::Run()
             return 1;
         }
     }
+    auto close = [](std::FILE* file) { std::fclose(file); };
+    std::unique_ptr<std::FILE, decltype(close)> soak(nullptr, close);
+    if (!_options.soakReport.empty())
+    {
+        soak.reset(std::fopen(_options.soakReport.c_str(), "a"));
+        if (soak == nullptr)
+        {
+            std::fprintf(stderr, "qel: cannot write %s\n", _options.soakReport.c_str());
+            return 1;
+        }
+    }
+    int nextSoakLine = _options.soakEvery;
+    int settledFrames = 0;
     int shots = 0;
     double nextShot = _options.screenshotEvery.value_or(0.0);
     bool ok = true;
@@ -275,7 +297,20 @@ int Shell::Run()
         // The last end's reward is rubbed off and done first, so the run ends back on a picker.
         const bool played =
             game != nullptr && _options.autoplay && game->Ended() >= *_options.autoplay && game->Settled();
+        // Sampled a second after the game is back on a picker with the reward gone, its cards in the
+        // water by then, so that every line finds the game alike.
+        settledFrames = game != nullptr && game->Settled() ? settledFrames + 1 : 0;
         bool last = !running || LimitReached(engine, frames) || played;
+        if (soak != nullptr && game != nullptr && game->Ended() >= nextSoakLine &&
+            (settledFrames >= 60 || last))
+        {
+            std::fprintf(soak.get(), "conversations=%d frames=%ld %s sprite_textures=%zu text_textures=%zu\n",
+                         game->Ended(), frames, Platform::EngineCounts::Of(engine).ToLine().c_str(),
+                         renderer->SpriteTextures(), renderer->TextTextures());
+            std::fflush(soak.get());
+            while (nextSoakLine <= game->Ended())
+                nextSoakLine += _options.soakEvery;
+        }
         bool periodic = _options.screenshotEvery && engine.GetClock().Time() + 1e-9 >= nextShot;
         bool atExit = last && !_options.screenshot.empty();
 

@@ -33,9 +33,11 @@ struct ShellOptions
     std::string autoplayInput = "drag"; // how autoplay plays: "drag", "tap", "keys" or "scan"
     std::string recordFile;             // every pointer event with its frame, when set
     std::string replayFile;             // pointer events to play back, when set
+    std::string soakReport;             // the engine's counts and the memory, every soakEvery conversations
+    int soakEvery = 50;
 
-    // The options, or nothing with the exit code to leave with (help asked, or a usage error
-    // already reported on standard error).
+    // The options, or nothing with the exit code to leave with: 0 when help was asked, 2 after a
+    // usage error or a wrong value, reported in one line on standard error.
     static std::optional<ShellOptions> Parse(int argc, char** argv, int& exitCode);
 };
 

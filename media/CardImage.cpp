@@ -9,6 +9,7 @@
 #include "platform/net/Md5.h"
 #include "platform/net/PictureHeader.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace QEL
@@ -35,16 +36,42 @@ bool IsLowSurrogate(char16_t unit)
 
 constexpr const char* DoesNotDecode = "not a picture: it does not decode";
 
+// Whether the chunks of a PNG lie within its bytes up to its end chunk. The decoder, given a chunk
+// that runs past the end of the bytes, can spin for good instead of failing.
+bool PngChunksAreWhole(std::string_view bytes)
+{
+    size_t at = 8;
+    while (at + 12 <= bytes.size())
+    {
+        std::uint64_t length = 0;
+        for (size_t i = 0; i < 4; ++i)
+            length = (length << 8) | static_cast<unsigned char>(bytes[at + i]);
+        bool end = bytes.substr(at + 4, 4) == "IEND";
+        if (length > bytes.size() - at - 12)
+            return false;
+        at += 12 + static_cast<size_t>(length);
+        if (end)
+            return true;
+    }
+    return false;
+}
+
 // The checks that need no decoding, so that a server's error page or a giant picture never reaches
 // the decoder.
 std::string CheckHeader(std::string_view bytes)
 {
+    // A GIF's decoder sizes its surface by whichever image block it comes to, skipping bytes it
+    // cannot read and blocks that fail, so no reading of the header bounds what it allocates.
+    if (bytes.starts_with("GIF8"))
+        return "not a picture the store keeps: GIF pictures are not kept";
     auto size = Platform::PictureHeader::Read(bytes);
     if (!size)
-        return "not a picture (PNG, JPEG, GIF or BMP)";
+        return "not a picture (PNG, JPEG or BMP)";
     if (size->width > CardImage::MaxPictureSide || size->height > CardImage::MaxPictureSide)
         return "too large: " + std::to_string(size->width) + " x " + std::to_string(size->height) +
                " pixels, more than " + std::to_string(CardImage::MaxPictureSide) + " on a side";
+    if (bytes.starts_with("\x89PNG") && !PngChunksAreWhole(bytes))
+        return DoesNotDecode;
     return "";
 }
 
@@ -386,7 +413,7 @@ std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(const std::string&
     }
     else
         bytes = Platform::HttpDownloader::Fetch(source, _spriteDeadline, Platform::HttpDownloader::Limits{},
-                                                error);
+                                                error, _clock);
     if (bytes)
         error = CheckHeader(*bytes);
     std::shared_ptr<Platform::Picture> picture;

@@ -35,7 +35,8 @@ public:
     static std::string SpeakMessage(std::string_view text);
     static std::string ActionMessage(std::string_view key, std::string_view value);
     // The contents of a JSON string (RFC 8259): quotation mark, reverse solidus and control
-    // characters escaped, everything else unchanged.
+    // characters escaped, each ill-formed UTF-8 sequence replaced by U+FFFD, everything else
+    // unchanged.
     static std::string JsonEscape(std::string_view text);
 
     QELHelper(const QELHelper&) = delete;

@@ -61,6 +61,9 @@ public:
     RoutineScheduler& Routines() { return _routines; }
     DelayedCallQueue& DelayedCalls() { return _delayedCalls; }
     TweenManager& Tweens() { return _tweens; }
+    const RoutineScheduler& Routines() const { return _routines; }
+    const DelayedCallQueue& DelayedCalls() const { return _delayedCalls; }
+    const TweenManager& Tweens() const { return _tweens; }
 
     // The physics layer learns here which box colliders are live (enabled on active objects) and
     // when their geometry changes. Setting a listener replays the live colliders to it.
@@ -68,6 +71,7 @@ public:
     const std::vector<BoxCollider2D*>& LiveColliders() const { return _liveColliders; }
 
     std::size_t ObjectCount() const { return _objects.size(); }
+    std::size_t ComponentCount() const { return _components.size(); }
     // The scene is being torn down: hooks still run, but nothing new is scheduled.
     bool IsTearingDown() const { return _tearingDown; }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace Platform
 {
@@ -50,8 +51,23 @@ std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size)
 {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
         return nullptr;
+    // Not the decoder's own detection: it tries format after format, so bytes that start as a JPEG
+    // but fail its test go on to an SVG or TGA decoder, which reads whatever it is given (and one
+    // leaks while it does).
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    SDL_Surface* (*decoder)(SDL_RWops*) = nullptr;
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n"))
+        decoder = &IMG_LoadPNG_RW;
+    else if (bytes.starts_with("\xFF\xD8\xFF"))
+        decoder = &IMG_LoadJPG_RW;
+    else if (bytes.starts_with("BM"))
+        decoder = &IMG_LoadBMP_RW;
+    if (decoder == nullptr)
+        return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return FromSurface(IMG_Load_RW(stream, 1));
+    std::shared_ptr<Picture> picture = FromSurface(decoder(stream));
+    SDL_RWclose(stream);
+    return picture;
 }
 
 std::shared_ptr<Picture> Picture::Filled(int width, int height, std::uint32_t rgba)

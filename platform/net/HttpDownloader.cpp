@@ -377,14 +377,25 @@ void HttpDownloader::State::Run()
 }
 
 std::optional<std::string> HttpDownloader::Fetch(const std::string& url, std::chrono::milliseconds timeout,
-                                                 const Limits& limits, std::string& error)
+                                                 const Limits& limits, std::string& error,
+                                                 const std::shared_ptr<WaitClock>& clock)
 {
     InitCurlOnce();
     struct Sink
     {
         std::string body;
         std::int64_t maxBytes;
+        const WaitClock* clock = nullptr;
+        WaitClock::TimePoint deadline;
         bool tooLarge = false;
+        bool timedOut = false;
+        // curl calls this at least once a second, also while nothing arrives.
+        static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+        {
+            auto* s = static_cast<Sink*>(self);
+            s->timedOut = s->clock->Now() >= s->deadline;
+            return s->timedOut ? 1 : 0;
+        }
         static size_t Write(char* data, size_t size, size_t count, void* self)
         {
             auto* s = static_cast<Sink*>(self);
@@ -397,16 +408,23 @@ std::optional<std::string> HttpDownloader::Fetch(const std::string& url, std::ch
             s->body.append(data, n);
             return n;
         }
-    } sink{{}, limits.maxBytes};
+    } sink{{}, limits.maxBytes, nullptr, {}};
+    // The timeout is measured on the clock, as the downloader's are, so that a test can pass it.
+    const std::shared_ptr<WaitClock> measure = clock ? clock : WaitClock::Real();
+    sink.clock = measure.get();
+    sink.deadline = measure->Now() + timeout;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL* easy = curl_easy_init();
     SetCommonOptions(easy, url, timeout, limits);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, long(timeout.count())));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Sink::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Sink::Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     CURLcode result = curl_easy_perform(easy);
-    error = Describe(easy, result, errorBuffer, sink.tooLarge, limits.maxBytes);
+    error = sink.timedOut ? "timed out after " + DescribeDuration(timeout)
+                          : Describe(easy, result, errorBuffer, sink.tooLarge, limits.maxBytes);
     curl_easy_cleanup(easy);
     if (!error.empty())
         return std::nullopt;

@@ -48,10 +48,11 @@ public:
     void Start(const std::string& url, const std::string& path, std::chrono::milliseconds timeout,
                Check check, Done done);
 
-    // The body of `url`, blocking the calling thread for at most `timeout` of real time; nothing on
-    // failure.
+    // The body of `url`, blocking the calling thread for at most `timeout` by `clock` (nullptr: the
+    // real one); nothing on failure.
     static std::optional<std::string> Fetch(const std::string& url, std::chrono::milliseconds timeout,
-                                            const Limits& limits, std::string& error);
+                                            const Limits& limits, std::string& error,
+                                            const std::shared_ptr<WaitClock>& clock = nullptr);
 
     // Removes the temporary files in `folder` that processes which no longer run left behind (a
     // killed process never renames or removes its own).

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,11 +35,16 @@ protected:
     ~GameEndToEnd() override { fs::remove_all(dir); }
 
     // The exit status of qel with `args` after the data folder and --headless.
-    int Qel(const std::string& args) const
+    int Qel(const std::string& args, const std::string& environment = "") const
     {
-        const std::string command = std::string(QEL_BINARY) + " --headless --data " +
-                                    (dir / "data").string() + " " + args + " >" + (dir / "log.txt").string() +
-                                    " 2>&1";
+        return QelWithout(" --data " + (dir / "data").string() + " " + args, environment);
+    }
+    // The same without the data folder; the demo's copy, if one is made, goes into the test's folder.
+    int QelWithout(const std::string& args, const std::string& environment = "") const
+    {
+        const std::string command = "XDG_DATA_HOME=" + (dir / "xdg").string() + " " + environment + " " +
+                                    std::string(QEL_BINARY) + " --headless " + args + " >" +
+                                    (dir / "out.txt").string() + " 2>" + (dir / "log.txt").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -184,6 +191,109 @@ TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
 TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
 {
     EXPECT_EQ(Qel("--autoplay 20 --seconds 5000 --seed 7"), 0);
+}
+
+// Each wrong value of the game's options stops the shell before the game starts: one line on
+// standard error that names the problem, status 2, no crash.
+TEST_F(GameEndToEnd, AWrongValueOfAGameOptionGetsOneLineAndStatusTwo)
+{
+    const std::string d = dir.string();
+    {
+        std::ofstream(dir / "words.txt") << "these are not pointer events\n";
+        std::ofstream(dir / "late.txt") << "5 press 10 10\n2 release 10 10\n";
+        std::ofstream(dir / "picture.png", std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    }
+    struct Case
+    {
+        std::string args, says; // says: a part of the line
+    };
+    const Case cases[] = {
+        {"--data " + d + "/no/such --autoplay 1", "no folder " + d + "/no/such"},
+        {"--data " + d + "/words.txt --autoplay 1", "no folder " + d + "/words.txt"},
+        {"--autoplay -1", "expected a number of conversations above 0, got -1"},
+        {"--autoplay 0", "expected a number of conversations above 0, got 0"},
+        {"--autoplay 99999999999", "expected a number of conversations above 0, got 99999999999"},
+        {"--autoplay many", "got many"},
+        {"--autoplay 1 --replay " + d + "/words.txt", d + "/words.txt:1: expected"},
+        {"--autoplay 1 --replay " + d + "/late.txt", d + "/late.txt:2: expected"},
+        {"--autoplay 1 --replay " + d + "/picture.png", d + "/picture.png:1: expected"},
+        {"--autoplay 1 --replay " + d + "/none.txt", "cannot read " + d + "/none.txt"},
+        {"--autoplay 1 --replay " + d, "expected a file written by --record"},
+        {"--autoplay 1 --record " + d + "/no/such/rec.txt", "no folder " + d + "/no/such"},
+        {"--autoplay 1 --record " + d, "expected a file name"},
+        {"--autoplay 1 --conversation \"\"", "expected a name, got an empty one"},
+        {"--autoplay 1 --conversation", "--conversation"},
+        {"--autoplay 1 --soak-report " + d + "/no/such/soak.txt", "no folder " + d + "/no/such"},
+        {"--autoplay 1 --soak-every 0 --soak-report " + d + "/soak.txt", "above 0, got 0"},
+        {"--autoplay 1 --soak-every 5", "--soak-every requires --soak-report"},
+        {"--autoplay 1 --scene showcase", "--autoplay: only for --scene game, not --scene showcase"},
+        {"--frames 5 --scene turn --conversation \"Fruit 1\"", "--conversation: only for --scene game"},
+        {"--frames 5 --scene cards --soak-report " + d + "/soak.txt", "--soak-report: only for --scene game"},
+        {"--frames 5 --sentence \"Fruit 1:0\"", "--sentence: only for --scene board"},
+        {"--frames 5 --scene board --data " + d + "/data --sentence Fruit", "expected NAME:INDEX"},
+        {"--frames 5 --scene board --data " + d + "/data --sentence \"Fruit 1:99\"",
+         "\"Fruit 1\" has 4 sentences"},
+        {"--frames 5 --scene board --data " + d + "/data --sentence \"None:0\"",
+         "no conversation named \"None\""},
+        {"--seconds -1", "expected a number of seconds above 0, got -1"},
+        {"--frames 5 --size 0x0", "each side must be 16 to 16384 pixels, got 0x0"},
+        {"--frames 5 --size 100000x100000", "got 100000x100000"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QelWithout(c.args), 2) << c.args;
+        const std::vector<std::string> log = Lines("log.txt");
+        ASSERT_EQ(log.size(), 1u) << c.args;
+        EXPECT_TRUE(Starts(log[0], "qel: ")) << log[0];
+        EXPECT_NE(log[0].find(c.says), std::string::npos) << c.args << " -> " << log[0];
+        EXPECT_TRUE(Lines("out.txt").empty()) << c.args;
+    }
+    EXPECT_FALSE(fs::exists(dir / "xdg")) << "no demo copied for a run that never started";
+    EXPECT_FALSE(fs::exists(dir / "soak.txt"));
+}
+
+// The demo played fifty times over, its counts sampled after every conversation. From the tenth on
+// the game is warm: a picker on screen holds the same objects, routines and tweens each time, and
+// anything more is something kept from an earlier conversation.
+TEST_F(GameEndToEnd, FiftyConversationsLeaveTheCountsAndTheMemoryWhereTheTenthDid)
+{
+    // The sanitizer's quarantine holds freed memory back for a while by design, which would look like
+    // growth: without it the resident size is that of the game.
+    ASSERT_EQ(Qel("--autoplay 50 --seed 11 --soak-every 1 --soak-report " + (dir / "soak.txt").string(),
+                  "ASAN_OPTIONS=${ASAN_OPTIONS:-}:quarantine_size_mb=0:thread_local_quarantine_size_kb=0"),
+              0);
+    std::vector<std::map<std::string, long>> samples;
+    for (const std::string& line : Lines("soak.txt"))
+    {
+        std::map<std::string, long> sample;
+        std::istringstream fields(line);
+        for (std::string field; fields >> field;)
+            sample[field.substr(0, field.find('='))] = std::stol(field.substr(field.find('=') + 1));
+        samples.push_back(sample);
+    }
+    ASSERT_EQ(samples.size(), 50u);
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(samples[i]["conversations"], static_cast<long>(i + 1));
+
+    const std::map<std::string, long>& tenth = samples[9];
+    long bodiesSoFar = 0; // the physics bodies of the picker's cards come and go with the picker shown
+    for (size_t i = 0; i < 10; ++i)
+        bodiesSoFar = std::max(bodiesSoFar, samples[i]["bodies"]);
+    for (size_t i = 10; i < samples.size(); ++i)
+    {
+        for (const char* steady : {"objects", "components", "routines", "delayed_calls", "tweens",
+                                   "open_files", "sprite_textures", "text_textures"})
+            EXPECT_EQ(samples[i][steady], tenth.at(steady)) << steady << " at conversation " << i + 1;
+        EXPECT_LE(samples[i]["bodies"], bodiesSoFar) << "at conversation " << i + 1;
+    }
+    // Here the peak stays within 0.5 MB of 100 MB from the first conversation on. 5 % leaves room for
+    // another machine's allocator and libraries, and still fails a leak of 125 KB a conversation, a
+    // few cards' pictures or one board's objects; smaller leaks are for the thousand-conversation run.
+    const long peak10 = tenth.at("peak_rss_kb");
+    const long peak50 = samples.back()["peak_rss_kb"];
+    EXPECT_LE(peak50, peak10 + peak10 / 20)
+        << "peak resident memory " << peak10 << " kB -> " << peak50 << " kB";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace QEL;
@@ -139,9 +140,18 @@ TEST_F(CardImageTest, KeepsOnlyWholePicturesAndSaysWhyTheOthersFailed)
         {"/error.png", "HTTP status 500"},
         {"/short.png", ""}, // in curl's words
         {"/huge.png", "too large: 5000 x 5000 pixels, more than 4096 on a side"},
-        {"/page.png", "not a picture (PNG, JPEG, GIF or BMP)"},
+        {"/page.png", "not a picture (PNG, JPEG or BMP)"},
         {"/noise.png", "not a picture: it does not decode"},
+        {"/giant.png", "too large: 100000 x 100000 pixels, more than 4096 on a side"},
+        {"/big.png", "too large: more than 16777216 bytes"},
+        {"/big-chunked.png", "too large: more than 16777216 bytes"},
+        {"/loop.png", ""},
+        // A whole picture on this machine, which a followed redirect would have fetched.
+        {"/to-file" + (_dir / "secret.png").string(), ""},
     };
+    {
+        std::ofstream(_dir / "secret.png", std::ios::binary) << server.Png();
+    }
     std::vector<std::string> urls;
     for (const Case& c : cases)
         urls.push_back(server.Url(c.path));
@@ -197,28 +207,54 @@ TEST_F(CardImageTest, ASentenceWhosePicturesAreLateShowsAtOnceAndGetsThemLater)
 
 TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
 {
+    // A body that stops after a few bytes, and an answer that never starts.
+    for (const std::string path : {"/stall.png", "/silent.png"})
+    {
+        LogCapture log;
+        store = MakeStore(std::make_shared<Testing::ManualClock>(true));
+        std::string stall = server.Url(path);
+        const auto start = clock->Now();
+        store->LoadImages({stall});
+        EXPECT_TRUE(log.Contains("Picture download timed out: " + stall)) << path;
+        EXPECT_EQ(clock->Now() - start, std::chrono::seconds(30)) << path << ": the wait's deadline";
+
+        // The transfer itself ends at its timeout, leaving nothing behind.
+        server.AwaitRequests(path, 1);
+        clock->Advance(CardImage::TransferTimeout);
+        store->WaitForDownloads();
+        ASSERT_TRUE(store->FailureOf(stall).has_value()) << path;
+        EXPECT_EQ(*store->FailureOf(stall), "timed out after 120 s");
+        EXPECT_TRUE(ImageFiles().empty()) << path;
+        EXPECT_EQ(store->GetSprite(stall), nullptr);
+        EXPECT_EQ(server.Requests(path), 1) << path << ": not fetched again just after it timed out";
+
+        // A while later a card asks for it again: fetched in the background, without holding the card.
+        clock->Advance(CardImage::RetryAfter);
+        EXPECT_EQ(store->GetSprite(stall), nullptr);
+        server.AwaitRequests(path, 2);
+        clock->Advance(CardImage::TransferTimeout);
+        store->WaitForDownloads();
+    }
+}
+
+TEST_F(CardImageTest, ACardsOwnFetchEndsAtItsDeadlineOnTheStoresClock)
+{
+    // A file of an earlier run too small to trust: the card fetches the picture itself, waiting on the
+    // game thread, here from a server that never answers.
     LogCapture log;
-    store = MakeStore(std::make_shared<Testing::ManualClock>(true));
-    std::string stall = server.Url("/stall.png");
-    store->LoadImages({stall});
-    EXPECT_TRUE(log.Contains("Picture download timed out: " + stall));
-
-    // The transfer itself ends at its timeout, leaving nothing behind.
-    server.AwaitRequests("/stall.png", 1);
-    clock->Advance(CardImage::TransferTimeout);
-    store->WaitForDownloads();
-    ASSERT_TRUE(store->FailureOf(stall).has_value());
-    EXPECT_EQ(*store->FailureOf(stall), "timed out after 120 s");
-    EXPECT_TRUE(ImageFiles().empty());
-    EXPECT_EQ(store->GetSprite(stall), nullptr);
-    EXPECT_EQ(server.Requests("/stall.png"), 1) << "not fetched again just after it timed out";
-
-    // A while later a card asks for it again: fetched in the background, without holding the card.
-    clock->Advance(CardImage::RetryAfter);
-    EXPECT_EQ(store->GetSprite(stall), nullptr);
-    server.AwaitRequests("/stall.png", 2);
-    clock->Advance(CardImage::TransferTimeout);
-    store->WaitForDownloads();
+    std::string url = server.Url("/silent.png");
+    std::filesystem::create_directories(_dir / "images");
+    {
+        std::ofstream(ImagePath(url), std::ios::binary) << server.Png().substr(0, 500);
+    }
+    store->LoadImages({url});
+    std::thread later([&] {
+        server.AwaitRequests("/silent.png", 1);
+        clock->Advance(10s);
+    });
+    EXPECT_EQ(store->GetSprite(url), nullptr);
+    later.join();
+    EXPECT_TRUE(log.Contains("No picture from " + url + ": timed out after 10 s"));
 }
 
 TEST_F(CardImageTest, AStoredFileThatDoesNotDecodeIsFetchedAgain)
@@ -286,4 +322,23 @@ TEST_F(CardImageTest, OnlyHttpAndHttpsAreFetched)
     store->LoadImages({"file://" + local});
     EXPECT_TRUE(ImageFiles().empty());
     EXPECT_EQ(store->GetSprite("file://" + local), nullptr);
+}
+
+TEST(CardImageCheckTest, GifPicturesAreNotKept)
+{
+    // Its decoder takes the size of whichever image block it reaches, past bytes it skips, so a small
+    // file could make it allocate gigabytes: a 1 x 1 GIF is refused like a huge one.
+    using namespace std::string_literals;
+    const std::string gif = "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                            "D\x01\0;"s;
+    EXPECT_EQ(CardImage::CheckPicture(gif), "not a picture the store keeps: GIF pictures are not kept");
+}
+
+TEST(CardImageCheckTest, APngWhoseChunkRunsPastItsEndIsRefusedWithoutDecoding)
+{
+    // Found by fuzzing: given these 263 bytes, the decoder spins for good instead of failing.
+    auto bytes = Platform::Files::ReadAll(std::string(QEL_SOURCE_DIR) +
+                                          "/fuzz/corpus/picture_store/regression-png-chunk-past-end.png");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(CardImage::CheckPicture(*bytes), "not a picture: it does not decode");
 }

@@ -51,6 +51,7 @@ TEST(QELHelperTest, WritesEachMessageExactly)
     {
         std::string made, expected;
     };
+    const std::string fffd = "\xEF\xBF\xBD"; // U+FFFD
     const Case cases[] = {
         {QELHelper::StartMessage, R"({"Action": "Start"})"},
         {QELHelper::HomeMessage, R"({"Action": "Home"})"},
@@ -63,6 +64,16 @@ TEST(QELHelperTest, WritesEachMessageExactly)
          R"({"Action": "Speak", "Value": "a\nb\tc\u0001\u001f"})"},
         {QELHelper::SpeakMessage("caf\xC3\xA9 \xF0\x9F\x98\x80 /"),
          "{\"Action\": \"Speak\", \"Value\": \"caf\xC3\xA9 \xF0\x9F\x98\x80 /\"}"},
+        // The host parses JSON, which must be UTF-8: each ill-formed sequence (a lone continuation
+        // byte, a character cut short, an encoded surrogate, an overlong form, a byte never used in
+        // UTF-8) goes as one U+FFFD each, and what follows it is kept.
+        {QELHelper::JsonEscape("a\x80!"), "a" + fffd + "!"},
+        {QELHelper::JsonEscape("cut \xE2\x82"), "cut " + fffd},
+        {QELHelper::JsonEscape("\xE2\x82!"), fffd + "!"},
+        {QELHelper::JsonEscape("\xED\xA0\x80"), fffd + fffd + fffd},
+        {QELHelper::JsonEscape("\xC0\xAF\xFF"), fffd + fffd + fffd},
+        {QELHelper::JsonEscape("\xF4\x90\x80\x80"), fffd + fffd + fffd + fffd},
+        {QELHelper::JsonEscape("\xF4\x8F\xBF\xBF\"\x01"), "\xF4\x8F\xBF\xBF\\\"\\u0001"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.made, c.expected);

@@ -4,11 +4,13 @@
 #include <SDL_image.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
@@ -47,6 +49,15 @@ inline std::string NoisePng(int width, int height, unsigned seed = 1)
 //   /page.png        an HTML page with status 200
 //   /exact1000.png   1000 bytes of a PNG (cut short) with status 200
 //   /noise.png       a valid PNG header followed by noise, with status 200
+//   /half/NAME.png   the noise PNG of /pics/NAME.png, its second half only once `holdAfterHalf` is false
+//   /silent.png      takes the request and never answers, until the server stops
+//   /loop.png        a redirect to itself
+//   /to-file/PATH.png  a redirect to file:///PATH.png
+//   /big.png         50 MB starting as a PNG, its length announced
+//   /big-chunked.png the same in chunks, its length not announced
+//   /giant.png       a PNG header that claims 100000 x 100000 pixels
+// Each fault also answers as /KIND/NAME.png (e.g. /missing/cat.png), so that a test can give many
+// pictures one fault under names of their own.
 // Between Hold() and Release(), /pics/ requests are answered only once released.
 // Counts the requests per path.
 class PictureServer
@@ -66,15 +77,15 @@ public:
             res.set_content(NoisePng(64, 64, static_cast<unsigned>(std::hash<std::string>{}(req.matches[1]))),
                             "image/png");
         });
-        _server.Get("/missing.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("missing"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.status = 404;
         });
-        _server.Get("/error.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("error"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.status = 500;
         });
-        _server.Get("/short.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("short"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.set_content_provider(_png.size() * 2, "image/png",
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
@@ -84,7 +95,7 @@ public:
                                          return true;
                                      });
         });
-        _server.Get("/chunked.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("chunked"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.set_chunked_content_provider("image/png", [this](size_t, httplib::DataSink& sink) {
                 sink.write(_png.data(), _png.size());
@@ -92,7 +103,7 @@ public:
                 return true;
             });
         });
-        _server.Get("/stall.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("stall"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.set_content_provider(_png.size(), "image/png",
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
@@ -106,25 +117,88 @@ public:
                                          return false;
                                      });
         });
-        _server.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("huge"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             std::string header = _png.substr(0, 33);
             header[16] = 0, header[17] = 0, header[18] = 0x13, header[19] = static_cast<char>(0x88); // 5000
             header[20] = 0, header[21] = 0, header[22] = 0x13, header[23] = static_cast<char>(0x88);
             res.set_content(header + std::string(2000, '\0'), "image/png");
         });
-        _server.Get("/page.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("page"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.set_content("<html><body>" + std::string(2000, 'x') + "</body></html>", "text/html");
         });
-        _server.Get("/exact1000.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("exact1000"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.set_content(_png.substr(0, 1000), "image/png");
         });
-        _server.Get("/noise.png", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Get(Route("noise"), [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             std::string noise = NoisePng(64, 64, 2).substr(100, 3000); // compressed pixels: no chunk
             res.set_content(_png.substr(0, 33) + noise, "image/png");
+        });
+        _server.Get(Route("silent"), [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            std::unique_lock lock(_holdMutex);
+            _holdChanged.wait(lock, [this] { return _stopping.load(); });
+            res.status = 500;
+        });
+        _server.Get(Route("loop"), [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_redirect(req.path);
+        });
+        _server.Get(R"(/to-file(/.+\.png))", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_redirect("file://" + std::string(req.matches[1]));
+        });
+        for (bool announced : {true, false})
+            _server.Get(
+                Route(announced ? "big" : "big-chunked"),
+                [this, announced](const httplib::Request& req, httplib::Response& res) {
+                    Count(req.path);
+                    auto body = [this](size_t offset, httplib::DataSink& sink) {
+                        std::string block(64 << 10, '\0');
+                        if (offset == 0)
+                            block.replace(0, 33, _png.substr(0, 33));
+                        return sink.write(block.data(), std::min(block.size(), BigBytes - offset));
+                    };
+                    if (announced)
+                        res.set_content_provider(BigBytes, "image/png",
+                                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                                     return body(offset, sink);
+                                                 });
+                    else
+                        res.set_chunked_content_provider("image/png",
+                                                         [body](size_t offset, httplib::DataSink& sink) {
+                                                             if (offset >= BigBytes)
+                                                             {
+                                                                 sink.done();
+                                                                 return true;
+                                                             }
+                                                             return body(offset, sink);
+                                                         });
+                });
+        _server.Get(Route("giant"), [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            std::string header = _png.substr(0, 33);
+            for (int at : {16, 20}) // 100000 = 0x000186A0
+                header[at] = 0, header[at + 1] = 1, header[at + 2] = static_cast<char>(0x86),
+                header[at + 3] = static_cast<char>(0xA0);
+            res.set_content(header + std::string(2000, '\0'), "image/png");
+        });
+        _server.Get(R"(/half/(.+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            auto png = std::make_shared<std::string>(
+                NoisePng(64, 64, static_cast<unsigned>(std::hash<std::string>{}(req.matches[1]))));
+            res.set_content_provider(
+                png->size(), "image/png", [this, png](size_t offset, size_t, httplib::DataSink& sink) {
+                    size_t half = png->size() / 2;
+                    if (offset == 0)
+                        return sink.write(png->data(), half);
+                    while (holdAfterHalf.load() && !_stopping.load())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return !_stopping.load() && sink.write(png->data() + half, png->size() - half);
+                });
         });
         _port = _server.bind_to_any_port("127.0.0.1");
         WidenListenQueue(_port);
@@ -133,10 +207,15 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    ~PictureServer()
+    ~PictureServer() { Stop(); }
+
+    // The server goes away: what it is sending is cut off and later connections are refused.
+    void Stop()
     {
         {
             std::lock_guard lock(_holdMutex);
+            if (_stopping)
+                return;
             _stopping = true;
         }
         _holdChanged.notify_all();
@@ -184,8 +263,14 @@ public:
     }
 
     std::atomic<std::chrono::milliseconds> latency{std::chrono::milliseconds(0)};
+    std::atomic<bool> holdAfterHalf{false}; // /half/ responses stop halfway while true
+
+    static constexpr size_t BigBytes = 50u << 20;
 
 private:
+    // The pattern of a fault's path: /KIND.png or /KIND/NAME.png.
+    static std::string Route(const std::string& kind) { return "/" + kind + R"((/[^/]+)?\.png)"; }
+
     // cpp-httplib listens with a backlog of 5: a burst of parallel connections loses its SYNs, and
     // each is retried only a second later. Listening again on the same socket widens the queue.
     static void WidenListenQueue(int port)

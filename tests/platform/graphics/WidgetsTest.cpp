@@ -6,7 +6,12 @@
 #include "platform/graphics/Resources.h"
 #include "platform/graphics/Sprite.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace Platform;
 
@@ -120,4 +125,30 @@ TEST(Sprite, WholePictureWithPixelsPerUnitAsGiven)
     const char junk[] = "not a picture";
     EXPECT_EQ(Picture::Decode(junk, sizeof junk), nullptr);
     EXPECT_EQ(Picture::Decode(nullptr, 0), nullptr);
+}
+
+TEST(Picture, DecodesOnlyTheFormatItsFirstBytesName)
+{
+    // The decoder library reads many more formats, each by its own guess at the bytes; pictures from
+    // the network are PNG, JPEG or BMP, so nothing else is decoded, whatever a guess would say.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                            R"(<rect width="8" height="8" fill="red"/></svg>)";
+    const std::string jpegThenSvg = std::string("\xFF\xD8\xFF\xC3\xFF;G\rG\r\n\x1a", 12) + svg;
+    for (const std::string& bytes : {svg, jpegThenSvg})
+        EXPECT_EQ(Picture::Decode(bytes.data(), bytes.size()), nullptr) << bytes;
+
+    // The formats it knows still decode, BMP among them.
+    auto red = Picture::Filled(3, 2, 0xff0000ffu);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    std::memcpy(surface->pixels, red->Pixels(), 3 * 2 * 4);
+    std::vector<char> bmp(4096);
+    SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    SDL_SaveBMP_RW(surface, out, 0);
+    bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    auto decoded = Picture::Decode(bmp.data(), bmp.size());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->Width(), 3);
+    EXPECT_EQ(decoded->PixelAt(2, 1), 0xff0000ffu);
 }
