@@ -30,16 +30,21 @@ std::shared_ptr<IQELSentence> QELGameBoardHelper::Sentence() const
     return _conv ? _conv->GetCurrentSentence() : nullptr;
 }
 
+void QELGameBoardHelper::ForgetCards()
+{
+    _sentenceCards.clear();
+    _cardOf.clear();
+    _counted.clear();
+    _incorrect.clear();
+}
+
 void QELGameBoardHelper::Show(Turn turn)
 {
     // A sentence left ready by back or refresh must not make the next one start ready.
     _ready = false;
     _swiping = false;
     _sent = false;
-    _sentenceCards.clear();
-    _cardOf.clear();
-    _counted.clear();
-    _incorrect.clear();
+    ForgetCards();
     _turn = turn;
     if (_turnIndicator != nullptr)
         _turnIndicator->Show(turn);

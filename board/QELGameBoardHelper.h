@@ -38,6 +38,9 @@ public:
     void Send();
     IQELTurnIndicator* GetTurnIndicator() const { return _turnIndicator; }
     const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
+    // Lets go of the sentence's cards before their owner destroys them, so that no pointer to a
+    // destroyed card outlives the sentence (the next Show would otherwise be the first to drop them).
+    void ForgetCards();
     // The phrase or option `card` was made for, or null.
     PhrasePtr PhraseOf(const IQELCard* card) const
     {

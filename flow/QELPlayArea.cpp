@@ -73,6 +73,8 @@ void QELPlayArea::DrawSentence()
         return;
     const std::uint64_t draw = ++_draw;
     auto* spawner = GetComponent<QELSpawner>();
+    if (auto* board = GetComponent<QELFloatingBlocks>())
+        board->ForgetCards();
     spawner->Clear();
     for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
         spawner->SpawnBoundary(Object())->Draw(edge);
@@ -183,6 +185,8 @@ void QELPlayArea::OnTurnEnd(Turn)
     if (_conv->IsFinished())
     {
         ++_draw;
+        if (auto* board = GetComponent<QELFloatingBlocks>())
+            board->ForgetCards();
         GetComponent<QELSpawner>()->Clear();
         _backButton = _settingsButton = _refreshButton = nullptr;
         PhrasePtr selection = _conv->GetSelection();

@@ -154,6 +154,7 @@ TEST_F(PlayAreaTest, SentencesAlternateSidesUntilTheEndReportsTheSelectionAndThe
     EXPECT_EQ(events[0].turn, Turn::Left);
     EXPECT_EQ(area->GetConversation(), nullptr);
     EXPECT_EQ(Walls(), 0);
+    EXPECT_TRUE(table.board->GetSentenceCards().empty()) << "the destroyed cards are let go";
 
     events.clear();
     Load(OneChoice);
