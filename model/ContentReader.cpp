@@ -8,9 +8,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -765,7 +769,7 @@ private:
 // the top-level array of about ChunkBytes.
 constexpr size_t ChunkedFrom = 4u << 20;
 constexpr size_t ChunkBytes = 1u << 20;
-constexpr size_t MaxParts = 4;
+constexpr size_t MaxParts = 8;
 
 bool IsJsonSpace(char c)
 {
@@ -781,19 +785,19 @@ struct Chunk
     size_t count = 0;
 };
 
-// The top-level array cut at commas between its elements, or nothing when the text does not look
-// like one array. The cut needs no trust: the reader parses each run as an array of its own and
-// checks its element count, and if a run fails, it reads the whole text in one go instead (whose
-// messages then say what is wrong). When every run parses, their concatenation with a comma between
-// is valid JSON with the same elements, so the text itself is.
-std::optional<std::vector<Chunk>> SplitTopLevelArray(std::string_view json)
+// Cuts the top-level array at commas between its elements, handing each run to `onChunk` as soon as
+// it is cut (so that runs are read while the rest is still being cut); false when the text does not
+// look like one array, or when `onChunk` says to stop. The cut needs no trust: the reader parses each run as
+// an array of its own and checks its element count, and if a run fails, it reads the whole text in one go
+// instead (whose messages then say what is wrong). When every run parses, their concatenation with a comma
+// between is valid JSON with the same elements, so the text itself is.
+template <class OnChunk> bool SplitTopLevelArray(std::string_view json, OnChunk&& onChunk)
 {
     size_t i = 0;
     while (i < json.size() && IsJsonSpace(json[i]))
         ++i;
     if (i == json.size() || json[i] != '[')
-        return std::nullopt;
-    std::vector<Chunk> chunks;
+        return false;
     size_t start = ++i;
     size_t depth = 0;  // inside the top-level array
     size_t commas = 0; // between elements of this chunk
@@ -809,7 +813,7 @@ std::optional<std::vector<Chunk>> SplitTopLevelArray(std::string_view json)
             {
                 const void* quote = std::memchr(json.data() + from, '"', json.size() - from);
                 if (quote == nullptr)
-                    return std::nullopt;
+                    return false;
                 const auto at = static_cast<size_t>(static_cast<const char*>(quote) - json.data());
                 size_t backslashes = 0;
                 while (at - backslashes > from && json[at - backslashes - 1] == '\\')
@@ -827,19 +831,20 @@ std::optional<std::vector<Chunk>> SplitTopLevelArray(std::string_view json)
             --depth;
         else if (c == ']')
         {
-            chunks.push_back({json.substr(start, i - start), first, commas + 1});
-            for (++i; i < json.size(); ++i)
+            for (size_t j = i + 1; j < json.size(); ++j)
             {
-                if (!IsJsonSpace(json[i]))
-                    return std::nullopt;
+                if (!IsJsonSpace(json[j]))
+                    return false;
             }
-            return chunks;
+            onChunk(Chunk{json.substr(start, i - start), first, commas + 1});
+            return true;
         }
         else if (c == ',' && depth == 0)
         {
             if (i - start >= ChunkBytes)
             {
-                chunks.push_back({json.substr(start, i - start), first, commas + 1});
+                if (!onChunk(Chunk{json.substr(start, i - start), first, commas + 1}))
+                    return false;
                 first += commas + 1;
                 commas = 0;
                 start = i + 1;
@@ -848,42 +853,58 @@ std::optional<std::vector<Chunk>> SplitTopLevelArray(std::string_view json)
                 ++commas;
         }
         else if (c == '}')
-            return std::nullopt;
+            return false;
         ++i;
     }
-    return std::nullopt;
+    return false;
 }
 
 // Reads a large conversations file in runs of elements, a few parts at once, each with a small parser
 // of its own: a parser sized for the whole file was most of the memory, and so of the page faults, of
-// a first read. Nothing when the text is not one valid array; the caller then reads it in one go.
-// Each part keeps its own messages, joined in file order; when throwing, the first error of the file
-// is the one thrown, as when reading in one go, and a part that meets one still checks that its
-// remaining runs parse, as a JSON error of the file comes before any content error.
+// a first read. The runs are read as they are cut, by whichever part is free, while this thread goes
+// on cutting (the cut alone is a third of a first read). Nothing when the text is not one valid array;
+// the caller then reads it in one go. Each run keeps its own messages, joined in file order; when
+// throwing, the first error of the file is the one thrown, as when reading in one go, and every run
+// is still parsed, as a JSON error of the file comes before any content error.
 std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
     const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems)
 {
     if (json.size() < ChunkedFrom)
         return std::nullopt;
-    const std::optional<std::vector<Chunk>> chunks = SplitTopLevelArray(json);
-    if (!chunks)
-        return std::nullopt;
-    const size_t parts =
-        std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min(MaxParts, chunks->size()));
-    const size_t total = chunks->back().first + chunks->back().count;
-    std::vector<std::shared_ptr<Conversation>> read(total);
-    std::vector<std::vector<ContentError>> partProblems(parts);
-    std::vector<std::exception_ptr> partErrors(parts);
+    struct Run
+    {
+        Chunk chunk;
+        std::vector<std::shared_ptr<Conversation>> read;
+        std::vector<ContentError> problems;
+        std::exception_ptr error;
+    };
+    // A deque, so that the runs already handed out stay where they are while more are cut.
+    std::deque<Run> runs;
+    std::mutex mutex;
+    std::condition_variable cut;
+    size_t claimed = 0;
+    bool splitEnded = false;
     std::atomic<bool> invalid{false};
-    auto readPart = [&](size_t part) {
-        Reader partReader = reader.WithProblems(problems != nullptr ? &partProblems[part] : nullptr);
+    // The first run that threw: runs after it are parsed but not read.
+    std::atomic<size_t> firstError{std::numeric_limits<size_t>::max()};
+
+    auto work = [&] {
         simdjson::dom::parser parser;
         std::string text;
         const PathNode top;
-        for (size_t k = chunks->size() * part / parts; k < chunks->size() * (part + 1) / parts && !invalid;
-             ++k)
+        while (!invalid)
         {
-            const Chunk& chunk = (*chunks)[k];
+            Run* run = nullptr;
+            size_t index = 0;
+            {
+                std::unique_lock lock(mutex);
+                cut.wait(lock, [&] { return claimed < runs.size() || splitEnded || invalid; });
+                if (claimed == runs.size() || invalid)
+                    return;
+                index = claimed++;
+                run = &runs[index];
+            }
+            const Chunk& chunk = run->chunk;
             text.assign("[");
             text.append(chunk.text);
             text.append("]");
@@ -893,60 +914,89 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
             if (parser.parse(text.data(), length, false).get(root) || root.type() != element_type::ARRAY ||
                 ArrayOf(root).size() != chunk.count)
             {
-                invalid = true;
+                {
+                    const std::lock_guard lock(mutex);
+                    invalid = true;
+                }
+                cut.notify_all();
                 return;
             }
-            if (partErrors[part])
+            if (firstError < index)
                 continue;
+            Reader runReader = reader.WithProblems(problems != nullptr ? &run->problems : nullptr);
+            run->read.reserve(chunk.count);
             size_t i = chunk.first;
             try
             {
                 for (element item : ArrayOf(root))
                 {
                     const PathNode here = top.Element(i);
-                    if (partReader.IsObject(item, here, "an object"))
-                        read[i] = partReader.ReadConversation(item, here, namesRequired);
+                    if (runReader.IsObject(item, here, "an object"))
+                        run->read.push_back(runReader.ReadConversation(item, here, namesRequired));
                     ++i;
                 }
             }
             catch (...)
             {
-                partErrors[part] = std::current_exception();
+                run->error = std::current_exception();
+                for (size_t seen = firstError;
+                     index < seen && !firstError.compare_exchange_weak(seen, index);)
+                {
+                }
             }
         }
     };
-    // Parts that get no thread of their own are read on this one.
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                            std::min(MaxParts, json.size() / ChunkBytes + 1));
     std::vector<std::thread> threads;
-    size_t started = 1;
     try
     {
-        for (; started < parts; ++started)
-            threads.emplace_back(readPart, started);
+        for (size_t started = 1; started < parts; ++started)
+            threads.emplace_back(work);
     }
     catch (const std::system_error&)
     {
     }
-    for (size_t part = started; part < parts; ++part)
-        readPart(part);
-    readPart(0);
+    const bool split = SplitTopLevelArray(json, [&](const Chunk& chunk) {
+        {
+            const std::lock_guard lock(mutex);
+            runs.push_back(Run{chunk, {}, {}, {}});
+        }
+        cut.notify_one();
+        return !invalid;
+    });
+    {
+        const std::lock_guard lock(mutex);
+        splitEnded = true;
+        if (!split)
+            invalid = true;
+    }
+    cut.notify_all();
+    // This thread reads what is left, and all of it when no other could be started.
+    work();
     for (std::thread& thread : threads)
         thread.join();
     if (invalid)
         return std::nullopt;
-    for (size_t part = 0; part < parts; ++part)
+    size_t total = 0;
+    for (Run& run : runs)
     {
-        if (partErrors[part])
-            std::rethrow_exception(partErrors[part]);
+        if (run.error)
+            std::rethrow_exception(run.error);
         if (problems != nullptr)
-            problems->insert(problems->end(), std::make_move_iterator(partProblems[part].begin()),
-                             std::make_move_iterator(partProblems[part].end()));
+            problems->insert(problems->end(), std::make_move_iterator(run.problems.begin()),
+                             std::make_move_iterator(run.problems.end()));
+        total += run.read.size();
     }
     std::vector<std::shared_ptr<Conversation>> conversations;
-    conversations.reserve(read.size());
-    for (auto& conversation : read)
+    conversations.reserve(total);
+    for (Run& run : runs)
     {
-        if (conversation)
-            conversations.push_back(std::move(conversation));
+        for (auto& conversation : run.read)
+        {
+            if (conversation)
+                conversations.push_back(std::move(conversation));
+        }
     }
     return conversations;
 }
