@@ -18,6 +18,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/BuoyancyEffector2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "scene/BoardTemplates.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,10 +35,6 @@ namespace
 const Rgba kInk{0.13f, 0.18f, 0.26f, 1.0f};
 const Rgba kPaper{1.0f, 1.0f, 1.0f, 1.0f};
 const Rgba kCaption{0.96f, 0.93f, 0.86f, 1.0f};
-const std::vector<Rgba> kConfetti{
-    {0.9607843f, 0.4745098f, 0.227451f, 1},   {0.6627451f, 0.3529412f, 0.6313726f, 1},
-    {0.5215f, 0.7529412f, 0.9764706f, 1},     {0.682353f, 0.6117647f, 0.2705882f, 1},
-    {0.05882353f, 0.1254902f, 0.5019608f, 1}, {0.9905f, 0.8451f, 0.6588f, 1}};
 
 // Pictures drawn in code, so the showcase needs no downloaded content: each pixel is coloured by
 // the first shape of the list that holds it.
@@ -145,50 +142,6 @@ private:
     }
 };
 
-ParticleEffect::Settings BubbleSettings()
-{
-    ParticleEffect::Settings s;
-    s.rate = 28.0f;
-    s.lifetimeMin = 3.0f;
-    s.lifetimeMax = 5.0f;
-    s.speedMin = 1.5f;
-    s.speedMax = 3.0f;
-    s.direction = {0.0f, 0.0f, 1.0f}; // along local z: the turn about y aims it across the screen
-    s.spread = 50.0f;
-    s.gravity = {0.0f, 1.1f};
-    s.drag = 0.4f;
-    s.sizeStart = 0.12f;
-    s.sizeEnd = 0.26f;
-    s.colors = {{1, 1, 1, 0.75f}, {0.8f, 0.93f, 1, 0.7f}, {0.65f, 0.85f, 1, 0.65f}};
-    s.shape = ParticleEffect::Shape::Disc;
-    s.playOnAwake = true;
-    s.seed = 7;
-    return s;
-}
-
-ParticleEffect::Settings ConfettiSettings()
-{
-    ParticleEffect::Settings s;
-    s.loop = false;
-    s.duration = 0.1f;
-    s.rate = 0.0f;
-    s.burst = 160;
-    s.lifetimeMin = 1.8f;
-    s.lifetimeMax = 2.8f;
-    s.speedMin = 4.0f;
-    s.speedMax = 9.0f;
-    s.spread = 360.0f;
-    s.gravity = {0.0f, -6.0f};
-    s.drag = 1.3f;
-    s.sizeStart = 0.18f;
-    s.sizeEnd = 0.12f;
-    s.spinMax = 400.0f;
-    s.colors = kConfetti;
-    s.fadeOut = 0.3f;
-    s.seed = 11;
-    return s;
-}
-
 } // namespace
 
 void Showcase::Build(Scene& scene)
@@ -248,11 +201,13 @@ void Showcase::Build(Scene& scene)
     SceneObject* bubbles = scene.CreateObject("bubbles");
     bubbles->SetPosition(camera.ScreenToWorld(Vec2{0, h * 0.08f}));
     bubbles->SetLocalEulerAngles({0, 90, 0});
-    bubbles->AddComponent<ParticleEffect>(BubbleSettings());
+    ParticleEffect::Settings bubbling = QEL::BoardTemplates::BubbleSettings();
+    bubbling.playOnAwake = true;
+    bubbles->AddComponent<ParticleEffect>(bubbling);
 
     SceneObject* confettiObject = scene.CreateObject("confetti");
     confettiObject->SetPosition({0, 2.2f, 0});
-    auto& confetti = confettiObject->AddComponent<ParticleEffect>(ConfettiSettings());
+    auto& confetti = confettiObject->AddComponent<ParticleEffect>(QEL::BoardTemplates::ConfettiSettings());
 
     // Sound: cues on one source, the music on another through the mixer.
     SceneObject* audio = scene.CreateObject("audio");

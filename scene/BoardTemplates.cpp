@@ -30,7 +30,9 @@ namespace
 const Rgba kWater{0.16f, 0.47f, 0.8f, 0.85f};
 const Rgba kSlotInk{0.13f, 0.18f, 0.26f, 1.0f};
 
-ParticleEffect::Settings BubbleSettings()
+} // namespace
+
+ParticleEffect::Settings BoardTemplates::BubbleSettings()
 {
     ParticleEffect::Settings s;
     s.rate = 28.0f;
@@ -51,7 +53,7 @@ ParticleEffect::Settings BubbleSettings()
     return s;
 }
 
-ParticleEffect::Settings ConfettiSettings()
+ParticleEffect::Settings BoardTemplates::ConfettiSettings()
 {
     ParticleEffect::Settings s;
     s.loop = false;
@@ -76,8 +78,6 @@ ParticleEffect::Settings ConfettiSettings()
     s.seed = 11;
     return s;
 }
-
-} // namespace
 
 ObjectTemplate BoardTemplates::Slot()
 {

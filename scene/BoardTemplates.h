@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/ObjectTemplate.h"
+#include "platform/graphics/ParticleEffect.h"
 
 namespace QEL
 {
@@ -37,6 +38,10 @@ public:
     static Platform::ObjectTemplate PlainCard();
     // The effects manager and its four effects (the camera shake is not used by the board).
     static Platform::ObjectTemplate Effects();
+    // The rising bubbles (also the trail) and the confetti burst of those effects; neither plays on
+    // awake.
+    static Platform::ParticleEffect::Settings BubbleSettings();
+    static Platform::ParticleEffect::Settings ConfettiSettings();
     // Fills the spawner's seven templates.
     static void Fill(QELSpawner& spawner);
     // The board's object: spawner and floating-blocks board, praising through `applause`.

@@ -1,3 +1,5 @@
+#include "tests/support/Lines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,11 +52,7 @@ protected:
     }
     std::vector<std::string> Lines(const std::string& file) const
     {
-        std::vector<std::string> lines;
-        std::ifstream in(dir / file);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return QEL::Testing::ReadLines(dir / file);
     }
     static bool Starts(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 

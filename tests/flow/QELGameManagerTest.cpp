@@ -1,5 +1,6 @@
 #include "flow/QELGameManager.h"
 
+#include "support/Lines.h"
 #include "support/PictureServer.h"
 
 #include "cards/QELSettings.h"
@@ -78,14 +79,7 @@ public:
     bool asked = false, firstTime = false;
 };
 
-std::vector<std::string> Lines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using Testing::ReadLines;
 
 std::string Entry(const std::string& name, const std::string& type, const std::string& id,
                   const std::string& parent, const std::string& image)
@@ -185,7 +179,7 @@ public:
         driver.PointerUp({1300, 540});
     }
 
-    std::vector<std::string> Messages() const { return Lines(messagesFile); }
+    std::vector<std::string> Messages() const { return ReadLines(messagesFile); }
     std::string MessageShown() const
     {
         return message->ActiveSelf() ? message->GetComponent<Platform::Text>()->GetText() : "";

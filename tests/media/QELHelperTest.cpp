@@ -1,5 +1,7 @@
 #include "media/QELHelper.h"
 
+#include "support/Lines.h"
+
 #include "media/QELAudioManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/HeadlessDriver.h"
@@ -34,14 +36,7 @@ struct RecordingHost
     ~RecordingHost() { Platform::HostBridge::SetDesktopHost(nullptr); }
 };
 
-std::vector<std::string> Lines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using Testing::ReadLines;
 
 } // namespace
 
@@ -141,15 +136,15 @@ TEST(DesktopHostTest, AppendsLinesAndSpeaksSpeakValuesOnly)
         QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
         QELHelper::Instance().Speak("it's \"$HOME\" `date`");
         QELHelper::Instance().SendMessage("LogContent", "Food");
-        EXPECT_EQ(Lines(messages).size(), 4u) << "flushed at once";
+        EXPECT_EQ(ReadLines(messages).size(), 4u) << "flushed at once";
         host.WaitUntilSpoken();
     }
     EXPECT_FALSE(Platform::HostBridge::HasDesktopHost());
-    EXPECT_EQ(Lines(messages),
+    EXPECT_EQ(ReadLines(messages),
               (std::vector<std::string>{"earlier line", R"({"Action": "Start"})",
                                         R"({"Action": "Speak", "Value": "it's \"$HOME\" `date`"})",
                                         R"({"Action": "LogContent", "Value": "Food"})"}));
-    EXPECT_EQ(Lines(spoken), std::vector<std::string>{"it's \"$HOME\" `date`"})
+    EXPECT_EQ(ReadLines(spoken), std::vector<std::string>{"it's \"$HOME\" `date`"})
         << "taken as text, never as a command";
     std::filesystem::remove_all(dir);
 }
