@@ -2,9 +2,9 @@
 
 #include "board/BasicSlot.h"
 #include "board/IQELTurnIndicator.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELScratch.h"

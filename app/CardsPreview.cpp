@@ -1,7 +1,8 @@
 #include "app/CardsPreview.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/Boundary.h"
-#include "cards/Dimensions.h"
 #include "cards/QELSentenceCard.h"
 #include "media/CardImage.h"
 #include "model/Phrase.h"

@@ -1,12 +1,13 @@
 #include "board/QELFloatingBlocks.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicSlots.h"
 #include "board/IQELTurnIndicator.h"
+#include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
-#include "cards/Dimensions.h"
 #include "cards/QELApplause.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSpawner.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"

@@ -1,13 +1,14 @@
 #include "board/QELGameBoardHelper.h"
 
-#include "board/Draggable.h"
+#include "layout/QELSettings.h"
+
 #include "board/IQELSlots.h"
 #include "board/IQELTurnIndicator.h"
+#include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
 #include "cards/Card.h"
+#include "cards/Draggable.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSettings.h"
-#include "cards/QELSpawner.h"
 #include "media/QELHelper.h"
 #include "platform/core/Affine3.h"
 #include "platform/core/Camera.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/IQELCard.h"
 #include "board/IQELGameBoard.h"
+#include "cards/IQELCard.h"
 #include "model/IQELConversation.h"
 #include "model/IQELSentence.h"
 #include "platform/core/Component.h"

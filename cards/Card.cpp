@@ -1,6 +1,7 @@
 #include "cards/Card.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "media/CardImage.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"

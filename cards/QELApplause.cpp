@@ -1,6 +1,7 @@
 #include "cards/QELApplause.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
 #include "platform/base/Random.h"

@@ -1,11 +1,12 @@
 #include "cards/QELSentenceCard.h"
 
-#include "board/IQELSlot.h"
-#include "board/MovableChargedObject.h"
+#include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
+
 #include "cards/Card.h"
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
-#include "cards/QELSettings.h"
+#include "cards/IQELSlot.h"
+#include "cards/MovableChargedObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/IQELCard.h"
-#include "board/IQELSnappable.h"
+#include "cards/IQELCard.h"
+#include "cards/IQELSnappable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Rgba.h"
 

@@ -1,11 +1,12 @@
 #include "flow/QELGameManager.h"
 
-#include "cards/QELSettings.h"
+#include "layout/QELSettings.h"
+
 #include "flow/QELScratch.h"
-#include "flow/TopicTree.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "model/RandomOrder.h"
+#include "model/TopicTree.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

@@ -1,12 +1,13 @@
 #include "flow/QELKeyFocus.h"
 
+#include "layout/QELSettings.h"
+
 #include "board/IQELTurnIndicator.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELGameBoardHelper.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSettings.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
 #include "platform/core/Camera.h"

@@ -1,12 +1,13 @@
 #include "flow/QELPlayArea.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/Boundary.h"
 #include "board/BoundaryType.h"
 #include "board/QELFloatingBlocks.h"
-#include "cards/Dimensions.h"
+#include "board/QELSpawner.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSpawner.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"

@@ -1,6 +1,7 @@
 #include "flow/QELScratch.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "platform/base/Log.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"

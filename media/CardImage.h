@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/IQELImageStore.h"
+#include "media/IQELImageStore.h"
 #include "platform/net/WaitClock.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/IQELMusic.h"
+#include "media/IQELMusic.h"
 #include "platform/core/Component.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 #include "media/QELHelper.h"
 
+#include "media/HostSettings.h"
 #include "media/QELAudioManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
 #include "platform/host/HostBridge.h"
-#include "scene/HostSettings.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/IQELHostBridge.h"
+#include "media/IQELHostBridge.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,11 @@
 #include "scene/BoardTemplates.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicSlot.h"
 #include "board/BasicSlots.h"
 #include "board/QELFloatingBlocks.h"
-#include "cards/Dimensions.h"
-#include "cards/QELSpawner.h"
+#include "board/QELSpawner.h"
 #include "media/QELEffectsManger.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

@@ -1,9 +1,10 @@
 #include "scene/SentenceCardTemplate.h"
 
-#include "board/Draggable.h"
-#include "board/MovableChargedObject.h"
+#include "layout/Dimensions.h"
+
 #include "cards/Card.h"
-#include "cards/Dimensions.h"
+#include "cards/Draggable.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

@@ -1,8 +1,8 @@
 #include "tools/ContentChecker.h"
 
-#include "flow/TopicTree.h"
 #include "model/ContentReader.h"
 #include "model/PlaySettings.h"
+#include "model/TopicTree.h"
 #include "tools/ConversationChecker.h"
 
 #include <deque>

@@ -55,6 +55,11 @@ public:
     // The engine's single T, made as T(Engine&) on first use.
     template <class T> T& GetService();
     template <class T> T* FindService() const;
+    void ForEachService(const std::function<void(const EngineService&)>& fn) const
+    {
+        for (const auto& [type, service] : _services)
+            fn(*service);
+    }
 
 private:
     struct Hook

@@ -3,6 +3,8 @@
 namespace Platform
 {
 
+struct EngineCounts;
+
 // The base of the per-engine services kept beside the scene: the screen, the camera, the data
 // folder, the built-in resources, the physics world, the game's layout. Engine::GetService<T>()
 // makes one T(Engine&) on first use, so two engines never share one; services outlive the scene,
@@ -11,6 +13,9 @@ class EngineService
 {
 public:
     virtual ~EngineService() = default;
+    // A module's service adds what it holds to the engine's counts (the physics world its bodies),
+    // so that the core need not know the module.
+    virtual void AddCounts(EngineCounts& /*counts*/) const {}
 };
 
 } // namespace Platform

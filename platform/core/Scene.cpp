@@ -1,8 +1,6 @@
 #include "platform/core/Scene.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/physics/IColliderListener.h"
 
 #include <algorithm>
 #include <cassert>
@@ -59,8 +57,6 @@ Scene::~Scene()
     _routines.Reap();
     _delayedCalls.Clear();
     _tweens.Clear();
-    _colliderListener = nullptr;
-    _liveColliders.clear();
     _components.clear();
     _roots.clear();
     _objects.clear();
@@ -507,45 +503,6 @@ SceneObject* Scene::HitTest(Vec2 screenPoint) const
         visit(root);
     }
     return best;
-}
-
-void Scene::SetColliderListener(IColliderListener* listener)
-{
-    _colliderListener = listener;
-    if (listener != nullptr)
-    {
-        const std::vector<BoxCollider2D*> live = _liveColliders;
-        for (BoxCollider2D* c : live)
-        {
-            listener->OnColliderLive(*c);
-        }
-    }
-}
-
-void Scene::ColliderLive(BoxCollider2D& collider)
-{
-    _liveColliders.push_back(&collider);
-    if (_colliderListener != nullptr)
-    {
-        _colliderListener->OnColliderLive(collider);
-    }
-}
-
-void Scene::ColliderGone(BoxCollider2D& collider)
-{
-    std::erase(_liveColliders, &collider);
-    if (_colliderListener != nullptr)
-    {
-        _colliderListener->OnColliderGone(collider);
-    }
-}
-
-void Scene::ColliderChanged(BoxCollider2D& collider)
-{
-    if (_colliderListener != nullptr)
-    {
-        _colliderListener->OnColliderChanged(collider);
-    }
 }
 
 } // namespace Platform

@@ -18,9 +18,7 @@
 namespace Platform
 {
 
-class BoxCollider2D;
 class Engine;
-class IColliderListener;
 
 // The 2D scene of one engine: it owns the scene objects and their components, runs the
 // components' hooks for the frame loop, and holds the routines, delayed calls and tweens of its
@@ -65,11 +63,6 @@ public:
     const DelayedCallQueue& DelayedCalls() const { return _delayedCalls; }
     const TweenManager& Tweens() const { return _tweens; }
 
-    // The physics layer learns here which box colliders are live (enabled on active objects) and
-    // when their geometry changes. Setting a listener replays the live colliders to it.
-    void SetColliderListener(IColliderListener* listener);
-    const std::vector<BoxCollider2D*>& LiveColliders() const { return _liveColliders; }
-
     std::size_t ObjectCount() const { return _objects.size(); }
     std::size_t ComponentCount() const { return _components.size(); }
     // The scene is being torn down: hooks still run, but nothing new is scheduled.
@@ -79,7 +72,6 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class Component;
-    friend class BoxCollider2D;
 
     // Frame loop steps, run by the Engine in this order.
     void RunStarts();
@@ -99,9 +91,6 @@ private:
     void PropagateActive(SceneObject& object, bool active);
     void Doom(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
-    void ColliderLive(BoxCollider2D& collider);
-    void ColliderGone(BoxCollider2D& collider);
-    void ColliderChanged(BoxCollider2D& collider);
     std::uint64_t NextTransformStamp() { return ++_transformStamp; }
 
     Engine& _engine;
@@ -114,8 +103,6 @@ private:
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;
     std::vector<Component*>* _building = nullptr; // components of the template being instantiated
-    std::vector<BoxCollider2D*> _liveColliders;
-    IColliderListener* _colliderListener = nullptr;
     std::uint64_t _transformStamp = 0;
     bool _tearingDown = false;
 };

@@ -1,8 +1,8 @@
 #include "BoardTable.h"
+#include "layout/Dimensions.h"
 
 #include "board/BasicSlot.h"
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
 #include "platform/physics/FixedJoint2D.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "CardBoard.h"
 
-#include "board/Draggable.h"
 #include "cards/Card.h"
 #include "cards/CardColor.h"
+#include "cards/Draggable.h"
 #include "platform/graphics/Text.h"
 #include "platform/physics/BoxCollider2D.h"
 

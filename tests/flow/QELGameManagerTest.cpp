@@ -1,9 +1,9 @@
 #include "flow/QELGameManager.h"
 
+#include "layout/QELSettings.h"
 #include "support/Lines.h"
 #include "support/PictureServer.h"
 
-#include "cards/QELSettings.h"
 #include "flow/QELScratch.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"

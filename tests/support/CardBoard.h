@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/MovableChargedObject.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "media/QELAudioManager.h"
 #include "model/Phrase.h"

@@ -1,9 +1,9 @@
 #include "scene/GameScene.h"
 
 #include "board/BasicSlot.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
 #include "flow/QELGameManager.h"
