@@ -2,8 +2,10 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
+#include "platform/core/Engine.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 #include "platform/net/HttpDownloader.h"
 #include "platform/net/Md5.h"
@@ -93,12 +95,6 @@ struct CardImage::Progress
     std::vector<std::string> failures;       // to log on the game thread
 };
 
-CardImage& CardImage::Instance()
-{
-    static CardImage _inst;
-    return _inst;
-}
-
 std::unique_ptr<CardImage> CardImage::MakeSeparate(std::string dataFolder)
 {
     std::unique_ptr<CardImage> store(new CardImage());
@@ -109,6 +105,17 @@ std::unique_ptr<CardImage> CardImage::MakeSeparate(std::string dataFolder)
 CardImage::CardImage()
     : httpClient(std::make_unique<Platform::HttpDownloader>(Platform::HttpDownloader::Limits{}, _clock))
 {
+}
+
+CardImage::CardImage(Platform::Engine& engine) : CardImage()
+{
+    _engineFolder = &engine.GetService<Platform::DataFolder>();
+}
+
+void CardImage::SetDataFolder(std::string path)
+{
+    _dataFolder = std::move(path);
+    _engineFolder = nullptr;
 }
 
 CardImage::~CardImage()
@@ -132,7 +139,7 @@ void CardImage::SetClock(std::shared_ptr<Platform::WaitClock> clock)
 
 std::string CardImage::GetImageDir() const
 {
-    std::string dir = _dataFolder + "/images";
+    std::string dir = (_engineFolder != nullptr ? _engineFolder->Path() : _dataFolder) + "/images";
     if (!Platform::Files::CreateFolder(dir))
         Platform::Log::Debug("Cannot create the images folder " + dir);
     return dir;

@@ -28,7 +28,8 @@ std::string QELConversation::SentencePath(size_t index) const
 
 std::shared_ptr<IQELSentence> QELConversation::MakeSentence(size_t index) const
 {
-    return std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile, SentencePath(index));
+    return std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile, SentencePath(index),
+                                         _vocabulary);
 }
 
 bool QELConversation::SwitchTurn(bool /*switchSide*/)
@@ -54,7 +55,7 @@ bool QELConversation::SwitchTurn(bool /*switchSide*/)
 
 std::vector<std::string> QELConversation::GetImages()
 {
-    QELPhrase::ResetVocab();
+    _vocabulary->Clear();
     std::vector<std::string> urls;
     urls.reserve(_conv->vocabulary.size());
     std::unordered_map<std::string, const std::string*> keyOfId; // for naming both entries of a duplicate
@@ -68,7 +69,7 @@ std::vector<std::string> QELConversation::GetImages()
             throw ContentError(_conv->sourceFile, at,
                                "the symbols \"" + *it->second + "\" and \"" + key +
                                    "\" have the same symbolId \"" + *symbol.symbolId + "\"");
-        QELPhrase::AddToVocab(*symbol.symbolId, symbol.symbolUri.value_or(""));
+        _vocabulary->Add(*symbol.symbolId, symbol.symbolUri.value_or(""));
         urls.push_back(symbol.symbolUri.value_or(""));
     }
     return urls;
@@ -94,7 +95,7 @@ std::vector<PhrasePtr> QELConversation::GetSymbolsToMatch(const PhrasePtr& p) co
     for (const auto& [key, symbol] : _conv->vocabulary)
     {
         if (!SymbolIdComparer::Equal(symbol.symbolId, p ? p->GetSymbol() : std::nullopt))
-            distractors.push_back(std::make_shared<QELPhrase>("", symbol.symbolId));
+            distractors.push_back(std::make_shared<QELPhrase>("", symbol.symbolId, _vocabulary));
     }
     Platform::Random random;
     for (int draw = 0; draw < 2 && !distractors.empty(); ++draw)
