@@ -28,6 +28,18 @@ std::string QELConversation::SentencePath(size_t index) const
 
 std::shared_ptr<IQELSentence> QELConversation::MakeSentence(size_t index) const
 {
+    // A question with nothing to answer it with would leave the player with no card to take.
+    const Sentence& s = _conv->dialogue[index];
+    for (size_t i = 0; i < s.sentence.size(); ++i)
+    {
+        const Phrase& phrase = s.sentence[i];
+        const bool noChoices = phrase.choices && phrase.choices->empty();
+        if (noChoices || (phrase.multipleChoice && phrase.multipleChoice->empty()))
+            throw ContentError(_conv->sourceFile,
+                               SentencePath(index) + ".sentence[" + std::to_string(i) + "]." +
+                                   (noChoices ? "choices" : "multipleChoice"),
+                               "a choice needs at least one option, got an empty list");
+    }
     return std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile, SentencePath(index),
                                          _vocabulary);
 }

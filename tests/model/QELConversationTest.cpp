@@ -220,3 +220,28 @@ TEST(QELConversationTest, TheFactoryMakesAConversationToPlay)
     auto conv = factory.CreateConversation(OneConversation(Chain(R"({"sentence":[]})")));
     EXPECT_FALSE(conv->IsFinished());
 }
+
+// A question with no option to take would strand the player: the sentence is a content error where
+// the conversation makes it, at its start or at the turn that leads to it.
+TEST(QELConversationTest, AChoiceWithoutOptionsIsAContentErrorWhereItsSentenceIsMade)
+{
+    auto expectError = [](auto&& make, const std::string& message) {
+        try
+        {
+            make();
+            ADD_FAILURE() << "no error for " << message;
+        }
+        catch (const ContentError& e)
+        {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    };
+    expectError([] { QELConversation conv(OneConversation(Chain(R"({"sentence":[{"choices":[]}]})"))); },
+                "convs.json: [0].dialogue[0].sentence[0].choices: a choice needs at least one option, got an "
+                "empty list");
+    QELConversation conv(OneConversation(
+        Chain(R"({"sentence":[],"next":1},{"sentence":[{"text":"a"},{"multipleChoice":[]}]})")));
+    expectError([&] { conv.SwitchTurn(true); },
+                "convs.json: [0].dialogue[1].sentence[1].multipleChoice: a choice needs at least one option, "
+                "got an empty list");
+}
