@@ -153,3 +153,16 @@ TEST(DesktopHostTest, AppendsLinesAndSpeaksSpeakValuesOnly)
         << "taken as text, never as a command";
     std::filesystem::remove_all(dir);
 }
+
+// A full disk under the messages file: the first lost line is said once, and remembered for the exit.
+TEST(DesktopHostTest, ALostMessageIsSaidOnceAndRemembered)
+{
+    Platform::DesktopHost host({"/dev/full", false});
+    testing::internal::CaptureStderr();
+    host.Receive(QELHelper::StartMessage);
+    host.Receive(QELHelper::HomeMessage);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "qel: " + host.LostWrite() + "\n");
+    EXPECT_EQ(host.LostWrite(),
+              "cannot write /dev/full: No space left on device; the messages from here on are lost");
+}
