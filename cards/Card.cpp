@@ -3,6 +3,7 @@
 #include "layout/Dimensions.h"
 
 #include "media/CardImage.h"
+#include "model/ContentLimits.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -83,7 +84,7 @@ void Card::ShowText(const std::string& text)
     _textBG->SetPosition({at.x, at.y, 0});
     _textBG->SetSize({size.x * 1.1f, _text->FontSize() * 4.0f});
     _textBG->SetActive(true);
-    _text->SetText(text);
+    _text->SetText(ContentLimits::Caption(text));
 }
 
 void Card::ShowText()

@@ -1,6 +1,7 @@
 #include "model/QELConversation.h"
 
 #include "model/ContentError.h"
+#include "model/ContentLimits.h"
 #include "model/QELPhrase.h"
 #include "model/QELSentence.h"
 #include "model/RandomOrder.h"
@@ -40,8 +41,14 @@ std::shared_ptr<IQELSentence> QELConversation::MakeSentence(size_t index) const
                                    (noChoices ? "choices" : "multipleChoice"),
                                "a choice needs at least one option, got an empty list");
     }
-    return std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile, SentencePath(index),
-                                         _vocabulary);
+    auto sentence = std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile,
+                                                  SentencePath(index), _vocabulary);
+    if (sentence->GetSentencePhrases().size() > ContentLimits::MaxSlots)
+        throw ContentError(_conv->sourceFile, SentencePath(index) + ".sentence",
+                           "the sentence needs " + std::to_string(sentence->GetSentencePhrases().size()) +
+                               " slots, more than the " + std::to_string(ContentLimits::MaxSlots) +
+                               " a screen shows");
+    return sentence;
 }
 
 bool QELConversation::SwitchTurn(bool /*switchSide*/)
