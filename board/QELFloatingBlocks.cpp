@@ -49,18 +49,20 @@ void QELFloatingBlocks::OnReady(Turn turn)
         effects->PlayBubbles({point.x, point.y}, turn);
     if (IQELSlots* rail = Rail())
         rail->Ready(turn);
-    if (_swipeHint != nullptr)
-        _swipeHint->Show(turn);
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Show(turn);
 }
 
 SceneObject* QELFloatingBlocks::SwipeHintObject() const
 {
-    return _swipeHint != nullptr ? _swipeHint->Object() : nullptr;
+    QELSwipeHint* hint = _swipeHint.Get();
+    return hint != nullptr ? hint->Object() : nullptr;
 }
 
 IQELSlots* QELFloatingBlocks::Rail() const
 {
-    return _slots != nullptr ? _slots->GetComponent<IQELSlots>() : nullptr;
+    SceneObject* slots = _slots.Get();
+    return slots != nullptr ? slots->GetComponent<IQELSlots>() : nullptr;
 }
 
 void QELFloatingBlocks::ShowSlot(const PhrasePtr&, Turn, int, int)
@@ -111,8 +113,8 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
     _sent = true;
     if (_onTurnBegin)
         _onTurnBegin(t);
-    if (_turnIndicator != nullptr)
-        _turnIndicator->SwitchTurn(t);
+    if (IQELTurnIndicator* indicator = _turnIndicator.Get())
+        indicator->SwitchTurn(t);
     if (IQELSlots* rail = Rail())
     {
         rail->SwitchTurn(t, [this, t] {
@@ -125,8 +127,8 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
             return false;
         });
     }
-    if (_swipeHint != nullptr)
-        _swipeHint->Hide();
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Hide();
     QELHelper::Instance().Speak(stext);
 }
 

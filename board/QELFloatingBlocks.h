@@ -23,7 +23,7 @@ public:
     void SetOnTurnEnd(TurnHandler handler) override { _onTurnEnd = std::move(handler); }
     void Init(std::shared_ptr<IQELConversation> conv, Turn turn) override;
     IQELSlots* Rail() const;
-    QELSwipeHint* SwipeHint() const { return _swipeHint; }
+    QELSwipeHint* SwipeHint() const { return _swipeHint.Get(); }
 
     QELApplause* _applause = nullptr; // set by the scene; not owned
 
@@ -41,7 +41,7 @@ private:
 
     TurnHandler _onTurnBegin;
     TurnHandler _onTurnEnd;
-    QELSwipeHint* _swipeHint = nullptr; // spawned by Init, owned by the spawner
+    Platform::Handle<QELSwipeHint> _swipeHint; // spawned by Init, owned by the spawner
 };
 
 } // namespace QEL

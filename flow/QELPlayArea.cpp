@@ -48,9 +48,9 @@ void QELPlayArea::SetupScreen(int screen)
         if (b != nullptr)
             b->Object()->SetActive(on);
     };
-    show(_backButton, screen != 0);
-    show(_settingsButton, screen == 0);
-    show(_refreshButton, screen != 2);
+    show(_backButton.Get(), screen != 0);
+    show(_settingsButton.Get(), screen == 0);
+    show(_refreshButton.Get(), screen != 2);
 }
 
 QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2 pos)
@@ -74,8 +74,6 @@ void QELPlayArea::DrawSentence()
         return;
     const std::uint64_t draw = ++_draw;
     auto* spawner = GetComponent<QELSpawner>();
-    if (auto* board = GetComponent<QELFloatingBlocks>())
-        board->ForgetCards();
     spawner->Clear();
     for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
         spawner->SpawnBoundary(Object())->Draw(edge);
@@ -186,10 +184,7 @@ void QELPlayArea::OnTurnEnd(Turn)
     if (_conv->IsFinished())
     {
         ++_draw;
-        if (auto* board = GetComponent<QELFloatingBlocks>())
-            board->ForgetCards();
         GetComponent<QELSpawner>()->Clear();
-        _backButton = _settingsButton = _refreshButton = nullptr;
         PhrasePtr selection = _conv->GetSelection();
         _conv = nullptr;
         if (!_picker)

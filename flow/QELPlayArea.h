@@ -3,6 +3,7 @@
 #include "flow/IQELPlayArea.h"
 #include "model/IQELConversation.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,9 +38,10 @@ public:
     int Ended() const { return _ended; }
     // The conversation being played; null before the first one and once one has ended.
     std::shared_ptr<IQELConversation> GetConversation() const { return _conv; }
-    QELIconButton* BackButton() const { return _backButton; }
-    QELIconButton* SettingsButton() const { return _settingsButton; }
-    QELIconButton* RefreshButton() const { return _refreshButton; }
+    // The latest draw's buttons; null once the spawner has cleared them.
+    QELIconButton* BackButton() const { return _backButton.Get(); }
+    QELIconButton* SettingsButton() const { return _settingsButton.Get(); }
+    QELIconButton* RefreshButton() const { return _refreshButton.Get(); }
 
 protected:
     // Watches the pointer for a wrong option's card pressed and let go before the answer.
@@ -59,9 +61,9 @@ private:
     TurnEndHandler _onFinished;
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;
-    QELIconButton* _backButton = nullptr; // the latest draw's, owned by the spawner
-    QELIconButton* _settingsButton = nullptr;
-    QELIconButton* _refreshButton = nullptr;
+    Platform::Handle<QELIconButton> _backButton; // the latest draw's, owned by the spawner
+    Platform::Handle<QELIconButton> _settingsButton;
+    Platform::Handle<QELIconButton> _refreshButton;
     std::vector<PhrasePtr> _wrongOptions; // of the sentence's questions, until the answer attaches
     PhrasePtr _pressedWrong;              // the wrong option under the current press
     bool _picker = false;                 // the conversation being played is a picker
