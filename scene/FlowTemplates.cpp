@@ -66,21 +66,22 @@ Platform::ObjectTemplate FlowTemplates::MessageLabel()
     };
 }
 
-Platform::ObjectTemplate FlowTemplates::FocusRing()
+Platform::ObjectTemplate FlowTemplates::FocusRing(QELKeyFocusDef screens)
 {
-    return [](Platform::SceneObject& root) {
+    return [screens](Platform::SceneObject& root) {
         root.SetName("FocusRing");
-        auto& focus = root.AddComponent<QELKeyFocus>();
-        focus._thickness = FocusThickness;
-        focus._margin = FocusMargin;
+        QELKeyFocusDef def = screens;
+        def.thickness = FocusThickness;
+        def.margin = FocusMargin;
         const char* names[] = {"Top", "Bottom", "Left", "Right"};
-        for (size_t i = 0; i < focus._edges.size(); ++i)
+        for (size_t i = 0; i < def.edges.size(); ++i)
         {
             Platform::SceneObject* bar = root.GetScene().CreateObject(names[i], &root);
             bar->AddComponent<Platform::Image>().SetColor(FocusColor);
             bar->SetActive(false);
-            focus._edges[i] = bar;
+            def.edges[i] = bar;
         }
+        root.AddComponent<QELKeyFocus>(def);
     };
 }
 

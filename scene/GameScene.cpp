@@ -84,10 +84,12 @@ GameScene::Parts GameScene::Build(Scene& scene)
     parts.scratch = scratch->GetComponent<QELScratch>();
 
     parts.focus =
-        scene.Instantiate(FlowTemplates::FocusRing(), parts.canvas, {})->GetComponent<QELKeyFocus>();
-    parts.focus->_playArea = parts.playArea;
-    parts.focus->_board = screenObject->GetComponent<QELFloatingBlocks>();
-    parts.focus->_scratch = parts.scratch;
+        scene
+            .Instantiate(FlowTemplates::FocusRing({.playArea = parts.playArea,
+                                                   .board = screenObject->GetComponent<QELFloatingBlocks>(),
+                                                   .scratch = parts.scratch}),
+                         parts.canvas, {})
+            ->GetComponent<QELKeyFocus>();
 
     auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
     manager._playArea = screenObject;
