@@ -21,6 +21,8 @@ namespace QEL
 
 using namespace Platform;
 
+QELFloatingBlocks::QELFloatingBlocks(const QELFloatingBlocksDef& def) : _applause(def.applause) {}
+
 void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
 {
     _conv = std::move(conv);
@@ -88,9 +90,10 @@ void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const P
         audio->WoodTap();
     if (IQELSlots* rail = Rail())
         rail->Attach(slot, go);
+    QELApplause* applause = _applause.Get();
     if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&
-        _applause != nullptr)
-        _applause->Show();
+        applause != nullptr)
+        applause->Show();
 }
 
 IQELCard* QELFloatingBlocks::CreateCard()

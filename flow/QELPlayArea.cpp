@@ -24,6 +24,18 @@ namespace QEL
 
 using namespace Platform;
 
+QELPlayArea::QELPlayArea(const QELPlayAreaDef& def) : _def(def) {}
+
+QELSpawner* QELPlayArea::Spawner() const
+{
+    return _def.spawner != nullptr ? _def.spawner : GetComponent<QELSpawner>();
+}
+
+QELFloatingBlocks* QELPlayArea::Board() const
+{
+    return _def.board != nullptr ? _def.board : GetComponent<QELFloatingBlocks>();
+}
+
 void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn)
 {
     _turn = turn;
@@ -55,7 +67,7 @@ void QELPlayArea::SetupScreen(int screen)
 
 QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2 pos)
 {
-    QELIconButton* b = GetComponent<QELSpawner>()->SpawnIconbutton(Object());
+    QELIconButton* b = Spawner()->SpawnIconbutton(Object());
     b->SetIcon(icon);
     b->SetPosition(pos);
     b->Object()->SetName(name);
@@ -73,7 +85,7 @@ void QELPlayArea::DrawSentence()
     if (_conv == nullptr || _conv->IsFinished())
         return;
     const std::uint64_t draw = ++_draw;
-    auto* spawner = GetComponent<QELSpawner>();
+    auto* spawner = Spawner();
     spawner->Clear();
     for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
         spawner->SpawnBoundary(Object())->Draw(edge);
@@ -93,7 +105,7 @@ void QELPlayArea::DrawSentence()
     _settingsButton->GetButton()->AddClickListener(
         [] { QELHelper::Instance().SendMessageToRN(QELHelper::HomeMessage); });
 
-    auto* board = GetComponent<QELFloatingBlocks>();
+    auto* board = Board();
     _gameBoard = board;
     _gameBoard->Init(_conv, _turn);
     _gameBoard->SetOnTurnBegin([this, draw](Turn t) {
@@ -138,7 +150,7 @@ void QELPlayArea::Update()
     if (input.PointerWentDown() && !_wrongOptions.empty() && input.PressedObject() != nullptr)
     {
         auto* card = input.PressedObject()->GetComponentInParent<QELSentenceCard>();
-        auto* board = GetComponent<QELFloatingBlocks>();
+        auto* board = Board();
         PhrasePtr ph = card != nullptr && board != nullptr ? board->PhraseOf(card) : nullptr;
         _pressedWrong = nullptr;
         for (const PhrasePtr& o : _wrongOptions)
@@ -184,7 +196,7 @@ void QELPlayArea::OnTurnEnd(Turn)
     if (_conv->IsFinished())
     {
         ++_draw;
-        GetComponent<QELSpawner>()->Clear();
+        Spawner()->Clear();
         PhrasePtr selection = _conv->GetSelection();
         _conv = nullptr;
         if (!_picker)

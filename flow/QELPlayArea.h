@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow/IQELPlayArea.h"
+#include "flow/QELPlayAreaDef.h"
 #include "model/IQELConversation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -23,6 +24,8 @@ class QELIconButton;
 class QELPlayArea : public Platform::Component, public IQELPlayArea
 {
 public:
+    explicit QELPlayArea(const QELPlayAreaDef& def = {});
+
     void LoadConversation(std::shared_ptr<Conversation> conv, Turn turn) override;
     // 0: settings and refresh; 1: back and refresh; 2: back only; other numbers change nothing.
     void SetupScreen(int screen) override;
@@ -54,7 +57,10 @@ private:
     void OnTurnBegin(Turn t);
     void OnTurnEnd(Turn t);
     QELIconButton* SpawnButton(const char* icon, const char* name, Platform::Vec2 pos);
+    QELSpawner* Spawner() const;
+    QELFloatingBlocks* Board() const;
 
+    QELPlayAreaDef _def; // on the own object: they go with the play area
     Turn _turn = Turn::Left;
     std::shared_ptr<IQELConversation> _conv;
     IQELGameBoard* _gameBoard = nullptr; // a component of the own object

@@ -31,27 +31,27 @@ Platform::ObjectTemplate FlowTemplates::Scratch()
     return [](Platform::SceneObject& root) {
         root.SetName("Scratch");
         root.SetActive(false);
-        auto& scratch = root.AddComponent<QELScratch>();
-        scratch._stampRadius = StampRadius;
         Platform::Scene& scene = root.GetScene();
+        QELScratchDef parts{.stampRadius = StampRadius};
 
-        scratch._innerCard = scene.CreateObject("InnerCard", &root);
-        scratch._innerCard->AddComponent<Platform::Image>().SetColor(CardColor);
-        scratch._topText = Label(*scratch._innerCard, "TopText", "Well done!");
-        scratch._botttomText = Label(*scratch._innerCard, "BottomText", "\u2605");
+        parts.innerCard = scene.CreateObject("InnerCard", &root);
+        parts.innerCard->AddComponent<Platform::Image>().SetColor(CardColor);
+        parts.topText = Label(*parts.innerCard, "TopText", "Well done!");
+        parts.bottomText = Label(*parts.innerCard, "BottomText", "\u2605");
         // After the card, so that the cover is drawn over it and its texts.
-        scratch._frontImage = scene.CreateObject("FrontImage", &root);
-        scratch._frontImage->AddComponent<Platform::ScratchCover>().SetColor(CoverColor);
-        scratch._initScratch = scene.CreateObject("InitScratch", &root);
+        parts.frontImage = scene.CreateObject("FrontImage", &root);
+        parts.frontImage->AddComponent<Platform::ScratchCover>().SetColor(CoverColor);
+        parts.initScratch = scene.CreateObject("InitScratch", &root);
 
-        scratch._doneButton = scene.CreateObject("DoneButton", &root);
-        scratch._doneButton->AddComponent<Platform::Image>().SetColor(DoneColor);
-        scratch._doneButton->AddComponent<Platform::Button>();
-        Platform::Text* done = Label(*scratch._doneButton, "DoneText", "Done");
+        parts.doneButton = scene.CreateObject("DoneButton", &root);
+        parts.doneButton->AddComponent<Platform::Image>().SetColor(DoneColor);
+        parts.doneButton->AddComponent<Platform::Button>();
+        Platform::Text* done = Label(*parts.doneButton, "DoneText", "Done");
         done->SetColor({1, 1, 1, 1});
-        scratch._doneButton->SetActive(false);
+        parts.doneButton->SetActive(false);
 
-        scratch._messageText = Label(root, "MessageText");
+        parts.messageText = Label(root, "MessageText");
+        root.AddComponent<QELScratch>(parts);
     };
 }
 
