@@ -21,6 +21,8 @@ namespace QEL
 
 using namespace Platform;
 
+QELFloatingBlocks::QELFloatingBlocks(const QELFloatingBlocksDef& def) : _applause(def.applause) {}
+
 void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
 {
     _conv = std::move(conv);
@@ -49,18 +51,20 @@ void QELFloatingBlocks::OnReady(Turn turn)
         effects->PlayBubbles({point.x, point.y}, turn);
     if (IQELSlots* rail = Rail())
         rail->Ready(turn);
-    if (_swipeHint != nullptr)
-        _swipeHint->Show(turn);
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Show(turn);
 }
 
 SceneObject* QELFloatingBlocks::SwipeHintObject() const
 {
-    return _swipeHint != nullptr ? _swipeHint->Object() : nullptr;
+    QELSwipeHint* hint = _swipeHint.Get();
+    return hint != nullptr ? hint->Object() : nullptr;
 }
 
 IQELSlots* QELFloatingBlocks::Rail() const
 {
-    return _slots != nullptr ? _slots->GetComponent<IQELSlots>() : nullptr;
+    SceneObject* slots = _slots.Get();
+    return slots != nullptr ? slots->GetComponent<IQELSlots>() : nullptr;
 }
 
 void QELFloatingBlocks::ShowSlot(const PhrasePtr&, Turn, int, int)
@@ -86,9 +90,10 @@ void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const P
         audio->WoodTap();
     if (IQELSlots* rail = Rail())
         rail->Attach(slot, go);
+    QELApplause* applause = _applause.Get();
     if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&
-        _applause != nullptr)
-        _applause->Show();
+        applause != nullptr)
+        applause->Show();
 }
 
 IQELCard* QELFloatingBlocks::CreateCard()
@@ -111,8 +116,8 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
     _sent = true;
     if (_onTurnBegin)
         _onTurnBegin(t);
-    if (_turnIndicator != nullptr)
-        _turnIndicator->SwitchTurn(t);
+    if (IQELTurnIndicator* indicator = _turnIndicator.Get())
+        indicator->SwitchTurn(t);
     if (IQELSlots* rail = Rail())
     {
         rail->SwitchTurn(t, [this, t] {
@@ -125,8 +130,8 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
             return false;
         });
     }
-    if (_swipeHint != nullptr)
-        _swipeHint->Hide();
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Hide();
     GetEngine().GetService<QELHelper>().Speak(stext);
 }
 

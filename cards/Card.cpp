@@ -17,6 +17,14 @@ namespace QEL
 
 using namespace Platform;
 
+Card::Card(const CardDef& parts)
+    : _leftMaskImage(parts.leftMaskImage), _leftMask(parts.leftMask), _rightMaskImage(parts.rightMaskImage),
+      _rightMask(parts.rightMask), _image(parts.image), _imageBG(parts.imageBG), _tickImage(parts.tickImage),
+      _tickMask(parts.tickMask), _text(parts.text), _textBG(parts.textBG), _textLevel(parts.textLevel),
+      _textLevelBG(parts.textLevelBG)
+{
+}
+
 namespace
 {
 

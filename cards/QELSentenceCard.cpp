@@ -21,6 +21,8 @@ namespace QEL
 
 using namespace Platform;
 
+QELSentenceCard::QELSentenceCard(const QELSentenceCardDef& def) : _connector(def.connector), card(def.card) {}
+
 namespace
 {
 

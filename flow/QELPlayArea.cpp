@@ -24,6 +24,18 @@ namespace QEL
 
 using namespace Platform;
 
+QELPlayArea::QELPlayArea(const QELPlayAreaDef& def) : _def(def) {}
+
+QELSpawner* QELPlayArea::Spawner() const
+{
+    return _def.spawner != nullptr ? _def.spawner : GetComponent<QELSpawner>();
+}
+
+QELFloatingBlocks* QELPlayArea::Board() const
+{
+    return _def.board != nullptr ? _def.board : GetComponent<QELFloatingBlocks>();
+}
+
 void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn)
 {
     _turn = turn;
@@ -48,14 +60,14 @@ void QELPlayArea::SetupScreen(int screen)
         if (b != nullptr)
             b->Object()->SetActive(on);
     };
-    show(_backButton, screen != 0);
-    show(_settingsButton, screen == 0);
-    show(_refreshButton, screen != 2);
+    show(_backButton.Get(), screen != 0);
+    show(_settingsButton.Get(), screen == 0);
+    show(_refreshButton.Get(), screen != 2);
 }
 
 QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2 pos)
 {
-    QELIconButton* b = GetComponent<QELSpawner>()->SpawnIconbutton(Object());
+    QELIconButton* b = Spawner()->SpawnIconbutton(Object());
     b->SetIcon(icon);
     b->SetPosition(pos);
     b->Object()->SetName(name);
@@ -73,9 +85,7 @@ void QELPlayArea::DrawSentence()
     if (_conv == nullptr || _conv->IsFinished())
         return;
     const std::uint64_t draw = ++_draw;
-    auto* spawner = GetComponent<QELSpawner>();
-    if (auto* board = GetComponent<QELFloatingBlocks>())
-        board->ForgetCards();
+    auto* spawner = Spawner();
     spawner->Clear();
     for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
         spawner->SpawnBoundary(Object())->Draw(edge);
@@ -95,7 +105,7 @@ void QELPlayArea::DrawSentence()
     _settingsButton->GetButton()->AddClickListener(
         [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); });
 
-    auto* board = GetComponent<QELFloatingBlocks>();
+    auto* board = Board();
     _gameBoard = board;
     _gameBoard->Init(_conv, _turn);
     _gameBoard->SetOnTurnBegin([this, draw](Turn t) {
@@ -140,7 +150,7 @@ void QELPlayArea::Update()
     if (input.PointerWentDown() && !_wrongOptions.empty() && input.PressedObject() != nullptr)
     {
         auto* card = input.PressedObject()->GetComponentInParent<QELSentenceCard>();
-        auto* board = GetComponent<QELFloatingBlocks>();
+        auto* board = Board();
         PhrasePtr ph = card != nullptr && board != nullptr ? board->PhraseOf(card) : nullptr;
         _pressedWrong = nullptr;
         for (const PhrasePtr& o : _wrongOptions)
@@ -186,10 +196,7 @@ void QELPlayArea::OnTurnEnd(Turn)
     if (_conv->IsFinished())
     {
         ++_draw;
-        if (auto* board = GetComponent<QELFloatingBlocks>())
-            board->ForgetCards();
-        GetComponent<QELSpawner>()->Clear();
-        _backButton = _settingsButton = _refreshButton = nullptr;
+        Spawner()->Clear();
         PhrasePtr selection = _conv->GetSelection();
         _conv = nullptr;
         if (!_picker)

@@ -15,6 +15,13 @@
 namespace QEL
 {
 
+QELScratch::QELScratch(const QELScratchDef& parts)
+    : _frontImage(parts.frontImage), _doneButton(parts.doneButton), _innerCard(parts.innerCard),
+      _initScratch(parts.initScratch), _topText(parts.topText), _botttomText(parts.bottomText),
+      _messageText(parts.messageText), _stampRadius(parts.stampRadius)
+{
+}
+
 void QELScratch::OnEnable()
 {
     if (!_laidOut)

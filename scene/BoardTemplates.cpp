@@ -158,7 +158,7 @@ ObjectTemplate BoardTemplates::Board(QELApplause* applause)
     return [applause](SceneObject& root) {
         root.SetName("Board");
         Fill(root.AddComponent<QELSpawner>());
-        root.AddComponent<QELFloatingBlocks>()._applause = applause;
+        root.AddComponent<QELFloatingBlocks>(QELFloatingBlocksDef{.applause = applause});
     };
 }
 

@@ -57,6 +57,15 @@ Scene::~Scene()
     _routines.Reap();
     _delayedCalls.Clear();
     _tweens.Clear();
+    // The hooks above could still reach everything; from here on every handle reads as empty.
+    for (Component* c : _components)
+    {
+        _handles->Release(c->_handle);
+    }
+    for (const auto& o : _objects)
+    {
+        _handles->Release(o->_handle);
+    }
     _components.clear();
     _roots.clear();
     _objects.clear();
@@ -67,6 +76,7 @@ SceneObject* Scene::NewObject(std::string name, SceneObject* parent)
     assert((parent == nullptr || &parent->GetScene() == this) && "parent and child share one scene");
     _objects.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
     SceneObject* object = _objects.back().get();
+    object->_handle = _handles->Acquire();
     object->_parent = parent;
     (parent != nullptr ? parent->_children : _roots).push_back(object);
     object->_activeInHierarchy = parent == nullptr || parent->_activeInHierarchy;
@@ -156,6 +166,10 @@ SceneObject* Scene::Instantiate(const ObjectTemplate& objectTemplate, SceneObjec
 void Scene::Register(Component& component)
 {
     _components.push_back(&component);
+    if (!component._object->_destroyPending)
+    {
+        component._handle = _handles->Acquire();
+    }
     if (_building != nullptr)
     {
         component._building = true;
@@ -260,8 +274,10 @@ void Scene::Doom(SceneObject& object)
 void Scene::MarkDestroyed(SceneObject& object)
 {
     object._destroyPending = true;
+    _handles->Release(object._handle);
     for (auto& c : object._components)
     {
+        _handles->Release(c->_handle);
         _routines.StopOwnedBy(c.get());
         _delayedCalls.CancelOwnedBy(c.get());
     }

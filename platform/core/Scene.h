@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DelayedCallQueue.h"
+#include "platform/core/Handle.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneObject.h"
@@ -72,6 +73,8 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class Component;
+    friend HandleDetail::Ref HandleDetail::RefOf(const SceneObject*);
+    friend HandleDetail::Ref HandleDetail::RefOf(const Component*);
 
     // Frame loop steps, run by the Engine in this order.
     void RunStarts();
@@ -105,6 +108,8 @@ private:
     std::vector<Component*>* _building = nullptr; // components of the template being instantiated
     std::uint64_t _transformStamp = 0;
     bool _tearingDown = false;
+    // Shared with the handles, which may outlive the scene.
+    std::shared_ptr<HandleTable> _handles = std::make_shared<HandleTable>();
 };
 
 } // namespace Platform

@@ -157,9 +157,9 @@ public:
         {
             scratchObject = scene.CreateObject("Scratch");
             scratchObject->SetActive(false);
-            scratch = &scratchObject->AddComponent<QELScratch>();
-            scratch->_doneButton = scene.CreateObject("Done", scratchObject);
-            scratch->_doneButton->AddComponent<Platform::Button>();
+            Platform::SceneObject* done = scene.CreateObject("Done", scratchObject);
+            done->AddComponent<Platform::Button>();
+            scratch = &scratchObject->AddComponent<QELScratch>(QELScratchDef{.doneButton = done});
         }
         manager = &scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
         manager->_playArea = areaObject;
