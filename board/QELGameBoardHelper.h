@@ -104,7 +104,8 @@ private:
     // Each phrase or option with its own card.
     std::vector<std::pair<PhrasePtr, Platform::Handle<IQELCard>>> _cardOf;
     std::vector<Platform::Handle<Platform::SceneObject>> _counted; // cards whose attachment has counted
-    std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>(); // the hinted slot's colour, for its cards
+    // The hinted slot's colour before its hint, for the cards of this board.
+    std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
 };
 
 } // namespace QEL
