@@ -57,6 +57,7 @@ void QELGameManager::Start()
     _area->SetOnFinished([this](PhrasePtr ph, Turn turn) { OnConvFinished(std::move(ph), turn); });
     _area->SetOnRefresh([this](PhrasePtr ph, Turn turn) { OnRefresh(std::move(ph), turn); });
     _area->SetOnBack([this](PhrasePtr ph, Turn turn) { Navigate(std::move(ph), turn); });
+    _area->SetOnContentError([this](const ContentError& e) { OnContentError(e); });
 
     // A host without its receiving class cannot take any message: start-up ends here, with the
     // reason on the screen instead of the loading label.
@@ -301,18 +302,45 @@ bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
         _hideMessage = Invoke([this]() { HideMessage(); }, MessageSeconds);
     }
     _topics.push_back(picker);
-    OnConversationSelected(picker, turn);
+    if (!OnConversationSelected(picker, turn, topic.empty()))
+    {
+        _topics.pop_back();
+        return false;
+    }
     return true;
 }
 
-void QELGameManager::OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn)
+bool QELGameManager::OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn, bool faultStays)
 {
     _playingPicker = !_topics.empty() && conv == _topics.back();
-    _area->LoadConversation(std::move(conv), turn);
+    try
+    {
+        _area->LoadConversation(std::move(conv), turn);
+    }
+    catch (const ContentError& e)
+    {
+        Report(e, faultStays);
+        return false;
+    }
     if (_loadingText != nullptr)
         _loadingText->SetActive(false);
     if (_music != nullptr)
         _music->MusicStart();
+    return true;
+}
+
+void QELGameManager::OnContentError(const ContentError& error)
+{
+    // The top-level picker itself cannot be played: nothing above it to go back to.
+    const bool topLevel = _playingPicker && _topics.size() <= 1;
+    Report(error, topLevel);
+    if (topLevel)
+    {
+        _topics.clear();
+        _area->SetupScreen(0);
+        return;
+    }
+    Navigate(nullptr, Turn::Left);
 }
 
 bool QELGameManager::PlayByName(const std::string& name, Turn turn)
@@ -321,7 +349,11 @@ bool QELGameManager::PlayByName(const std::string& name, Turn turn)
     if (it == _convDict.end())
         return false;
     _host->SendMessage("LogContent", name);
-    OnConversationSelected(it->second, turn);
+    if (!OnConversationSelected(it->second, turn))
+    {
+        ReplayTop(turn);
+        return true;
+    }
     _area->SetupScreen(2);
     return true;
 }
@@ -363,9 +395,11 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
         if (_topics.size() >= 2)
         {
             _topics.pop_back();
-            OnConversationSelected(_topics.back(), turn);
-            _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
-            return;
+            if (OnConversationSelected(_topics.back(), turn))
+            {
+                _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+                return;
+            }
         }
         _topics.clear();
         if (!_contentRead)
@@ -393,7 +427,11 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             return;
         }
         _host->SendMessage("LogContent", name);
-        OnConversationSelected(it->second, turn);
+        if (!OnConversationSelected(it->second, turn))
+        {
+            ReplayTop(turn);
+            return;
+        }
         _area->SetupScreen(2);
     }
     else if (type == "Topic")
@@ -421,7 +459,14 @@ void QELGameManager::ReplayTop(Turn turn)
         _area->SetupScreen(0);
         return;
     }
-    OnConversationSelected(_topics.back(), turn);
+    if (!OnConversationSelected(_topics.back(), turn))
+    {
+        // Not even the picker it was chosen on plays now: the top level is built afresh.
+        _topics.clear();
+        LoadConversationPicker("", turn);
+        _area->SetupScreen(0);
+        return;
+    }
     _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
 }
 

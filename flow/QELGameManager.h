@@ -41,7 +41,9 @@ public:
     // Builds the picker of `topic` ("" for the top level), pushes it and plays it. False, with the
     // fault reported, when no picker can be built; the stack is then as before.
     bool LoadConversationPicker(const std::string& topic, Turn turn);
-    void OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn);
+    // Hands `conv` to the play area. False, with the content error reported (to stay on screen when
+    // `faultStays`), when it cannot start.
+    bool OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn, bool faultStays = false);
     // Plays the conversation `name` as if it had been taken on the picker on top of the stack (the
     // content-log message, screen 2); false, with nothing changed, when the content has none.
     bool PlayByName(const std::string& name, Turn turn);
@@ -66,6 +68,9 @@ private:
     void OnRefresh(PhrasePtr ph, Turn turn);
     // Plays the picker on top of the stack again after a fault, or a new top-level one.
     void ReplayTop(Turn turn);
+    // A conversation met a content error in play and has ended: it is reported, and the game goes
+    // on as after back.
+    void OnContentError(const ContentError& error);
     bool RewardEarned() const;
     void DropReward();
 
