@@ -219,7 +219,7 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         EXPECT_EQ(clock->Now() - start, std::chrono::seconds(30)) << path << ": the wait's deadline";
 
         // The transfer itself ends at its timeout, leaving nothing behind.
-        server.AwaitRequests(path, 1);
+        ASSERT_TRUE(server.AwaitRequests(path, 1)) << path;
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
         ASSERT_TRUE(store->FailureOf(stall).has_value()) << path;
@@ -231,7 +231,7 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         // A while later a card asks for it again: fetched in the background, without holding the card.
         clock->Advance(CardImage::RetryAfter);
         EXPECT_EQ(store->GetSprite(stall), nullptr);
-        server.AwaitRequests(path, 2);
+        ASSERT_TRUE(server.AwaitRequests(path, 2)) << path;
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
     }
@@ -249,7 +249,7 @@ TEST_F(CardImageTest, ACardsOwnFetchEndsAtItsDeadlineOnTheStoresClock)
     }
     store->LoadImages({url});
     std::thread later([&] {
-        server.AwaitRequests("/silent.png", 1);
+        EXPECT_TRUE(server.AwaitRequests("/silent.png", 1));
         clock->Advance(10s);
     });
     EXPECT_EQ(store->GetSprite(url), nullptr);
