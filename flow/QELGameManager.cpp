@@ -3,6 +3,7 @@
 #include "layout/QELSettings.h"
 
 #include "flow/QELScratch.h"
+#include "media/QELHelper.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "model/RandomOrder.h"
@@ -71,10 +72,10 @@ void QELGameManager::Start()
         Report(e.what(), true);
         return;
     }
-    _host->SendMessageToRN(R"({"Action": "Start"})");
+    _host->SendMessageToRN(QELHelper::StartMessage);
     if (!LoadConversationPicker("", Turn::Left) && _loadingText != nullptr)
         _loadingText->SetActive(false);
-    _area->SetupScreen(0);
+    _area->SetupScreen(IQELPlayArea::TopPickerScreen);
 }
 
 std::string QELGameManager::GetContentDir() const
@@ -228,10 +229,7 @@ std::vector<Content> QELGameManager::GetToplevelTopics(const std::vector<Content
         if (TopicTree::IsTopLevelTopic(entry))
             top.push_back(entry);
     }
-    top = ShuffleList(std::move(top));
-    if (top.size() > MaxShown)
-        top.resize(MaxShown);
-    return top;
+    return TopicTree::Shown(ShuffleList(std::move(top)));
 }
 
 std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
@@ -244,10 +242,7 @@ std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
     std::vector<Content> under;
     for (size_t i : tree.EntriesUnder(*it->second.id))
         under.push_back(content[i]);
-    under = ShuffleList(std::move(under));
-    if (under.size() > MaxShown)
-        under.resize(MaxShown);
-    return under;
+    return TopicTree::Shown(ShuffleList(std::move(under)));
 }
 
 bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
@@ -316,7 +311,7 @@ bool QELGameManager::PlayByName(const std::string& name, Turn turn)
         return false;
     _host->SendMessage("LogContent", name);
     OnConversationSelected(it->second, turn);
-    _area->SetupScreen(2);
+    _area->SetupScreen(IQELPlayArea::ConversationScreen);
     return true;
 }
 
@@ -358,20 +353,20 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
         {
             _topics.pop_back();
             OnConversationSelected(_topics.back(), turn);
-            _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+            _area->SetupScreen(PickerScreen());
             return;
         }
         _topics.clear();
         if (!_contentRead)
             ReadContent();
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
 
-    const std::string type = ph->GetPhraseType();
+    const PhraseKind kind = ph->GetPhraseKind();
     const std::string name = ph->GetText().value_or("");
-    if (type == "Conversation")
+    if (kind == PhraseKind::Conversation)
     {
         auto it = _convDict.find(name);
         if (it == _convDict.end() && !_contentRead)
@@ -388,9 +383,9 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
         }
         _host->SendMessage("LogContent", name);
         OnConversationSelected(it->second, turn);
-        _area->SetupScreen(2);
+        _area->SetupScreen(IQELPlayArea::ConversationScreen);
     }
-    else if (type == "Topic")
+    else if (kind == PhraseKind::Topic)
     {
         _host->SendMessage("LogContent", name);
         if (!LoadConversationPicker(name, turn))
@@ -398,13 +393,18 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             ReplayTop(turn);
             return;
         }
-        _area->SetupScreen(1);
+        _area->SetupScreen(IQELPlayArea::TopicPickerScreen);
     }
     else
     {
-        Report("a selection of the type \"" + type + "\" cannot be opened");
+        Report("a selection of the type \"" + ph->GetPhraseType() + "\" cannot be opened");
         ReplayTop(turn);
     }
+}
+
+int QELGameManager::PickerScreen() const
+{
+    return _topics.size() >= 2 ? IQELPlayArea::TopicPickerScreen : IQELPlayArea::TopPickerScreen;
 }
 
 void QELGameManager::ReplayTop(Turn turn)
@@ -412,11 +412,11 @@ void QELGameManager::ReplayTop(Turn turn)
     if (_topics.empty())
     {
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
     OnConversationSelected(_topics.back(), turn);
-    _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+    _area->SetupScreen(PickerScreen());
 }
 
 // Back or refresh while the reward shows: it goes, and its done button with it.
@@ -446,7 +446,7 @@ void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
         ReplayTop(turn);
         return;
     }
-    _area->SetupScreen(1);
+    _area->SetupScreen(IQELPlayArea::TopicPickerScreen);
 }
 
 void QELGameManager::Report(const ContentError& error, bool stays)

@@ -10,8 +10,8 @@ namespace QEL
 {
 
 QELPhrase::QELPhrase(const Phrase& p, bool choiceOption, bool multiOption)
-    : _text(p.text), _symbol(p.symbolId), _type(p.type), _correct(p.correct.value_or(false)),
-      _bMultiOption(multiOption), _bChoiceOption(choiceOption)
+    : _text(p.text), _symbol(p.symbolId), _type(p.type), _kind(PhraseKindOf(p.type)),
+      _correct(p.correct.value_or(false)), _bMultiOption(multiOption), _bChoiceOption(choiceOption)
 {
     if (p.choices)
     {
