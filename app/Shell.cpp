@@ -135,7 +135,7 @@ int Shell::Run()
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
     LoadingProgress loading(engine.GetScene());
     bool quitWhileLoading = false;
-    CardImage::Instance().SetWaitHook([&](int ready, int total) {
+    engine.GetService<CardImage>().SetWaitHook([&](int ready, int total) {
         loading.Show(ready, total);
         if (_options.headless)
             return;
@@ -150,7 +150,7 @@ int Shell::Run()
         status = *failed;
     else
         status = Loop(engine, *renderer, events, game, loading, recording, quitWhileLoading, frames);
-    CardImage::Instance().SetWaitHook(nullptr);
+    engine.GetService<CardImage>().SetWaitHook(nullptr);
     engine.GetInput().SetRecorder(nullptr);
     engine.GetInput().SetKeyRecorder(nullptr);
     Platform::AudioDevice::Get().Close();
@@ -169,9 +169,6 @@ std::optional<int> Shell::PrepareDataFolder()
             return 1;
         }
     }
-    // The process-wide picture store and host bridge have no engine: they get the data folder here.
-    CardImage::Instance().SetDataFolder(_options.dataDir);
-    QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
         // The shared source (effects) and every per-call generator (option orders, distractors).

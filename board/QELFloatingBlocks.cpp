@@ -45,7 +45,7 @@ void QELFloatingBlocks::OnReady(Turn turn)
     const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
     const float x = turn == Turn::Left ? 0.0f : static_cast<float>(GetEngine().GetService<Screen>().Width());
     const Vec3 point = GetEngine().GetService<Camera>().ScreenToWorld(Vec2{x, h * 0.125f});
-    if (QELEffectsManger* effects = QELEffectsManger::Instance())
+    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
         effects->PlayBubbles({point.x, point.y}, turn);
     if (IQELSlots* rail = Rail())
         rail->Ready(turn);
@@ -82,7 +82,7 @@ SceneObject* QELFloatingBlocks::GetSlotAtIndex(int i) const
 
 void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const PhrasePtr& phs)
 {
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->WoodTap();
     if (IQELSlots* rail = Rail())
         rail->Attach(slot, go);
@@ -101,7 +101,7 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
 {
     if (!_ready)
         return;
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->WaterPush();
     const Turn t = _turn;
     const bool away = t == Turn::Left ? dist.x > 0.0f : dist.x < 0.0f;
@@ -119,7 +119,7 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
             if (_onTurnEnd)
             {
                 _onTurnEnd(t);
-                if (QELEffectsManger* effects = QELEffectsManger::Instance())
+                if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
                     effects->StopBubbles();
             }
             return false;
@@ -127,7 +127,7 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
     }
     if (_swipeHint != nullptr)
         _swipeHint->Hide();
-    QELHelper::Instance().Speak(stext);
+    GetEngine().GetService<QELHelper>().Speak(stext);
 }
 
 } // namespace QEL

@@ -64,6 +64,8 @@ void QELGameBoardHelper::Show(Turn turn)
     auto add = [&](IQELCard* card, const PhrasePtr& ph, int i) {
         if (card == nullptr)
             return;
+        if (auto* sentenceCard = dynamic_cast<QELSentenceCard*>(card))
+            sentenceCard->SetSlotHint(_slotHint);
         card->Show(ph, i, turn, m);
         _sentenceCards.push_back(card);
         _cardOf.emplace_back(ph, card);
@@ -210,7 +212,7 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
     if (phs->IsCorrectChoice() || (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
         HideWrong(phs, answeredWrong);
     if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
-        QELHelper::Instance().Speak(sentence->GetSentenceText());
+        GetEngine().GetService<QELHelper>().Speak(sentence->GetSentenceText());
 }
 
 void QELGameBoardHelper::HideWrong(const PhrasePtr& ch, const std::vector<SceneObject*>& wrong) const

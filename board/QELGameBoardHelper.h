@@ -2,6 +2,7 @@
 
 #include "board/IQELGameBoard.h"
 #include "cards/IQELCard.h"
+#include "cards/SlotHint.h"
 #include "model/IQELConversation.h"
 #include "model/IQELSentence.h"
 #include "platform/core/Component.h"
@@ -100,6 +101,8 @@ private:
     SentenceDoneHandler _onSentenceDone;
     std::vector<std::pair<PhrasePtr, IQELCard*>> _cardOf; // each phrase or option with its own card
     std::vector<Platform::SceneObject*> _counted;         // cards whose attachment has counted
+    std::shared_ptr<SlotHint> _slotHint =
+        std::make_shared<SlotHint>(); // the hinted slot's colour, for its cards
 };
 
 } // namespace QEL

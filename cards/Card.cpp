@@ -48,7 +48,7 @@ Vec2 XY(Vec3 v)
 
 void Card::LoadImage(const IQELPhrase& ph)
 {
-    SetSprite(CardImage::Instance().GetSprite(ph.GetImageUrl()));
+    SetSprite(GetEngine().GetService<CardImage>().GetSprite(ph.GetImageUrl()));
 }
 
 void Card::CopyImage(const Card& c)

@@ -165,7 +165,7 @@ void MovableChargedObject::OnDragDone()
         Place();
         return;
     }
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->Oops();
 }
 
@@ -179,7 +179,7 @@ void MovableChargedObject::Place()
         return;
     }
     Wiggle();
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->Oops();
 }
 

@@ -61,7 +61,7 @@ bool QELSentenceCard::IsNoColor(Rgba c)
 void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
 {
     // A hint of the sentence before may have died with its card, leaving a colour behind.
-    _slotCol = NoColor;
+    _slotHint->color = NoColor;
 
     const Vec2 size = Dimensions::Of(GetEngine()).GetSentenceCardSize();
     Object()->SetSize(size);
@@ -145,10 +145,10 @@ void QELSentenceCard::Hide()
     MovableChargedObject* mov = Mover();
     SceneObject* slot = mov != nullptr ? mov->AttractCO() : nullptr;
     // A hint caught in its flash gives the slot back its colour, unless a card has filled it.
-    if (IsHinting() && !IsNoColor(_slotCol) && slot != nullptr && !SlotFilled(slot))
+    if (IsHinting() && !IsNoColor(_slotHint->color) && slot != nullptr && !SlotFilled(slot))
     {
         if (auto* image = slot->GetComponent<Image>())
-            image->SetColor(_slotCol);
+            image->SetColor(_slotHint->color);
     }
     if (IsHinting())
         HideHint();
@@ -180,7 +180,7 @@ void QELSentenceCard::SetColor(Rgba c)
 
 void QELSentenceCard::HideHint()
 {
-    _slotCol = NoColor;
+    _slotHint->color = NoColor;
     if (_cr)
     {
         StopRoutine(_cr);
@@ -237,9 +237,9 @@ Routine QELSentenceCard::ShowHint()
         co_return;
     // The first card to get here remembers the slot's colour for every card hinting it; each
     // keeps its own copy, so that one card's end does not make the others paint black.
-    if (IsNoColor(_slotCol))
-        _slotCol = imgSlot->GetColor();
-    const Rgba remembered = _slotCol;
+    if (IsNoColor(_slotHint->color))
+        _slotHint->color = imgSlot->GetColor();
+    const Rgba remembered = _slotHint->color;
     int index = 0;
     while (count < HintCycles)
     {

@@ -2,9 +2,11 @@
 
 #include "cards/IQELCard.h"
 #include "cards/IQELSnappable.h"
+#include "cards/SlotHint.h"
 #include "platform/core/Component.h"
 #include "platform/core/Rgba.h"
 
+#include <memory>
 #include <string>
 
 namespace QEL
@@ -27,7 +29,7 @@ public:
     static constexpr float HintPause = 4.0f; // the slot's own colour between flashes
     static constexpr int HintCycles = 10;
     static constexpr float LargeTargetScale = 1.2f; // the collider against the drawn card, with largeTargets
-    static constexpr Platform::Rgba NoColor{0, 0, 0, 1}; // _slotCol when no colour is remembered
+    static constexpr Platform::Rgba NoColor = SlotHint::NoColor; // when no colour is remembered
 
     void Show(const PhrasePtr& ph, int index, Turn t, int max) override;
     void SetCardsAndSlots(std::vector<Platform::SceneObject*> cards) override;
@@ -60,8 +62,10 @@ public:
     void SwitchTurn(Turn t, float moveDelay, float moveTime);
     void PullDown(Turn turn, int index, int max, float time, float moveDelay);
 
-    // The colour the hinted slot had before the hint, shared by all cards; NoColor when none.
-    static Platform::Rgba SlotColor() { return _slotCol; }
+    // The colour the hinted slot had before the hint, shared by the cards given one SlotHint (a
+    // board's); NoColor when none.
+    Platform::Rgba SlotColor() const { return _slotHint->color; }
+    void SetSlotHint(std::shared_ptr<SlotHint> hint) { _slotHint = std::move(hint); }
 
     Platform::SceneObject* _connector = nullptr; // set by the template
     QEL::Card* card = nullptr;                   // set by the template: the visual, a child
@@ -79,7 +83,7 @@ private:
     std::string _fullName;
     AttachHandler _onAttach;
     Platform::RoutineHandle _cr;
-    static inline Platform::Rgba _slotCol = NoColor;
+    std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
 };
 
 } // namespace QEL

@@ -262,6 +262,12 @@ bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
         Report("topicsandconvs.json: no topic named \"" + topic + "\" was there when the game started");
         return false;
     }
+    if (!topic.empty())
+        if (std::optional<std::string> why = TopicTree::WhyItOpensItself(_topicDict.at(topic)))
+        {
+            Report("topicsandconvs.json: \"" + topic + "\": " + *why);
+            return false;
+        }
 
     std::vector<Content> tree = ReadTopicTree();
     std::vector<Content> offered = topic.empty() ? GetToplevelTopics(tree) : GetTopicContent(topic, tree);

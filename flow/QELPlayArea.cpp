@@ -35,8 +35,8 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
             if (ph.choices)
                 for (const Phrase& o : *ph.choices)
                     _picker = _picker || o.type == "Conversation" || o.type == "Topic";
-    _conv = QELFactory::Factory().CreateConversation(std::move(conv));
-    CardImage::Instance().LoadImages(_conv->GetImages());
+    _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
+    GetEngine().GetService<CardImage>().LoadImages(_conv->GetImages());
     DrawSentence();
 }
 
@@ -64,11 +64,11 @@ QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2
 
 void QELPlayArea::DrawSentence()
 {
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->Punch();
     // The bubbles belong to the sentence that was ready; a draw after back or refresh would
     // otherwise leave them rising over the next screen.
-    if (QELEffectsManger* effects = QELEffectsManger::Instance())
+    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
         effects->StopBubbles();
     if (_conv == nullptr || _conv->IsFinished())
         return;
@@ -93,7 +93,7 @@ void QELPlayArea::DrawSentence()
     });
     _settingsButton = SpawnButton("Icons/settings", "Settings Button", dim.GetHomeButtonPosition());
     _settingsButton->GetButton()->AddClickListener(
-        [] { QELHelper::Instance().SendMessageToRN(QELHelper::HomeMessage); });
+        [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); });
 
     auto* board = GetComponent<QELFloatingBlocks>();
     _gameBoard = board;
@@ -128,8 +128,8 @@ void QELPlayArea::DrawSentence()
     }
 
     // A zero-length tween completes at the next tween update, after whatever fade the draw began.
-    Tween::Value(Object(), 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([] {
-        if (QELAudioManager* audio = QELAudioManager::Instance())
+    Tween::Value(Object(), 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([&engine = GetEngine()] {
+        if (QELAudioManager* audio = engine.FindService<QELAudioManager>())
             audio->MusicUnFade();
     });
 }

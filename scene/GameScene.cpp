@@ -95,7 +95,7 @@ GameScene::Parts GameScene::Build(Scene& scene)
     manager._messageText = message;
     manager._scratch = scratch;
     manager._offerReward = OfferReward;
-    manager.SetServices(&QELHelper::Instance(), &CardImage::Instance(), parts.audio);
+    manager.SetServices(&engine.GetService<QELHelper>(), &engine.GetService<CardImage>(), parts.audio);
     parts.manager = &manager;
     return parts;
 }

@@ -166,7 +166,7 @@ public:
         manager->_loadingText = loading;
         manager->_messageText = message;
         manager->_scratch = scratchObject;
-        manager->SetServices(&QELHelper::Instance(), images.get(), nullptr);
+        manager->SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
         driver.StepFrame();
     }
 

@@ -61,7 +61,6 @@ public:
         boardObject = scene.Instantiate(QEL::BoardTemplates::Board(applause), canvas, {});
         board = boardObject->GetComponent<QEL::QELFloatingBlocks>();
         spawner = boardObject->GetComponent<QEL::QELSpawner>();
-        QEL::QELPhrase::ResetVocab();
     }
     ~BoardTable() { Platform::HostBridge::SetDesktopHost(nullptr); }
 

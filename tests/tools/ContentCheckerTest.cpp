@@ -246,6 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
               "id "
               "\"empty\" in its parents (in \"Empty\")"},
              1},
+        Case{"topics that would open themselves for ever",
+             "topicsandconvs.json",
+             Topics(", " + Topic("Loop", "loop", R"(["talk", "loop"])") + ", " +
+                    Topic("Top", "QEL", R"(["talk"])")),
+             {"error: topicsandconvs.json: [4]: the topic lists its own id \"loop\" in its parents: opening "
+              "it "
+              "would offer itself, for ever (in \"Loop\")",
+              "error: topicsandconvs.json: [5]: the topic's id is \"QEL\", the top level's: opening it would "
+              "show the top level again inside itself, for ever (in \"Top\")"},
+             1},
         Case{"a topic without a name",
              "topicsandconvs.json",
              Topics(R"(, {"type": "topic", "id": "x", "parents": ["nowhere"]})"),
