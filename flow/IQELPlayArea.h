@@ -15,6 +15,11 @@ namespace QEL
 class IQELPlayArea
 {
 public:
+    // The screens of SetupScreen.
+    static constexpr int TopPickerScreen = 0;    // the top-level picker: settings and refresh
+    static constexpr int TopicPickerScreen = 1;  // a topic's picker: back and refresh
+    static constexpr int ConversationScreen = 2; // a conversation: back only
+
     virtual ~IQELPlayArea() = default;
 
     using ContentErrorHandler = std::function<void(const ContentError&)>;
@@ -23,7 +28,7 @@ public:
     // Returns once the conversation's pictures are on the device and its first sentence is on screen.
     // Throws the ContentError of a conversation that cannot start; nothing of it is left on screen.
     virtual void LoadConversation(std::shared_ptr<Conversation> conv, Turn turn) = 0;
-    // Which icon buttons show: 0 the top-level picker, 1 a topic picker, 2 a conversation.
+    // Which icon buttons show: one of the screens above.
     virtual void SetupScreen(int screen) = 0;
     // Raised once when a conversation ends, with its selection and the side that would play next.
     virtual void SetOnFinished(TurnEndHandler handler) = 0;

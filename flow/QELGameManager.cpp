@@ -3,6 +3,7 @@
 #include "layout/QELSettings.h"
 
 #include "flow/QELScratch.h"
+#include "media/QELHelper.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "model/RandomOrder.h"
@@ -72,10 +73,10 @@ void QELGameManager::Start()
         Report(e.what(), true);
         return;
     }
-    _host->SendMessageToRN(R"({"Action": "Start"})");
+    _host->SendMessageToRN(QELHelper::StartMessage);
     if (!LoadConversationPicker("", Turn::Left) && _loadingText != nullptr)
         _loadingText->SetActive(false);
-    _area->SetupScreen(0);
+    _area->SetupScreen(IQELPlayArea::TopPickerScreen);
 }
 
 std::string QELGameManager::GetContentDir() const
@@ -229,10 +230,7 @@ std::vector<Content> QELGameManager::GetToplevelTopics(const std::vector<Content
         if (TopicTree::IsTopLevelTopic(entry))
             top.push_back(entry);
     }
-    top = ShuffleList(std::move(top));
-    if (top.size() > MaxShown)
-        top.resize(MaxShown);
-    return top;
+    return TopicTree::Shown(ShuffleList(std::move(top)));
 }
 
 std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
@@ -245,10 +243,7 @@ std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
     std::vector<Content> under;
     for (size_t i : tree.EntriesUnder(*it->second.id))
         under.push_back(content[i]);
-    under = ShuffleList(std::move(under));
-    if (under.size() > MaxShown)
-        under.resize(MaxShown);
-    return under;
+    return TopicTree::Shown(ShuffleList(std::move(under)));
 }
 
 bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
@@ -337,7 +332,7 @@ void QELGameManager::OnContentError(const ContentError& error)
     if (topLevel)
     {
         _topics.clear();
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
     Navigate(nullptr, Turn::Left);
@@ -354,7 +349,7 @@ bool QELGameManager::PlayByName(const std::string& name, Turn turn)
         ReplayTop(turn);
         return true;
     }
-    _area->SetupScreen(2);
+    _area->SetupScreen(IQELPlayArea::ConversationScreen);
     return true;
 }
 
@@ -397,7 +392,7 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             _topics.pop_back();
             if (OnConversationSelected(_topics.back(), turn))
             {
-                _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+                _area->SetupScreen(PickerScreen());
                 return;
             }
         }
@@ -405,13 +400,13 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
         if (!_contentRead)
             ReadContent();
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
 
-    const std::string type = ph->GetPhraseType();
+    const PhraseKind kind = ph->GetPhraseKind();
     const std::string name = ph->GetText().value_or("");
-    if (type == "Conversation")
+    if (kind == PhraseKind::Conversation)
     {
         auto it = _convDict.find(name);
         if (it == _convDict.end() && !_contentRead)
@@ -432,9 +427,9 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             ReplayTop(turn);
             return;
         }
-        _area->SetupScreen(2);
+        _area->SetupScreen(IQELPlayArea::ConversationScreen);
     }
-    else if (type == "Topic")
+    else if (kind == PhraseKind::Topic)
     {
         _host->SendMessage("LogContent", name);
         if (!LoadConversationPicker(name, turn))
@@ -442,13 +437,18 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             ReplayTop(turn);
             return;
         }
-        _area->SetupScreen(1);
+        _area->SetupScreen(IQELPlayArea::TopicPickerScreen);
     }
     else
     {
-        Report("a selection of the type \"" + type + "\" cannot be opened");
+        Report("a selection of the type \"" + ph->GetPhraseType() + "\" cannot be opened");
         ReplayTop(turn);
     }
+}
+
+int QELGameManager::PickerScreen() const
+{
+    return _topics.size() >= 2 ? IQELPlayArea::TopicPickerScreen : IQELPlayArea::TopPickerScreen;
 }
 
 void QELGameManager::ReplayTop(Turn turn)
@@ -456,7 +456,7 @@ void QELGameManager::ReplayTop(Turn turn)
     if (_topics.empty())
     {
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
     if (!OnConversationSelected(_topics.back(), turn))
@@ -464,10 +464,10 @@ void QELGameManager::ReplayTop(Turn turn)
         // Not even the picker it was chosen on plays now: the top level is built afresh.
         _topics.clear();
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
-    _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+    _area->SetupScreen(PickerScreen());
 }
 
 // Back or refresh while the reward shows: it goes, and its done button with it.
@@ -497,7 +497,7 @@ void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
         ReplayTop(turn);
         return;
     }
-    _area->SetupScreen(1);
+    _area->SetupScreen(IQELPlayArea::TopicPickerScreen);
 }
 
 void QELGameManager::Report(const ContentError& error, bool stays)

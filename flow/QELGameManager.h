@@ -6,6 +6,7 @@
 #include "media/IQELMusic.h"
 #include "model/Content.h"
 #include "model/Conversation.h"
+#include "model/TopicTree.h"
 #include "platform/core/Component.h"
 
 #include <functional>
@@ -28,7 +29,7 @@ class QELGameManager : public Platform::Component
 {
 public:
     // Pickers show at most this many entries.
-    static constexpr size_t MaxShown = 4;
+    static constexpr size_t MaxShown = TopicTree::MaxShown;
     // A content report stays on screen at least this long (seconds).
     static constexpr float MessageSeconds = 5.0f;
 
@@ -87,6 +88,8 @@ private:
     std::vector<std::shared_ptr<Conversation>> ReadSelectors();
 
     template <typename T> static std::vector<T> ShuffleList(std::vector<T> list);
+    // The screen of the picker on top of the stack: a topic's, or the top level's when it is alone.
+    int PickerScreen() const;
 
     void Report(const std::string& message, bool stays = false);
     void Report(const ContentError& error, bool stays = false);

@@ -245,7 +245,7 @@ void QELPlayArea::OnTurnEnd(Turn)
         return;
     }
     DrawSentence();
-    SetupScreen(2);
+    SetupScreen(ConversationScreen);
 }
 
 } // namespace QEL
