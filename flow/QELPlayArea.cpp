@@ -12,6 +12,7 @@
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
+#include "model/PhraseKind.h"
 #include "model/QELFactory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -46,7 +47,7 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
         for (const Phrase& ph : sentence.sentence)
             if (ph.choices)
                 for (const Phrase& o : *ph.choices)
-                    _picker = _picker || o.type == "Conversation" || o.type == "Topic";
+                    _picker = _picker || PhraseKindOf(o.type) != PhraseKind::Plain;
     try
     {
         _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
