@@ -3,12 +3,13 @@
 #include "model/ChunkedRead.h"
 #include "model/RecordReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace QEL
 {
@@ -26,9 +27,33 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Memory that runs out while a file is read is the file's fault as far as the game can tell: a
+// content error, with the parser that failed let go.
+template <typename Read> auto WithinMemory(const std::string& fileLabel, std::size_t bytes, Read&& read)
+{
+    try
+    {
+        return read();
+    }
+    catch (const std::bad_alloc&)
+    {
+        ParseBuffers::ForThisThread().Reset();
+        throw ContentError(fileLabel, "",
+                           "not enough memory to read it (" + std::to_string(bytes) + " bytes of JSON)");
+    }
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversations(
+    std::string_view json, const std::string& fileLabel, bool namesRequired,
+    std::vector<ContentError>* problems)
+{
+    return WithinMemory(fileLabel, json.size(),
+                        [&] { return ParseConversationsOf(json, fileLabel, namesRequired, problems); });
+}
+
+std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversationsOf(
     std::string_view json, const std::string& fileLabel, bool namesRequired,
     std::vector<ContentError>* problems)
 {
@@ -56,6 +81,12 @@ std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversations(
 std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std::string& fileLabel,
                                                 std::vector<ContentError>* problems)
 {
+    return WithinMemory(fileLabel, json.size(), [&] { return ParseTopicsOf(json, fileLabel, problems); });
+}
+
+std::vector<Content> ContentReader::ParseTopicsOf(std::string_view json, const std::string& fileLabel,
+                                                  std::vector<ContentError>* problems)
+{
     Reader reader(fileLabel, problems);
     ParseBuffers& buffers = ParseBuffers::ForThisThread();
     element root = reader.Parse(json, buffers);
@@ -72,32 +103,59 @@ std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std
     return entries;
 }
 
-std::string ContentReader::ReadFile(const std::string& path)
+std::string ContentReader::ReadFile(const std::string& path, std::size_t maxBytes)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw ContentError(FileName(path), "", "cannot read " + path + ": it is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ContentError(FileName(path), "", "cannot read " + path + ": " + std::strerror(errno));
-    // Into a string of the file's size at once: a stream that grows as it reads copied a large file
-    // several times. Whatever the size did not tell (a file that grew, a pipe) is read on after it.
+    const std::string file = FileName(path);
+    auto fail = [&](const std::string& why) {
+        return ContentError(file, "", "cannot read " + path + ": " + why);
+    };
+    // Opened without waiting, so that a pipe in the file's place is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw fail(std::strerror(errno));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        throw fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        throw fail("it is a folder, not a file");
+    if (!S_ISREG(info.st_mode))
+        throw fail("it is not a regular file");
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > maxBytes)
+        throw fail("it has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                   " a content file may have");
+    // Into a string of the file's size at once; a file that grows while it is read is read on, up to
+    // the limit.
     std::string text;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec)
+    text.resize(size);
+    std::size_t have = 0;
+    for (;;)
     {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
+        if (have == text.size())
+        {
+            if (text.size() > maxBytes)
+                throw fail("it grew past the " + std::to_string(maxBytes) + " bytes a content file may have");
+            text.resize(std::max<std::size_t>(text.size() * 2, 4096));
+        }
+        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw fail(std::strerror(errno));
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
     }
-    if (!in.bad() && !in.eof())
-    {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        text += std::move(rest).str();
-    }
-    if (in.bad())
-        throw ContentError(FileName(path), "", "cannot read " + path + ": " + std::strerror(errno));
+    text.resize(have);
+    if (have > maxBytes)
+        throw fail("it grew past the " + std::to_string(maxBytes) + " bytes a content file may have");
     return text;
 }
 

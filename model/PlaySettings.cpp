@@ -194,7 +194,7 @@ PlaySettings PlaySettings::Read(const std::string& dataFolder, std::vector<Conte
         return {};
     try
     {
-        return Parse(ContentReader::ReadFile(path), problems);
+        return Parse(ContentReader::ReadFile(path, MaxFileBytes), problems);
     }
     catch (const ContentError& e)
     {

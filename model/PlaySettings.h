@@ -2,6 +2,7 @@
 
 #include "model/ContentError.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ class PlaySettings
 {
 public:
     static constexpr const char* FileName = "settings.json";
+    // A settings file is a few hundred bytes; more is not a settings file.
+    static constexpr std::size_t MaxFileBytes = 1u << 20;
 
     // Reads `json` (a leading UTF-8 byte-order mark is skipped). Each bad value is recorded in
     // `problems` with its JSON path and the default it falls back to; a text that is not a JSON object

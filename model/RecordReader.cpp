@@ -282,6 +282,7 @@ element Reader::Parse(std::string_view json, ParseBuffers& buffers)
     auto error = buffers.parser.parse(buffers.text.get(), json.size(), false).get(root);
     if (!error)
         return root;
+    buffers.Reset();
 
     if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw ContentError(_file, "", "invalid JSON: the file is empty");
@@ -296,6 +297,7 @@ element Reader::Parse(std::string_view json, ParseBuffers& buffers)
             _tooLargeMarker = rewritten->marker;
             return root;
         }
+        buffers.Reset();
     }
     // A file that cannot be parsed cannot be read on, even when collecting.
     if (auto problem = JsonSyntaxCheck::FindProblem(json))

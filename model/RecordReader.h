@@ -52,6 +52,14 @@ struct ParseBuffers
         return buffers;
     }
 
+    // After a failed parse (memory ran out inside it, say) nothing of the parser is trusted again.
+    void Reset()
+    {
+        parser = simdjson::dom::parser();
+        text.reset();
+        capacity = 0;
+    }
+
     void Load(std::string_view json)
     {
         // `text` is made on the first load whatever its size: an empty file read first still gets
