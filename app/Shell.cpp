@@ -27,8 +27,10 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/net/DataFolder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -108,6 +110,7 @@ struct Shell::Recording
     PointerLog record;
     PointerLog replay;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> soak{nullptr, &std::fclose};
+    std::string soakLost; // why a line of the soak report was lost, said once
 };
 
 int Shell::Run()
@@ -154,7 +157,10 @@ int Shell::Run()
     engine.GetInput().SetRecorder(nullptr);
     engine.GetInput().SetKeyRecorder(nullptr);
     Platform::AudioDevice::Get().Close();
-    return status;
+    // A file the session wrote that lost lines (each said once as it happened) fails the run.
+    const bool lost = !recording.record.LostWrite().empty() || !recording.soakLost.empty() ||
+                      (host != nullptr && !host->LostWrite().empty());
+    return status == 0 && lost ? 1 : status;
 }
 
 std::optional<int> Shell::PrepareDataFolder()
@@ -363,10 +369,17 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         if (soak != nullptr && game != nullptr && game->Ended() >= nextSoakLine &&
             (settledFrames >= 60 || last))
         {
-            std::fprintf(soak, "conversations=%d frames=%ld %s sprite_textures=%zu text_textures=%zu\n",
-                         game->Ended(), frames, Platform::EngineCounts::Of(engine).ToLine().c_str(),
-                         renderer.SpriteTextures(), renderer.TextTextures());
-            std::fflush(soak);
+            const bool written =
+                std::fprintf(soak, "conversations=%d frames=%ld %s sprite_textures=%zu text_textures=%zu\n",
+                             game->Ended(), frames, Platform::EngineCounts::Of(engine).ToLine().c_str(),
+                             renderer.SpriteTextures(), renderer.TextTextures()) > 0 &&
+                std::fflush(soak) == 0;
+            if (!written && recording.soakLost.empty())
+            {
+                recording.soakLost = std::strerror(errno);
+                std::fprintf(stderr, "qel: cannot write %s: %s; the report's lines from here on are lost\n",
+                             _options.soakReport.c_str(), recording.soakLost.c_str());
+            }
             while (nextSoakLine <= game->Ended())
                 nextSoakLine += _options.soakEvery;
         }
