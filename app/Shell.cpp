@@ -18,6 +18,7 @@
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineCounts.h"
+#include "platform/core/FramePacer.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -277,10 +278,14 @@ int Shell::Run()
     double nextShot = _options.screenshotEvery.value_or(0.0);
     bool ok = true;
     bool running = true;
+    Platform::FramePacer pacer({renderer->RefreshRate(), renderer->HasVsync()});
     while (running)
     {
         if (!_options.headless)
+        {
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
+            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(), events.HadInput());
+        }
         replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
         // The label belongs to the wait, which drew its own frames: the frame that follows shows the
@@ -328,7 +333,10 @@ int Shell::Run()
         if (atExit)
             ok = Save(*renderer, _options.screenshot) && ok;
         if (!_options.headless)
+        {
             renderer->Present();
+            events.WaitForEvent(pacer.WaitBeforeNext(engine.GetClock().RealTimeSinceStartup()));
+        }
         running = running && !last;
     }
     if (game != nullptr && _options.autoplay)

@@ -109,10 +109,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
             error = std::string("cannot open a window: ") + SDL_GetError();
             return nullptr;
         }
+        // A window shows no more frames than its display does: vsync where the driver has it.
         Uint32 rendererFlags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+        if (options.window)
+            rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
         s.renderer = SDL_CreateRenderer(s.window, -1, rendererFlags);
         if (s.renderer == nullptr && options.window && !software)
-            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
         // A window draws into a frame of the full screen size, scaled to the window at Present(),
         // so screenshots and layouts do not depend on the window's size.
         if (s.renderer != nullptr && options.window)
@@ -153,6 +156,24 @@ int Renderer::Height() const
 bool Renderer::HasWindow() const
 {
     return _state->window != nullptr;
+}
+
+bool Renderer::HasVsync() const
+{
+    SDL_RendererInfo info{};
+    return _state->window != nullptr && SDL_GetRendererInfo(_state->renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+float Renderer::RefreshRate() const
+{
+    if (_state->window == nullptr)
+        return 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(_state->window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0.0f;
+    return static_cast<float>(mode.refresh_rate);
 }
 
 std::size_t Renderer::SpriteTextures() const

@@ -70,6 +70,10 @@ public:
     int Width() const;
     int Height() const;
     bool HasWindow() const;
+    // Whether Present() waits for the display (a window whose driver offers vsync).
+    bool HasVsync() const;
+    // Frames a second the window's display shows; 0 when it does not say (or without a window).
+    float RefreshRate() const;
     // The render driver in use ("software", "opengles2", ...).
     std::string DriverName() const;
     std::size_t SpriteTextures() const;
