@@ -49,6 +49,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
     RendererState& s = *r->_state;
     s.width = options.width;
     s.height = options.height;
+    s.quadsAsTriangles = options.quadsAsTriangles;
 
     bool software =
         options.backend == Backend::Software || (options.backend == Backend::Default && !options.window);
@@ -135,6 +136,8 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    // A GPU draws a quad as two triangles anyway, and keeps its corners off whole pixels.
+    s.quadsAsTriangles = s.quadsAsTriangles || r->DriverName() != "software";
     if (r->DriverName().rfind("opengl", 0) == 0)
         s.glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     s.texts = std::make_unique<TextCache>(s.renderer, options.fontPath.empty()

@@ -42,6 +42,9 @@ public:
         Backend backend = Backend::Default;
         std::string title = "QEL";
         std::string fontPath; // empty: the shipped font from Resources
+        // Every rectangle as two triangles, upright ones too: the reference that the faster copies
+        // are compared with, in tests and benchmarks.
+        bool quadsAsTriangles = false;
     };
 
     // nullptr, with the reason in error, when no renderer of that kind can be made here.

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +29,10 @@ struct RendererState
     RendererState(const RendererState&) = delete;
     RendererState& operator=(const RendererState&) = delete;
 
-    // Draws a rectangle of the object's local plane, centred on its origin, as two triangles, with
-    // the texture's top-left corner at the rectangle's top-left corner. False when nothing was
-    // drawn (wholly off the screen, or a failure).
+    // Draws a rectangle of the object's local plane, centred on its origin, with the texture's
+    // top-left corner at the rectangle's top-left corner: as a copy or a fill where it stands
+    // upright and unmirrored on the screen (software renderer), otherwise as two triangles. False when
+    // nothing was drawn (wholly off the screen, or a failure).
     bool DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH, SDL_Color color);
     // The text's texture at about the size it shows at; scale is then its pixels per local unit.
     const TextCache::Entry* TextEntry(const Affine3& toWorld, float wrapWidth, const std::string& text,
@@ -47,6 +49,12 @@ struct RendererState
     void DropUnusedTextures();
     // After the driver lost the contents of render targets: masked covers are made again.
     void ForgetTargets();
+
+    // Whether the corners (top-left, top-right, bottom-right, bottom-left) make an upright
+    // rectangle, not mirrored.
+    static bool IsUpright(const std::array<SDL_Vertex, 4>& corners);
+    // An upright quad as the pixels the two triangles would give, drawn as a copy or a fill.
+    int DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners, SDL_Color color);
 
     struct CachedTexture
     {
@@ -81,6 +89,7 @@ struct RendererState
     std::uint64_t frames = 0;
     void (*glFlush)() = nullptr; // the GL driver's glFlush, for GL renderers
     int drawsSinceFlush = 0;
+    bool quadsAsTriangles = false; // every quad through the triangle path, as the reference
 };
 
 } // namespace Platform
