@@ -143,6 +143,7 @@ int Shell::Run()
     ro.height = _options.height;
     ro.window = !_options.headless;
     ro.backend = _options.renderer;
+    ro.fullSizeFrame = !_options.screenshot.empty() || _options.screenshotEvery.has_value();
     ro.title = "QEL";
     if (!_options.assetsDir.empty())
         ro.fontPath = Platform::Resources::FontPathIn(_options.assetsDir);

@@ -165,6 +165,34 @@ void RendererState::Drawn()
 void RendererState::TargetFrame()
 {
     SDL_SetRenderTarget(renderer, frame);
+    if (frame != nullptr)
+        SDL_RenderSetScale(renderer, static_cast<float>(frameWidth) / static_cast<float>(width),
+                           static_cast<float>(frameHeight) / static_cast<float>(height));
+}
+
+bool RendererState::FitFrame()
+{
+    // Filling pixels is most of a GPU frame on a processor-rendered driver, and a frame larger
+    // than the window is only shrunk again at Present().
+    int w = width;
+    int h = height;
+    int outW = 0;
+    int outH = 0;
+    if (!fullSizeFrame && SDL_GetRendererOutputSize(renderer, &outW, &outH) == 0 && outW > 0 && outH > 0)
+    {
+        const float fit = std::min({1.0f, static_cast<float>(outW) / static_cast<float>(width),
+                                    static_cast<float>(outH) / static_cast<float>(height)});
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * fit)));
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * fit)));
+    }
+    if (frame != nullptr && w == frameWidth && h == frameHeight)
+        return true;
+    if (frame != nullptr)
+        SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    frameWidth = frame != nullptr ? w : 0;
+    frameHeight = frame != nullptr ? h : 0;
+    return frame != nullptr;
 }
 
 SDL_Texture* RendererState::TextureOf(const std::shared_ptr<const Picture>& picture)
@@ -239,6 +267,7 @@ SDL_Texture* RendererState::MaskedTexture(const Affine3& toWorld, float w, float
         return m.texture;
 
     SDL_SetRenderTarget(renderer, m.texture);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     if (redo)
     {

@@ -46,6 +46,9 @@ struct RendererState
     void Drawn();
     // Drawing goes to the frame: the window's frame texture, or the offscreen target.
     void TargetFrame();
+    // Makes the window's frame texture the size it is shown at (never larger than the screen
+    // size, or always that with fullSizeFrame); false when it cannot be made.
+    bool FitFrame();
     void DropUnusedTextures();
     // After the driver lost the contents of render targets: masked covers are made again.
     void ForgetTargets();
@@ -80,8 +83,11 @@ struct RendererState
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<FrameMemory> targetPixels;
     SDL_Surface* target = nullptr; // offscreen software target, drawn into targetPixels
-    SDL_Texture* frame = nullptr;  // a window's frame, drawn at the full screen size
-    int width = 0;
+    SDL_Texture* frame = nullptr;  // a window's frame, laid out at the full screen size
+    int frameWidth = 0;            // texels of the frame
+    int frameHeight = 0;
+    bool fullSizeFrame = false;
+    int width = 0; // the screen size everything is laid out in, in pixels
     int height = 0;
     std::unique_ptr<TextCache> texts;
     std::unordered_map<const Picture*, CachedTexture> textures;
