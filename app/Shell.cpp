@@ -285,7 +285,9 @@ int Shell::Run()
         if (!_options.headless)
         {
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
-            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(), events.HadInput());
+            // Autoplay and a replay play at the full rate too: someone is watching them play.
+            const bool playing = _options.autoplay.has_value() || !_options.replayFile.empty();
+            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(), events.HadInput() || playing);
         }
         replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();

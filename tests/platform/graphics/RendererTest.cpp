@@ -13,6 +13,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Text.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -352,6 +353,9 @@ TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
 // full size. A masked cover in it is cut at its own size, not the frame's.
 TEST(Renderer, AWindowDrawsItsFrameAtTheWindowsSize)
 {
+    // SDL would show a software window through GL, and unload the driver with the window before
+    // the leak check could name the driver's own leftovers.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (const bool fullSize : {false, true})
     {
         SCOPED_TRACE(fullSize ? "full size" : "window size");
