@@ -18,6 +18,7 @@
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineCounts.h"
+#include "platform/core/FramePacer.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -209,6 +210,7 @@ std::unique_ptr<Platform::Renderer> Shell::OpenRenderer(int& status) const
     ro.height = _options.height;
     ro.window = !_options.headless;
     ro.backend = _options.renderer;
+    ro.fullSizeFrame = !_options.screenshot.empty() || _options.screenshotEvery.has_value();
     ro.title = "QEL";
     if (!_options.assetsDir.empty())
         ro.fontPath = Platform::Resources::FontPathIn(_options.assetsDir);
@@ -343,10 +345,16 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
     bool ok = true;
     bool running = true;
     std::FILE* soak = recording.soak.get();
+    Platform::FramePacer pacer({renderer.RefreshRate(), renderer.HasVsync()});
     while (running)
     {
         if (!_options.headless)
+        {
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
+            // Autoplay and a replay play at the full rate too: someone is watching them play.
+            const bool playing = _options.autoplay.has_value() || !_options.replayFile.empty();
+            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(), events.HadInput() || playing);
+        }
         recording.replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
         // The label belongs to the wait, which drew its own frames: the frame that follows shows the
@@ -400,7 +408,10 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         if (atExit)
             ok = Save(renderer, _options.screenshot) && ok;
         if (!_options.headless)
+        {
             renderer.Present();
+            events.WaitForEvent(pacer.WaitBeforeNext(engine.GetClock().RealTimeSinceStartup()));
+        }
         running = running && !last;
     }
     if (game != nullptr && _options.autoplay)
