@@ -1,0 +1,150 @@
+#include "tools/FontReport.h"
+
+#include "platform/base/Unicode.h"
+#include "platform/graphics/FontTable.h"
+
+#include <simdjson.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+namespace QEL
+{
+
+namespace
+{
+
+bool IsDrawnMember(std::string_view key)
+{
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+        return out;
+    };
+    std::string k = lower(key);
+    return k == "text" || k == "name";
+}
+
+// Characters that are never drawn as glyphs of their own: controls, joiners and selectors, spaces.
+bool NeedsGlyph(char32_t cp)
+{
+    auto c = static_cast<UChar32>(cp);
+    int8_t type = u_charType(c);
+    return type != U_CONTROL_CHAR && type != U_FORMAT_CHAR && u_isUWhiteSpace(c) == 0 &&
+           !Platform::FontTable::JoinsEmoji(cp);
+}
+
+class Walker
+{
+public:
+    Walker(Platform::FontTable& fonts, FontReport& report) : _fonts(fonts), _report(report) {}
+
+    void Walk(const std::string& file, simdjson::dom::element e, const std::string& path)
+    {
+        using simdjson::dom::element_type;
+        if (e.type() == element_type::ARRAY)
+        {
+            size_t i = 0;
+            simdjson::dom::array items = e.get_array().value_unsafe();
+            for (simdjson::dom::element item : items)
+                Walk(file, item, path + "[" + std::to_string(i++) + "]");
+        }
+        else if (e.type() == element_type::OBJECT)
+        {
+            simdjson::dom::object members = e.get_object().value_unsafe();
+            for (auto [key, value] : members)
+            {
+                std::string child = path.empty() ? std::string(key) : path + "." + std::string(key);
+                if (value.type() == element_type::STRING && IsDrawnMember(key))
+                    Text(file, child, value.get_string().value_unsafe());
+                else
+                    Walk(file, value, child);
+            }
+        }
+    }
+
+private:
+    void Text(const std::string& file, const std::string& path, std::string_view utf8)
+    {
+        std::u16string text = Platform::Unicode::ToUtf16(utf8);
+        auto length = static_cast<int32_t>(text.size());
+        std::string context = "Zyyy";
+        for (int32_t i = 0; i < length;)
+        {
+            UChar32 c;
+            U16_NEXT(text.data(), i, length, c);
+            auto cp = static_cast<char32_t>(c);
+            std::string script = Platform::FontTable::ScriptOf(cp);
+            if (script != "Zyyy" && script != "Zinh" && script != "Zzzz")
+                context = script;
+            if (!NeedsGlyph(cp))
+                continue;
+            int face = _fonts.FaceFor(cp, context);
+            if (face < 0)
+            {
+                _report.missing.push_back({file, path, cp});
+                continue;
+            }
+            if (context == "Zyyy")
+                continue;
+            auto known = std::find_if(_report.scripts.begin(), _report.scripts.end(),
+                                      [&](const FontReport::Script& s) { return s.tag == context; });
+            if (known == _report.scripts.end())
+                _report.scripts.push_back({context, _fonts.FaceName(face)});
+        }
+    }
+
+    Platform::FontTable& _fonts;
+    FontReport& _report;
+};
+
+} // namespace
+
+FontReport FontReport::Of(const std::string& dataDir, const std::string& shippedFont)
+{
+    FontReport report;
+    Platform::FontTable fonts(shippedFont, Platform::FontTable::SystemFolders());
+    Walker walker(fonts, report);
+    for (const char* file : {"convs.json", "convselectors.json", "topicsandconvs.json"})
+    {
+        std::filesystem::path path = std::filesystem::path(dataDir) / "content" / file;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+        simdjson::padded_string json;
+        if (simdjson::padded_string::load(path.string()).get(json) != simdjson::SUCCESS)
+            continue;
+        // A leading byte-order mark is allowed in content files; the parser does not take it.
+        std::string_view view(json);
+        if (view.starts_with("\xEF\xBB\xBF"))
+            view.remove_prefix(3);
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(view.data(), view.size()).get(root) != simdjson::SUCCESS)
+            continue;
+        walker.Walk(file, root, "");
+    }
+    return report;
+}
+
+std::string FontReport::CodePoint(char32_t cp)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+    return buffer;
+}
+
+int FontReport::Print(std::ostream& out) const
+{
+    for (const Script& s : scripts)
+        out << s.tag << "  " << s.font << "\n";
+    for (const Missing& m : missing)
+        out << m.file << ": " << m.path << ": no font has " << CodePoint(m.codePoint) << "\n";
+    return missing.empty() ? 0 : 1;
+}
+
+} // namespace QEL
