@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Platform
@@ -78,11 +79,15 @@ void AddRuns(std::u16string_view line, int32_t start, int32_t end, bool rtl, Fon
         else if (it->script != "Zsye")
             next = it->script;
 
+    // Han characters among kana are Japanese: drawn with the Japanese face, as Japanese writes them.
+    const bool kana = std::any_of(chars.begin(), chars.end(),
+                                  [](const Char& ch) { return ch.script == "Hira" || ch.script == "Kana"; });
     std::vector<TextRun> runs;
     for (size_t k = 0; k < chars.size(); ++k)
     {
         const Char& ch = chars[k];
-        int face = ch.attaches && !runs.empty() ? runs.back().face : fonts.FaceFor(ch.cp, ch.script);
+        const std::string& lookup = kana && ch.script == "Hani" ? std::string("Hira") : ch.script;
+        int face = ch.attaches && !runs.empty() ? runs.back().face : fonts.FaceFor(ch.cp, lookup);
         int32_t chEnd = k + 1 < chars.size() ? chars[k + 1].offset : end;
         bool joins =
             !runs.empty() && (ch.attaches || (runs.back().face == face && runs.back().script == ch.script));
