@@ -20,13 +20,12 @@ namespace
 
 bool IsDrawnMember(std::string_view key)
 {
-    auto lower = [](std::string_view s) {
-        std::string out(s);
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-        return out;
+    auto is = [&](std::string_view name) {
+        return key.size() == name.size() &&
+               std::equal(key.begin(), key.end(), name.begin(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     };
-    std::string k = lower(key);
-    return k == "text" || k == "name";
+    return is("text") || is("name");
 }
 
 // Characters that are never drawn as glyphs of their own: controls, joiners and selectors, spaces.
@@ -43,7 +42,7 @@ class Walker
 public:
     Walker(Platform::FontTable& fonts, FontReport& report) : _fonts(fonts), _report(report) {}
 
-    void Walk(const std::string& file, simdjson::dom::element e, const std::string& path)
+    void Walk(const std::string& file, simdjson::dom::element e)
     {
         using simdjson::dom::element_type;
         if (e.type() == element_type::ARRAY)
@@ -51,24 +50,47 @@ public:
             size_t i = 0;
             simdjson::dom::array items = e.get_array().value_unsafe();
             for (simdjson::dom::element item : items)
-                Walk(file, item, path + "[" + std::to_string(i++) + "]");
+            {
+                _path.push_back({{}, i++});
+                Walk(file, item);
+                _path.pop_back();
+            }
         }
         else if (e.type() == element_type::OBJECT)
         {
             simdjson::dom::object members = e.get_object().value_unsafe();
             for (auto [key, value] : members)
             {
-                std::string child = path.empty() ? std::string(key) : path + "." + std::string(key);
+                _path.push_back({key, 0});
                 if (value.type() == element_type::STRING && IsDrawnMember(key))
-                    Text(file, child, value.get_string().value_unsafe());
+                    Text(file, value.get_string().value_unsafe());
                 else
-                    Walk(file, value, child);
+                    Walk(file, value);
+                _path.pop_back();
             }
         }
     }
 
 private:
-    void Text(const std::string& file, const std::string& path, std::string_view utf8)
+    // The JSON path is spelt out only for a report: most texts need none.
+    struct Step
+    {
+        std::string_view key; // empty for an array index
+        size_t index;
+    };
+
+    std::string PathText() const
+    {
+        std::string out;
+        for (const Step& step : _path)
+            if (step.key.empty())
+                out += "[" + std::to_string(step.index) + "]";
+            else
+                out += (out.empty() ? "" : ".") + std::string(step.key);
+        return out;
+    }
+
+    void Text(const std::string& file, std::string_view utf8)
     {
         std::u16string text = Platform::Unicode::ToUtf16(utf8);
         auto length = static_cast<int32_t>(text.size());
@@ -78,6 +100,14 @@ private:
             UChar32 c;
             U16_NEXT(text.data(), i, length, c);
             auto cp = static_cast<char32_t>(c);
+            // Every font of the table has ASCII, the shipped one first.
+            if (cp < 0x80)
+            {
+                if ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z')
+                    context = "Latn";
+                if (context != "Latn" || _lastScript == "Latn")
+                    continue;
+            }
             std::string script = Platform::FontTable::ScriptOf(cp);
             if (script != "Zyyy" && script != "Zinh" && script != "Zzzz")
                 context = script;
@@ -86,11 +116,12 @@ private:
             int face = _fonts.FaceFor(cp, context);
             if (face < 0)
             {
-                _report.missing.push_back({file, path, cp});
+                _report.missing.push_back({file, PathText(), cp});
                 continue;
             }
-            if (context == "Zyyy")
+            if (context == "Zyyy" || context == _lastScript)
                 continue;
+            _lastScript = context;
             auto known = std::find_if(_report.scripts.begin(), _report.scripts.end(),
                                       [&](const FontReport::Script& s) { return s.tag == context; });
             if (known == _report.scripts.end())
@@ -100,6 +131,8 @@ private:
 
     Platform::FontTable& _fonts;
     FontReport& _report;
+    std::vector<Step> _path;
+    std::string _lastScript; // the script last listed or found listed
 };
 
 } // namespace
@@ -126,7 +159,7 @@ FontReport FontReport::Of(const std::string& dataDir, const std::string& shipped
         simdjson::dom::element root;
         if (parser.parse(view.data(), view.size()).get(root) != simdjson::SUCCESS)
             continue;
-        walker.Walk(file, root, "");
+        walker.Walk(file, root);
     }
     return report;
 }

@@ -83,7 +83,8 @@ struct FontTable::Coverage
 {
     std::vector<TTF_Font*> fonts; // by face, opened on first use; owned
     std::vector<bool> failed;
-    std::unordered_map<std::uint64_t, bool> has; // (face << 32 | cp) -> the face has cp
+    std::unordered_map<std::uint64_t, bool> has;     // (face << 32 | cp) -> the face has cp
+    std::unordered_map<std::uint64_t, int> resolved; // (script tag << 32 | cp) -> the face FaceFor chose
 
     ~Coverage()
     {
@@ -158,6 +159,15 @@ std::vector<int> FontTable::FacesFor(std::string_view script) const
 
 int FontTable::FaceFor(char32_t cp, std::string_view script)
 {
+    // Content checks ask for every character of megabytes of text: each answer is kept by script and
+    // code point.
+    std::uint64_t tag = 0;
+    for (char c : script.substr(0, 4))
+        tag = (tag << 8) | static_cast<unsigned char>(c);
+    const std::uint64_t resolvedKey = (tag << 32) | cp;
+    if (auto known = _coverage->resolved.find(resolvedKey); known != _coverage->resolved.end())
+        return known->second;
+    int found = -1;
     for (int face : FacesFor(script))
     {
         std::uint64_t key = (static_cast<std::uint64_t>(face) << 32) | cp;
@@ -179,9 +189,13 @@ int FontTable::FaceFor(char32_t cp, std::string_view script)
             it = _coverage->has.emplace(key, has).first;
         }
         if (it->second)
-            return face;
+        {
+            found = face;
+            break;
+        }
     }
-    return -1;
+    _coverage->resolved.emplace(resolvedKey, found);
+    return found;
 }
 
 std::string FontTable::FaceName(int face) const
@@ -197,6 +211,9 @@ std::string FontTable::FaceName(int face) const
 
 std::string FontTable::ScriptOf(char32_t cp)
 {
+    // Most text is ASCII, and none of it is an emoji.
+    if (cp < 0x80)
+        return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z' ? "Latn" : "Zyyy";
     auto c = static_cast<UChar32>(cp);
     // Emoji_Presentation characters show as emoji by themselves; others (digits, ©) only with a
     // variation selector, which the text drawing looks at.
