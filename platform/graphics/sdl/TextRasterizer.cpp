@@ -57,6 +57,23 @@ void BlendOver(SDL_Surface* src, SDL_Surface* dst, int atX, int atY)
     SDL_UnlockSurface(src);
 }
 
+// The rows [first, end) of the surface that hold any ink; first == end when none does.
+std::pair<int, int> InkRows(SDL_Surface* surface)
+{
+    auto inked = [&](int y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        return std::any_of(row, row + surface->w, [](Uint32 p) { return (p >> 24) != 0; });
+    };
+    int first = 0;
+    while (first < surface->h && !inked(first))
+        ++first;
+    int end = surface->h;
+    while (end > first && !inked(end - 1))
+        --end;
+    return {first, end};
+}
+
 // HarfBuzz has no script for emoji: their runs are shaped as common characters.
 const char* ShaperScript(const std::string& script)
 {
@@ -201,8 +218,14 @@ SDL_Surface* TextRasterizer::Render(const std::string& text, int pixelSize, SDL_
                 continue;
             out.runs.push_back({surface, metrics.ascent});
             out.width += surface->w;
-            out.ascent = std::max(out.ascent, metrics.ascent);
-            descent = std::max(descent, surface->h - metrics.ascent);
+            // The line is as tall as its ink needs: the Arabic and Thai fonts' own ascent and descent,
+            // made for stacked marks, would nearly double a line that has none.
+            const auto [top, bottom] = InkRows(surface);
+            if (top < bottom)
+            {
+                out.ascent = std::max(out.ascent, metrics.ascent - top);
+                descent = std::max(descent, bottom - metrics.ascent);
+            }
         }
         out.height = std::max(out.ascent + descent, TTF_FontLineSkip(primary));
         width = std::max(width, out.width);
