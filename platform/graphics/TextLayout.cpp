@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Platform
 {
@@ -118,6 +119,18 @@ std::u16string_view TrimEnd(std::u16string_view s)
     return s;
 }
 
+// Making a line-break iterator reads ICU's rules each time: one per thread is kept and given each text.
+icu::BreakIterator* LineBreaks()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return iterator.get();
+}
+
 } // namespace
 
 bool TextLayout::RightToLeft(std::string_view utf8)
@@ -167,11 +180,7 @@ std::vector<TextLine> TextLayout::Lay(std::string_view utf8, int wrapWidth, Font
 
     std::vector<TextLine> lines;
     auto emit = [&](std::u16string_view line) { lines.push_back({Runs(TrimEnd(line), rtl, fonts)}); };
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(
-        wrapWidth > 0 ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status) : nullptr);
-    if (U_FAILURE(status))
-        breaks.reset();
+    icu::BreakIterator* breaks = wrapWidth > 0 ? LineBreaks() : nullptr;
 
     std::u16string_view all(text);
     size_t paragraphStart = 0;
@@ -188,35 +197,40 @@ std::vector<TextLine> TextLayout::Lay(std::string_view utf8, int wrapWidth, Font
             emit(paragraph);
         else
         {
-            // Greedy: each line takes as many break-separated pieces as fit; a piece wider than the
-            // width on its own is a line of its own.
+            // Greedy over the pieces between break opportunities, each measured once: a line takes
+            // pieces while they fit without the white space the last one ends with; a piece wider than
+            // the width on its own is a line of its own.
             icu::UnicodeString ustr(false, paragraph.data(), static_cast<int32_t>(paragraph.size()));
             breaks->setText(ustr);
-            size_t lineStart = 0;
-            size_t lastFit = 0;
+            std::vector<std::u16string_view> pieces;
+            size_t from = 0;
             for (int32_t b = breaks->next(); b != icu::BreakIterator::DONE; b = breaks->next())
             {
                 auto at = static_cast<size_t>(b);
-                if (width(TrimEnd(paragraph.substr(lineStart, at - lineStart))) <= wrapWidth)
-                {
-                    lastFit = at;
-                    continue;
-                }
-                if (lastFit > lineStart)
-                {
-                    emit(paragraph.substr(lineStart, lastFit - lineStart));
-                    lineStart = lastFit;
-                }
-                if (width(TrimEnd(paragraph.substr(lineStart, at - lineStart))) <= wrapWidth)
-                    lastFit = at;
-                else
-                {
-                    emit(paragraph.substr(lineStart, at - lineStart));
-                    lineStart = lastFit = at;
-                }
+                pieces.push_back(paragraph.substr(from, at - from));
+                from = at;
             }
-            if (lineStart < paragraph.size())
-                emit(paragraph.substr(lineStart));
+            if (from < paragraph.size())
+                pieces.push_back(paragraph.substr(from));
+            size_t lineStart = 0;
+            size_t lineEnd = 0; // offsets into the paragraph
+            int lineWidth = 0;  // of the pieces taken, with their white space
+            for (std::u16string_view piece : pieces)
+            {
+                const int full = width(piece);
+                const std::u16string_view trimmed = TrimEnd(piece);
+                const int bare = trimmed.size() == piece.size() ? full : width(trimmed);
+                if (lineEnd > lineStart && lineWidth + bare > wrapWidth)
+                {
+                    emit(paragraph.substr(lineStart, lineEnd - lineStart));
+                    lineStart = lineEnd;
+                    lineWidth = 0;
+                }
+                lineEnd += piece.size();
+                lineWidth += full;
+            }
+            if (lineEnd > lineStart)
+                emit(paragraph.substr(lineStart, lineEnd - lineStart));
         }
         if (newline == std::u16string_view::npos)
             break;
