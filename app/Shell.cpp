@@ -237,11 +237,13 @@ std::unique_ptr<Platform::DesktopHost> Shell::InstallHost() const
         return nullptr;
     // The voice is the data folder's setting; the game itself reports a bad one on the screen.
     const QEL::PlaySettings voice = QEL::PlaySettings::Read(_options.dataDir, nullptr);
-    auto host = std::make_unique<Platform::DesktopHost>(Platform::DesktopHost::Options{
-        _options.messagesFile,
-        _options.speak,
-        "espeak-ng",
-        {"-v", voice.voice, "-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)}});
+    // "auto" speaks each text with the voice of its script.
+    const bool perScript = voice.voice == "auto";
+    std::vector<std::string> args{"-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)};
+    if (!perScript)
+        args.insert(args.begin(), {"-v", voice.voice});
+    auto host = std::make_unique<Platform::DesktopHost>(
+        Platform::DesktopHost::Options{_options.messagesFile, _options.speak, "espeak-ng", args, perScript});
     host->Install();
     return host;
 }

@@ -15,11 +15,40 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace QEL
 {
 
 using namespace Platform;
+
+namespace
+{
+
+// A sentence reads right to left when its text does: the first strong character of its phrases' texts,
+// a choice's first option standing for it.
+bool RightToLeft(const IQELSentence& sentence)
+{
+    std::string text;
+    for (const PhrasePtr& phrase : sentence.GetSentencePhrases())
+    {
+        if (phrase == nullptr)
+            continue;
+        std::optional<std::string> own = phrase->GetText();
+        if (!own && phrase->IsChoice())
+            for (const PhrasePtr& option : phrase->GetChoices())
+                if (option != nullptr && option->GetText())
+                {
+                    own = option->GetText();
+                    break;
+                }
+        if (own)
+            text += *own + " ";
+    }
+    return TextLayout::RightToLeft(text);
+}
+
+} // namespace
 
 QELFloatingBlocks::QELFloatingBlocks(const QELFloatingBlocksDef& def) : _applause(def.applause) {}
 
@@ -37,7 +66,10 @@ void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
     BasicSlots* rail = spawner != nullptr ? spawner->SpawnSlots(Object()) : nullptr;
     _slots = rail != nullptr ? rail->Object() : nullptr;
     if (rail != nullptr)
+    {
+        rail->SetRightToLeft(sentence != nullptr && RightToLeft(*sentence));
         rail->Init(n, turn);
+    }
     _swipeHint = spawner != nullptr ? spawner->SpawnSwipeHint(Object()) : nullptr;
     SetOnSentenceDone([this, turn] { OnReady(turn); });
 }

@@ -38,9 +38,9 @@ public:
     bool speakOnAttach = true;     // the sentence so far is spoken at every attachment
     bool scan = false;             // the focus moves by itself; one key (a switch) takes what it is on
     float scanInterval = 2.0f;     // seconds the scanning focus stays on each target
-    std::string voice = "en";      // the desktop shell's espeak-ng voice
-    int rate = 175;                // words per minute, espeak-ng's 80..450
-    int pitch = 50;                // espeak-ng's 0..99
+    std::string voice = "en"; // the desktop shell's espeak-ng voice; "auto": the voice of each text's script
+    int rate = 175;           // words per minute, espeak-ng's 80..450
+    int pitch = 50;           // espeak-ng's 0..99
 };
 
 } // namespace QEL

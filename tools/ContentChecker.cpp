@@ -3,7 +3,9 @@
 #include "model/ContentReader.h"
 #include "model/PlaySettings.h"
 #include "model/TopicTree.h"
+#include "platform/graphics/Resources.h"
 #include "tools/ConversationChecker.h"
+#include "tools/FontReport.h"
 
 #include <deque>
 #include <filesystem>
@@ -84,10 +86,21 @@ public:
             CheckSelectors();
         if (_topics)
             CheckTopics();
+        CheckFonts();
         return std::move(_report);
     }
 
 private:
+    // A character no font has shows as an empty box on the card.
+    void CheckFonts()
+    {
+        FontReport fonts =
+            FontReport::Of(_dataDir, Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()));
+        for (const FontReport::Missing& m : fonts.missing)
+            _report.Add(ContentProblem::Severity::Warning, m.file, m.path, std::nullopt,
+                        "no font has " + FontReport::CodePoint(m.codePoint) + ": it shows as an empty box");
+    }
+
     std::optional<std::string> ReadText(const std::string& file)
     {
         try

@@ -1,9 +1,12 @@
+#include "platform/graphics/Resources.h"
 #include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
+#include "tools/FontReport.h"
 #include "tools/PicturePrefetcher.h"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -35,6 +38,10 @@ int main(int argc, char** argv)
         "PREFIX=FOLDER: take pictures whose URL starts with PREFIX from FOLDER instead of the "
         "network (repeatable)");
 
+    CLI::App* fonts = app.add_subcommand(
+        "fonts", "list each script in DATA_DIR's texts with its font, and every character no font has");
+    fonts->add_option("DATA_DIR", dataDir, "the data folder, holding content/")->required();
+
     try
     {
         app.parse(argc, argv);
@@ -53,6 +60,17 @@ int main(int argc, char** argv)
         else
             report.PrintText(std::cout);
         return report.ExitStatus();
+    }
+    if (*fonts)
+    {
+        if (!std::filesystem::is_directory(std::filesystem::path(dataDir) / "content"))
+        {
+            std::cerr << "error: " << dataDir << "/content is not a folder\n";
+            return 2;
+        }
+        return QEL::FontReport::Of(dataDir,
+                                   Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()))
+            .Print(std::cout);
     }
     if (*prefetch)
     {

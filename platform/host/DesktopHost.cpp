@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/host/HostBridge.h"
+#include "platform/host/SpeechVoice.h"
 
 #include <simdjson.h>
 
@@ -201,7 +202,11 @@ void DesktopHost::SpeakLoop()
             _speaking = true;
         }
         // The text goes in on standard input, so that no text can pass for an option.
-        if (!RunWithInput(_options.speaker, _options.speakerArgs, text) && !warned)
+        std::vector<std::string> args;
+        if (_options.voicePerScript)
+            args = {"-v", SpeechVoice::For(text)};
+        args.insert(args.end(), _options.speakerArgs.begin(), _options.speakerArgs.end());
+        if (!RunWithInput(_options.speaker, args, text) && !warned)
         {
             warned = true;
             std::fprintf(stderr, "Cannot run %s to speak; is it installed?\n", _options.speaker.c_str());

@@ -25,6 +25,9 @@ public:
         // before it has the whole text: the game goes on.
         std::string speaker = "espeak-ng";
         std::vector<std::string> speakerArgs{"-v", "en"}; // the text goes in on standard input
+        // Each text is spoken with the voice of its script (SpeechVoice), given as "-v VOICE" before
+        // speakerArgs, which then name no voice.
+        bool voicePerScript = false;
     };
 
     explicit DesktopHost(Options options);
