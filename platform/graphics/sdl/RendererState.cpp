@@ -87,7 +87,16 @@ bool RendererState::DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     int status = 0;
     if (!quadsAsTriangles && IsUpright(v))
-        status = DrawUpright(texture, v, color);
+        status = DrawUpright(texture, v, color, false);
+    else if (texture != nullptr && IsMirroredUpright(v))
+    {
+        // SDL's triangles read outside a picture drawn mirrored once it is large (a figure on a
+        // 6000-pixel screen): a mirrored upright picture is a flipped copy, on every path.
+        std::array<SDL_Vertex, 4> unmirrored = v;
+        std::swap(unmirrored[0].position, unmirrored[1].position);
+        std::swap(unmirrored[2].position, unmirrored[3].position);
+        status = DrawUpright(texture, unmirrored, color, true);
+    }
     else
     {
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -110,7 +119,15 @@ bool RendererState::IsUpright(const std::array<SDL_Vertex, 4>& v)
            v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
 }
 
-int RendererState::DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v, SDL_Color color)
+bool RendererState::IsMirroredUpright(const std::array<SDL_Vertex, 4>& v)
+{
+    return v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+           v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
+           v[0].position.x > v[1].position.x && v[0].position.y < v[3].position.y;
+}
+
+int RendererState::DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v, SDL_Color color,
+                               bool flipped)
 {
     const SDL_FRect dst{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
                         v[3].position.y - v[0].position.y};
@@ -126,7 +143,9 @@ int RendererState::DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
     }
-    const int status = SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    const int status =
+        flipped ? SDL_RenderCopyExF(renderer, texture, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL)
+                : SDL_RenderCopyF(renderer, texture, nullptr, &dst);
     if (tinted)
     {
         SDL_SetTextureColorMod(texture, 255, 255, 255);

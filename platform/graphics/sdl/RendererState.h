@@ -56,8 +56,10 @@ struct RendererState
     // Whether the corners (top-left, top-right, bottom-right, bottom-left) make an upright
     // rectangle, not mirrored.
     static bool IsUpright(const std::array<SDL_Vertex, 4>& corners);
+    static bool IsMirroredUpright(const std::array<SDL_Vertex, 4>& corners);
     // An upright quad as the pixels the two triangles would give, drawn as a copy or a fill.
-    int DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners, SDL_Color color);
+    int DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners, SDL_Color color,
+                    bool flipped);
 
     struct CachedTexture
     {

@@ -159,3 +159,40 @@ TEST(RendererPaths, UprightCopiesDrawWhatTrianglesDraw)
                                 << (firstX >= 0 ? b->PixelAt(firstX, firstY) : 0u);
     }
 }
+
+// A large picture drawn mirrored (a turn figure on a 6000-pixel screen) made the software renderer's
+// triangles read outside the picture: it is a flipped copy, its right edge on the left.
+TEST(RendererPaths, ALargeMirroredPictureIsDrawnFlippedWithinThePicture)
+{
+    constexpr int width = 1200;
+    constexpr int height = 3200;
+    HeadlessDriver driver{width, height};
+    Renderer::Options options;
+    options.width = width;
+    options.height = height;
+    options.backend = Renderer::Backend::Software;
+    std::string error;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(options, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    renderer->background = {1, 1, 1, 1};
+    SceneObject* canvas = driver.GetScene().CreateObject("canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* figure = driver.GetScene().CreateObject("figure", canvas);
+    figure->SetSize({686, 2880});
+    figure->SetPosition({0, 0, 0});
+    // Opaque, red growing from left to right.
+    auto picture = std::make_shared<Picture>(128, 384, std::vector<std::uint8_t>{});
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 128; ++x)
+            picture->SetPixel(x, y, (static_cast<std::uint32_t>(x * 2) << 24) | 0x000000ffu);
+    figure->AddComponent<Image>().SetSprite(Sprite::Create(picture));
+    figure->SetLocalEulerAngles({0, 180, 0});
+    renderer->Draw(driver.GetScene());
+    std::shared_ptr<Picture> frame = renderer->ReadPixels();
+    ASSERT_NE(frame, nullptr);
+    const int row = height / 2;
+    const int left = width / 2 - 686 / 2 + 2;
+    const int right = width / 2 + 686 / 2 - 3;
+    EXPECT_GT(frame->PixelAt(left, row) >> 24, 0xf0u) << "the picture's right edge, on the left";
+    EXPECT_LT(frame->PixelAt(right, row) >> 24, 0x08u) << "its left edge, on the right";
+}
