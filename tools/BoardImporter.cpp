@@ -237,13 +237,13 @@ public:
             if (int status = FindParentTopic(); status != 0)
                 return status;
             LoadBoards();
+            BuildContent(); // a picture's path may still be out of the package
         }
         catch (const ContentError& e)
         {
             _err << "error: " << e.what() << "\nnothing was imported\n";
             return 1;
         }
-        BuildContent();
         if (_conversations.empty())
         {
             PrintSkipped();
