@@ -120,8 +120,9 @@ std::string EncodeUrl(const std::string& url)
 {
     static const char* hex = "0123456789ABCDEF";
     std::string encoded;
-    for (unsigned char c : url)
+    for (char ch : url)
     {
+        const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
             c == '{' || c == '|' || c == '}')
         {
@@ -291,6 +292,10 @@ private:
                 file.text = ReadText(file.path, std::size_t{1} << 30);
                 if (!file.text)
                     throw ContentError(name, "", "cannot read the data folder's file to add to it");
+                // By the text, not the records: an element the reader drops still needs its comma.
+                const size_t open = file.text->find('[');
+                file.empty = open != std::string::npos &&
+                             file.text->find_first_not_of(" \t\r\n", open + 1) == file.text->find(']', open);
             }
             return file;
         };
@@ -306,7 +311,6 @@ private:
         {
             auto conversations =
                 ContentReader::ParseConversations(*_convsFile.text, "convs.json", false, &ignored);
-            _convsFile.empty = conversations.empty();
             for (const auto& c : conversations)
                 if (c->name)
                     _conversationNames.insert(*c->name);
@@ -314,7 +318,6 @@ private:
         if (_topicsFile.text)
         {
             _entries = ContentReader::ParseTopics(*_topicsFile.text, "topicsandconvs.json", &ignored);
-            _topicsFile.empty = _entries.empty();
             for (const Content& entry : _entries)
             {
                 if (entry.id)
@@ -323,8 +326,6 @@ private:
                     _topicNames.insert(*entry.name);
             }
         }
-        if (_licensesFile.text && _licensesFile.text->find_first_not_of(" \t\r\n[") != std::string::npos)
-            _licensesFile.empty = false;
     }
 
     int FindParentTopic()
@@ -661,7 +662,7 @@ private:
                 continue;
             }
             node.words.push_back(
-                {label, *ButtonPicture(board, button, true), Unique(Slug(button.id), ids, "-")});
+                {label, *ButtonPicture(board, button, true), Unique("w-" + Slug(button.id), ids, "-")});
         }
     }
 
@@ -917,11 +918,30 @@ private:
             if (!*text)
                 return Fail(file->path + ": does not end in the \"]\" of its list; nothing was imported");
 
+        // Only the pictures the new content names: those of boards that gave nothing, and of links that
+        // were cut, stay out.
+        std::set<std::string> named;
+        auto name = [&](const std::optional<std::string>& url) {
+            if (url)
+                named.insert(CardImage::LocalFileName(CardImage::Normalise(*url)));
+        };
+        for (const Conversation& c : _conversations)
+            for (const auto& [key, symbol] : c.vocabulary)
+                name(symbol.symbolUri);
+        for (const BoardNode& node : _nodes)
+            if (node.kept)
+                name(node.image);
+        if (!_selectorsFile.text)
+            name(PictureHost + "prompt/talk.png");
+
         std::string why;
-        for (const auto& [name, picture] : _pictures)
+        for (const auto& entry : _pictures)
         {
-            const std::string path = images + "/" + name;
-            if (Platform::Files::Exists(path))
+            // Not a structured binding: clang 14 cannot capture one in the lambda below.
+            const std::string& file = entry.first;
+            const PendingPicture& picture = entry.second;
+            const std::string path = images + "/" + file;
+            if (named.count(file) == 0 || Platform::Files::Exists(path))
                 continue; // the same picture, by its name; kept as it is
             const bool ok =
                 picture.pixels

@@ -145,7 +145,11 @@ std::optional<std::string> RecordJson::AppendToArray(const std::optional<std::st
         return std::nullopt;
     if (items.empty())
         return *existing;
-    return existing->substr(0, close) + (existingIsEmpty ? "\n  " : ",\n  ") + added.substr(2) + "\n" +
+    // After the last element (or the "["), so that the comma follows it as one would write it.
+    const size_t last = close == 0 ? 0 : existing->find_last_not_of(" \t\r\n", close - 1);
+    if (last == std::string::npos)
+        return std::nullopt;
+    return existing->substr(0, last + 1) + (existingIsEmpty ? "\n  " : ",\n  ") + added.substr(2) + "\n" +
            existing->substr(close);
 }
 

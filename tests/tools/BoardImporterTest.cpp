@@ -226,11 +226,10 @@ TEST_F(BoardImporterTest, AddsToExistingContentUnderNewNamesAndUnderAGivenTopic)
 
     Result again = Import(file, std::nullopt, "Fruit");
     ASSERT_EQ(again.status, 0) << again.err;
-    // What was there stays byte for byte; the second import's names get a suffix.
-    EXPECT_EQ(Content("convs.json").substr(0, convsBefore.rfind(']')),
-              convsBefore.substr(0, convsBefore.rfind(']')));
-    EXPECT_EQ(Content("topicsandconvs.json").substr(0, topicsBefore.rfind(']')),
-              topicsBefore.substr(0, topicsBefore.rfind(']')));
+    // What was there stays byte for byte, up to its last element; the second import's names get a suffix.
+    auto elements = [](const std::string& text) { return text.substr(0, text.find_last_of('}') + 1); };
+    EXPECT_TRUE(Content("convs.json").starts_with(elements(convsBefore)));
+    EXPECT_TRUE(Content("topicsandconvs.json").starts_with(elements(topicsBefore)));
     auto topics = Topics();
     ASSERT_EQ(topics.size(), 6u);
     EXPECT_EQ(topics[3].name, "Fruit (2)");
