@@ -1,7 +1,7 @@
 // How long `qel-content import` takes on a package as large as real ones: 80 linked boards of six words
-// each, with package, SVG and URL pictures (the generated package of the import's tests). Each
-// iteration imports into a fresh data folder. `qel_bench_import --write FILE.obz` writes the package
-// out and exits, for running the program itself on it.
+// each, with package, SVG and URL pictures (the generated package of the import's tests, its PNG pictures the
+// demo's). Each iteration imports into a fresh data folder. `qel_bench_import --write FILE.obz` writes the
+// package out and exits, for running the program itself on it.
 
 #include "BoardPackage.h"
 
@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -22,8 +23,14 @@ namespace
 
 QEL::Testing::BoardPackage Package(int boards)
 {
-    auto png = Platform::Files::ReadAll(std::string(QEL_SOURCE_DIR) + "/demo/pictures/openmoji/apple.png");
-    return QEL::Testing::BoardPackage::ManyBoards(boards, png.value_or(""));
+    std::vector<std::string> pictures;
+    std::vector<fs::path> files; // in name order, so that every run makes the same package
+    for (const auto& entry : fs::directory_iterator(std::string(QEL_SOURCE_DIR) + "/demo/pictures/openmoji"))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files)
+        pictures.push_back(Platform::Files::ReadAll(path.string()).value_or(""));
+    return QEL::Testing::BoardPackage::ManyBoards(boards, pictures);
 }
 
 void BM_Import(benchmark::State& state)

@@ -459,6 +459,8 @@ private:
                 {
                     why = "the package holds no board \"" + *link.path + "\"";
                     target.reset();
+                    if (link.id && _manifest.boards.count(*link.id) != 0)
+                        target = _manifest.boards.at(*link.id); // the manifest knows it by its id
                 }
             }
             else if (link.id && _manifest.boards.count(*link.id) != 0)
@@ -591,7 +593,11 @@ private:
             }
         }
         else
+        {
+            if (image.path)
+                why = "a path (\"" + *image.path + "\"), but a single board holds no other files";
             return std::nullopt;
+        }
         if (bytes.size() > BoardImporter::MaxPictureBytes)
         {
             why = "too large: more than " + std::to_string(BoardImporter::MaxPictureBytes) + " bytes";
@@ -656,7 +662,9 @@ private:
                 continue;
             }
             std::string label = button.label ? board.Translate(*button.label, _locale) : "";
-            if (label.find_first_not_of(" \t\r\n") == std::string::npos)
+            label.erase(0, label.find_first_not_of(" \t\r\n"));
+            label.erase(label.find_last_not_of(" \t\r\n") + 1);
+            if (label.empty())
             {
                 _skipped.push_back(Where(board, b) + ": no label");
                 continue;

@@ -12,7 +12,9 @@ namespace QEL
 ObzPackage::ObzPackage(const std::string& file) : _label(std::filesystem::path(file).filename().string())
 {
     int code = 0;
-    _zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    // Without the library's stricter consistency checks: packages come from many zip writers, and
+    // each entry's checksum is still tested as it is read.
+    _zip = zip_open(file.c_str(), ZIP_RDONLY, &code);
     if (_zip == nullptr)
     {
         zip_error_t error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -45,14 +46,12 @@ struct BoardPackage
     // to the root; each with six words in a 3 x 3 grid besides its links and a ":clear" button. The
     // pictures come from the package (PNG, and every third one SVG), by a URL with a space, or not at
     // all; ids are numbers; labels are in English, Devanagari, Arabic and Chinese, with Spanish
-    // translations for the first word.
-    static BoardPackage ManyBoards(int boards, const std::string& png)
+    // translations for the first word. The PNG pictures are `pngs`, taken in turn.
+    static BoardPackage ManyBoards(int boards, const std::vector<std::string>& pngs)
     {
         static const char* const labels[] = {"apple", "सेब",  "تفاحة", "苹果", "ball", "किताब",
                                              "كتاب",  "书",  "water", "पानी", "ماء",  "水",
                                              "sun",   "सूरज", "شمس",   "太阳"};
-        const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
-                                R"(<rect x="1" y="1" width="8" height="8" fill="#3a7"/></svg>)";
         BoardPackage package;
         std::string manifestBoards;
         for (int b = 0; b < boards; ++b)
@@ -76,7 +75,13 @@ struct BoardPackage
                     images += std::string(images.empty() ? "" : ",") + R"({"id": )" + std::to_string(image) +
                               R"(, "path": "images/)" + std::to_string(image) +
                               R"(.svg", "content_type": "image/svg+xml"})";
-                    package.Add("images/" + std::to_string(image) + ".svg", svg);
+                    // Each SVG its own colour, as each picture of a real package is its own.
+                    char fill[8];
+                    std::snprintf(fill, sizeof fill, "#%06x", (n * 2654435761u) & 0xFFFFFFu);
+                    package.Add(
+                        "images/" + std::to_string(image) + ".svg",
+                        std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)") +
+                            R"(<rect x="1" y="1" width="8" height="8" fill=")" + fill + R"("/></svg>)");
                 }
                 else if (n % 7 == 5)
                     images += std::string(images.empty() ? "" : ",") + R"({"id": )" + std::to_string(image) +
@@ -87,7 +92,8 @@ struct BoardPackage
                     images += std::string(images.empty() ? "" : ",") + R"({"id": )" + std::to_string(image) +
                               R"(, "path": "images/)" + std::to_string(image) +
                               R"(.png", "content_type": "image/png", "license": {"type": "CC-BY-SA"}})";
-                    package.Add("images/" + std::to_string(image) + ".png", png);
+                    package.Add("images/" + std::to_string(image) + ".png",
+                                pngs[static_cast<size_t>(n) % pngs.size()]);
                 }
             }
             for (int child : {2 * b + 1, 2 * b + 2})

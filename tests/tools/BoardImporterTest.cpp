@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,19 @@ const std::string& Png()
     static const std::string bytes =
         *Platform::Files::ReadAll(std::string(QEL_SOURCE_DIR) + "/demo/pictures/openmoji/apple.png");
     return bytes;
+}
+
+// Every PNG picture of the demo, for a package whose pictures differ as a real one's do.
+std::vector<std::string> DemoPictures()
+{
+    std::vector<std::string> pictures;
+    std::vector<fs::path> files; // in name order, so that every run makes the same package
+    for (const auto& entry : fs::directory_iterator(std::string(QEL_SOURCE_DIR) + "/demo/pictures/openmoji"))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files)
+        pictures.push_back(*Platform::Files::ReadAll(path.string()));
+    return pictures;
 }
 
 const std::string Svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">)"
@@ -384,7 +398,7 @@ TEST_F(BoardImporterTest, AdjustsNothingOfAContentFileItCannotRead)
 TEST_F(BoardImporterTest, AManyBoardPackagePlaysThroughTheModelAndTheGame)
 {
     const std::string file = (dir / "many.obz").string();
-    BoardPackage::ManyBoards(80, Png()).Write(file);
+    BoardPackage::ManyBoards(80, DemoPictures()).Write(file);
     Result r = Import(file);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr("imported from many.obz: 80 topics, 160 conversations"));
