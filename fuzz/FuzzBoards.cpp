@@ -52,9 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QEL::DataUri::Decode(text);
     if (auto path = QEL::ObzPackage::Normalise(text))
     {
-        if (path->empty() || path->front() == '/' || path->find('\\') != std::string::npos ||
-            *path == ".." || path->starts_with("../") || path->find("/../") != std::string::npos ||
-            path->ends_with("/.."))
+        if (path->empty() || path->front() == '/' || path->find('\\') != std::string::npos || *path == ".." ||
+            path->starts_with("../") || path->find("/../") != std::string::npos || path->ends_with("/.."))
             Fail("a path out of the package was accepted", text);
     }
     return 0;

@@ -362,7 +362,7 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
             return nullptr;
         }
     }
-    if (auto size = Platform::Files::Size(p); size && *size > 1000)
+    if (auto size = Platform::Files::Size(p); size && *size > MinFileBytes)
     {
         if (auto sprite = ReadSprite(p, true))
         {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,9 @@ public:
     void SetClock(std::shared_ptr<Platform::WaitClock> clock);
 
     static constexpr float PixelsPerUnit = 480.0f;
+    // A file in the images folder of at most this many bytes is taken for one cut short, and the
+    // picture is fetched again.
+    static constexpr std::uintmax_t MinFileBytes = 1000;
     static constexpr int MaxPictureSide = 4096;
     // A download may outlive the LoadImages wait by this much in all; stalls end sooner by the
     // downloader's speed floor.

@@ -212,6 +212,32 @@ bool WriteText(const std::string& path, const std::string& text, std::string& wh
         why);
 }
 
+// The picture fitted (nearest pixel) into a transparent square of `side` pixels, centred.
+std::shared_ptr<Platform::Picture> OnSquare(const Platform::Picture& picture, int side)
+{
+    auto square = Platform::Picture::Filled(side, side, 0);
+    const double scale = static_cast<double>(side) / std::max(picture.Width(), picture.Height());
+    const int w = std::max(1, static_cast<int>(picture.Width() * scale));
+    const int h = std::max(1, static_cast<int>(picture.Height() * scale));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            square->SetPixel((side - w) / 2 + x, (side - h) / 2 + y,
+                             picture.PixelAt(static_cast<int>(x / scale), static_cast<int>(y / scale)));
+    return square;
+}
+
+// A PNG file the store keeps: one that comes out no larger than the store takes for cut short (a tiny
+// or thin picture) is written again, fitted into a square at the card size.
+bool SavePicture(const Platform::Picture& picture, const std::string& path)
+{
+    if (!picture.SavePng(path))
+        return false;
+    if (Platform::Files::Size(path).value_or(0) > CardImage::MinFileBytes)
+        return true;
+    return OnSquare(picture, BoardImporter::PictureSide)->SavePng(path) &&
+           Platform::Files::Size(path).value_or(0) > CardImage::MinFileBytes;
+}
+
 // A content file that the import adds to, as it is now.
 struct ExistingFile
 {
@@ -446,8 +472,12 @@ private:
             const ObfBoard::Link& link = *button.loadBoard;
             std::optional<std::string> target;
             std::string why;
+            const std::string network = "the board is only on the network (" +
+                                        link.url.value_or(link.dataUrl.value_or("no address")) +
+                                        "), and the import reads only what the file holds";
             if (!_package)
                 why = link.id && *link.id == board.id ? "it leads to this board itself"
+                      : link.url || link.dataUrl      ? network
                                                       : "a single board holds no other board to go to";
             else if (link.path)
             {
@@ -468,9 +498,7 @@ private:
             else if (link.id)
                 why = "the manifest names no board \"" + *link.id + "\"";
             else
-                why = "the board is only on the network (" +
-                      link.url.value_or(link.dataUrl.value_or("no address")) +
-                      "), and the import reads only what the file holds";
+                why = network;
             if (!target)
             {
                 _skipped.push_back(Where(board, b) + ": a link without a board: " + why);
@@ -620,6 +648,18 @@ private:
         {
             why = refused;
             return std::nullopt;
+        }
+        if (bytes.size() <= CardImage::MinFileBytes)
+        {
+            // The store would take a file this small for one cut short: written anew, larger.
+            auto decoded = Platform::Picture::Decode(bytes.data(), bytes.size());
+            if (!decoded)
+            {
+                why = "not a picture that decodes";
+                return std::nullopt;
+            }
+            Keep(url, {"", decoded});
+            return url;
         }
         Keep(url, {std::move(bytes), nullptr});
         return url;
@@ -954,7 +994,7 @@ private:
             const bool ok =
                 picture.pixels
                     ? WriteWhole(
-                          path, [&](const std::string& t) { return picture.pixels->SavePng(t); }, why)
+                          path, [&](const std::string& t) { return SavePicture(*picture.pixels, t); }, why)
                     : WriteText(path, picture.bytes, why);
             if (!ok)
                 return Fail(why);
