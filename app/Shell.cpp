@@ -112,9 +112,6 @@ int Shell::Run()
             return 1;
         }
     }
-    // The process-wide picture store and host bridge have no engine: they get the data folder here.
-    CardImage::Instance().SetDataFolder(_options.dataDir);
-    QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
         // The shared source (effects) and every per-call generator (option orders, distractors).
@@ -226,7 +223,7 @@ int Shell::Run()
     // While the game waits for its pictures no frame runs: keep the window alive and show progress.
     LoadingProgress loading(engine.GetScene());
     bool quitWhileLoading = false;
-    CardImage::Instance().SetWaitHook([&](int ready, int total) {
+    engine.GetService<CardImage>().SetWaitHook([&](int ready, int total) {
         loading.Show(ready, total);
         if (_options.headless)
             return;
@@ -335,7 +332,7 @@ int Shell::Run()
         std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
                      _options.autoplayInput.c_str(), game->Ended(), *_options.autoplay,
                      engine.GetClock().Time());
-    CardImage::Instance().SetWaitHook(nullptr);
+    engine.GetService<CardImage>().SetWaitHook(nullptr);
     engine.GetInput().SetRecorder(nullptr);
     engine.GetInput().SetKeyRecorder(nullptr);
     Platform::AudioDevice::Get().Close();

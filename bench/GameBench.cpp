@@ -30,8 +30,6 @@ struct DemoCopy
         std::filesystem::remove_all(dir);
         std::filesystem::copy(std::string(QEL_SOURCE_DIR) + "/demo", dir,
                               std::filesystem::copy_options::recursive);
-        CardImage::Instance().SetDataFolder(dir.string());
-        QELHelper::Instance().SetDataDir(dir.string());
     }
     ~DemoCopy() { std::filesystem::remove_all(dir); }
     std::filesystem::path dir =

@@ -62,7 +62,7 @@ void BM_StartUpToFirstPicker(benchmark::State& state)
         area->AddComponent<NullPlayArea>();
         auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
         manager._playArea = area;
-        manager.SetServices(&QELHelper::Instance(), images.get(), nullptr);
+        manager.SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
         driver.StepFrame();
         benchmark::DoNotOptimize(manager.TopicStack().size());
     }

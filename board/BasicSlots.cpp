@@ -1,8 +1,9 @@
 #include "board/BasicSlots.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicSlot.h"
-#include "board/IQELCard.h"
-#include "cards/Dimensions.h"
+#include "cards/IQELCard.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Clock.h"

@@ -1,11 +1,12 @@
 #include "flow/QELGameManager.h"
 
-#include "cards/QELSettings.h"
+#include "layout/QELSettings.h"
+
 #include "flow/QELScratch.h"
-#include "flow/TopicTree.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "model/RandomOrder.h"
+#include "model/TopicTree.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -266,6 +267,12 @@ bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
         Report("topicsandconvs.json: no topic named \"" + topic + "\" was there when the game started");
         return false;
     }
+    if (!topic.empty())
+        if (std::optional<std::string> why = TopicTree::WhyItOpensItself(_topicDict.at(topic)))
+        {
+            Report("topicsandconvs.json: \"" + topic + "\": " + *why);
+            return false;
+        }
 
     std::vector<Content> tree = ReadTopicTree();
     std::vector<Content> offered = topic.empty() ? GetToplevelTopics(tree) : GetTopicContent(topic, tree);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "flow/IQELHostBridge.h"
-#include "flow/IQELImageStore.h"
-#include "flow/IQELMusic.h"
 #include "flow/IQELPlayArea.h"
+#include "media/IQELHostBridge.h"
+#include "media/IQELImageStore.h"
+#include "media/IQELMusic.h"
 #include "model/Content.h"
 #include "model/Conversation.h"
 #include "platform/core/Component.h"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "flow/IQELPlayArea.h"
+#include "flow/QELPlayAreaDef.h"
 #include "model/IQELConversation.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,8 @@ class QELIconButton;
 class QELPlayArea : public Platform::Component, public IQELPlayArea
 {
 public:
+    explicit QELPlayArea(const QELPlayAreaDef& def = {});
+
     void LoadConversation(std::shared_ptr<Conversation> conv, Turn turn) override;
     // 0: settings and refresh; 1: back and refresh; 2: back only; other numbers change nothing.
     void SetupScreen(int screen) override;
@@ -37,9 +41,10 @@ public:
     int Ended() const { return _ended; }
     // The conversation being played; null before the first one and once one has ended.
     std::shared_ptr<IQELConversation> GetConversation() const { return _conv; }
-    QELIconButton* BackButton() const { return _backButton; }
-    QELIconButton* SettingsButton() const { return _settingsButton; }
-    QELIconButton* RefreshButton() const { return _refreshButton; }
+    // The latest draw's buttons; null once the spawner has cleared them.
+    QELIconButton* BackButton() const { return _backButton.Get(); }
+    QELIconButton* SettingsButton() const { return _settingsButton.Get(); }
+    QELIconButton* RefreshButton() const { return _refreshButton.Get(); }
 
 protected:
     // Watches the pointer for a wrong option's card pressed and let go before the answer.
@@ -52,16 +57,19 @@ private:
     void OnTurnBegin(Turn t);
     void OnTurnEnd(Turn t);
     QELIconButton* SpawnButton(const char* icon, const char* name, Platform::Vec2 pos);
+    QELSpawner* Spawner() const;
+    QELFloatingBlocks* Board() const;
 
+    QELPlayAreaDef _def; // on the own object: they go with the play area
     Turn _turn = Turn::Left;
     std::shared_ptr<IQELConversation> _conv;
     IQELGameBoard* _gameBoard = nullptr; // a component of the own object
     TurnEndHandler _onFinished;
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;
-    QELIconButton* _backButton = nullptr; // the latest draw's, owned by the spawner
-    QELIconButton* _settingsButton = nullptr;
-    QELIconButton* _refreshButton = nullptr;
+    Platform::Handle<QELIconButton> _backButton; // the latest draw's, owned by the spawner
+    Platform::Handle<QELIconButton> _settingsButton;
+    Platform::Handle<QELIconButton> _refreshButton;
     std::vector<PhrasePtr> _wrongOptions; // of the sentence's questions, until the answer attaches
     PhrasePtr _pressedWrong;              // the wrong option under the current press
     bool _picker = false;                 // the conversation being played is a picker

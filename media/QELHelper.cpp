@@ -1,10 +1,12 @@
 #include "media/QELHelper.h"
 
+#include "media/HostSettings.h"
 #include "media/QELAudioManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
+#include "platform/core/Engine.h"
 #include "platform/host/HostBridge.h"
-#include "scene/HostSettings.h"
+#include "platform/net/DataFolder.h"
 
 #include <stdexcept>
 
@@ -53,12 +55,6 @@ int Utf8SequenceAt(std::string_view text)
 }
 
 } // namespace
-
-QELHelper& QELHelper::Instance()
-{
-    static QELHelper _inst;
-    return _inst;
-}
 
 std::string QELHelper::JsonEscape(std::string_view text)
 {
@@ -167,14 +163,14 @@ void QELHelper::SendMessage(const std::string& key, const std::string& value)
 void QELHelper::Speak(const std::string& text)
 {
     // A game without its audio manager (a test, a tool) still speaks; there is just no music to lower.
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = _engine.FindService<QELAudioManager>())
         audio->MusicFade(static_cast<float>(Platform::Unicode::Utf16Length(text)) * 0.2f);
     SendMessageToRN(SpeakMessage(text));
 }
 
 std::string QELHelper::GetDataDir() const
 {
-    return _dataDir;
+    return _engine.GetService<Platform::DataFolder>().Path();
 }
 
 } // namespace QEL

@@ -1,10 +1,10 @@
 #include "tools/BoardImporter.h"
 
-#include "flow/TopicTree.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
+#include "model/TopicTree.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/SvgPicture.h"
 #include "platform/net/Files.h"
@@ -21,12 +21,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <set>
-#include <unistd.h>
 
 namespace QEL
 {
@@ -176,66 +174,11 @@ std::optional<std::string> ReadText(const std::string& path, std::size_t maxByte
     return Platform::Files::ReadAll(path);
 }
 
-// Writes a file whole or not at all: a temporary name beside it, renamed once complete.
-bool WriteWhole(const std::string& path, const std::function<bool(const std::string&)>& write,
-                std::string& why)
-{
-    const std::string temporary = path + ".import-" + std::to_string(::getpid()) + ".part";
-    if (!write(temporary))
-    {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        why = "cannot write " + temporary;
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec)
-    {
-        fs::remove(temporary, ec);
-        why = "cannot rename into " + path;
-        return false;
-    }
-    return true;
-}
-
 bool WriteText(const std::string& path, const std::string& text, std::string& why)
 {
-    return WriteWhole(
-        path,
-        [&](const std::string& temporary) {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            file.write(text.data(), static_cast<std::streamsize>(text.size()));
-            file.flush();
-            return static_cast<bool>(file);
-        },
-        why);
-}
-
-// The picture fitted (nearest pixel) into a transparent square of `side` pixels, centred.
-std::shared_ptr<Platform::Picture> OnSquare(const Platform::Picture& picture, int side)
-{
-    auto square = Platform::Picture::Filled(side, side, 0);
-    const double scale = static_cast<double>(side) / std::max(picture.Width(), picture.Height());
-    const int w = std::max(1, static_cast<int>(picture.Width() * scale));
-    const int h = std::max(1, static_cast<int>(picture.Height() * scale));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            square->SetPixel((side - w) / 2 + x, (side - h) / 2 + y,
-                             picture.PixelAt(static_cast<int>(x / scale), static_cast<int>(y / scale)));
-    return square;
-}
-
-// A PNG file the store keeps: one that comes out no larger than the store takes for cut short (a tiny
-// or thin picture) is written again, fitted into a square at the card size.
-bool SavePicture(const Platform::Picture& picture, const std::string& path)
-{
-    if (!picture.SavePng(path))
-        return false;
-    if (Platform::Files::Size(path).value_or(0) > CardImage::MinFileBytes)
-        return true;
-    return OnSquare(picture, BoardImporter::PictureSide)->SavePng(path) &&
-           Platform::Files::Size(path).value_or(0) > CardImage::MinFileBytes;
+    return Platform::Files::WriteAtomically(
+        path, [&](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
+        &why);
 }
 
 // A content file that the import adds to, as it is now.
@@ -649,18 +592,6 @@ private:
             why = refused;
             return std::nullopt;
         }
-        if (bytes.size() <= CardImage::MinFileBytes)
-        {
-            // The store would take a file this small for one cut short: written anew, larger.
-            auto decoded = Platform::Picture::Decode(bytes.data(), bytes.size());
-            if (!decoded)
-            {
-                why = "not a picture that decodes";
-                return std::nullopt;
-            }
-            Keep(url, {"", decoded});
-            return url;
-        }
         Keep(url, {std::move(bytes), nullptr});
         return url;
     }
@@ -983,19 +914,13 @@ private:
             name(PictureHost + "prompt/talk.png");
 
         std::string why;
-        for (const auto& entry : _pictures)
+        for (const auto& [file, picture] : _pictures)
         {
-            // Not a structured binding: clang 14 cannot capture one in the lambda below.
-            const std::string& file = entry.first;
-            const PendingPicture& picture = entry.second;
             const std::string path = images + "/" + file;
             if (named.count(file) == 0 || Platform::Files::Exists(path))
                 continue; // the same picture, by its name; kept as it is
             const bool ok =
-                picture.pixels
-                    ? WriteWhole(
-                          path, [&](const std::string& t) { return SavePicture(*picture.pixels, t); }, why)
-                    : WriteText(path, picture.bytes, why);
+                picture.pixels ? picture.pixels->SavePng(path, &why) : WriteText(path, picture.bytes, why);
             if (!ok)
                 return Fail(why);
             ++_picturesWritten;

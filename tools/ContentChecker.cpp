@@ -1,8 +1,8 @@
 #include "tools/ContentChecker.h"
 
-#include "flow/TopicTree.h"
 #include "model/ContentReader.h"
 #include "model/PlaySettings.h"
+#include "model/TopicTree.h"
 #include "tools/ConversationChecker.h"
 
 #include <deque>
@@ -349,8 +349,14 @@ private:
             const Content& entry = entries[i];
             if (!TopicTree::IsTopic(entry) || !entry.name || !opened.insert(*entry.name).second)
                 continue;
+            const size_t indexedAt = *tree.FindTopic(*entry.name);
+            const Content& indexed = entries[indexedAt];
+            if (std::optional<std::string> why = TopicTree::WhyItOpensItself(indexed))
+            {
+                AddTopicProblem(Severity::Error, indexedAt, *why);
+                continue;
+            }
             std::vector<size_t> children = tree.EntriesOf(*entry.name);
-            const Content& indexed = entries[*tree.FindTopic(*entry.name)];
             if (children.empty())
                 AddTopicProblem(Severity::Error, i,
                                 indexed.id

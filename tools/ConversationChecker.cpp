@@ -1,7 +1,9 @@
 #include "tools/ConversationChecker.h"
 
 #include "model/ContentError.h"
+#include "model/ContentLimits.h"
 #include "model/QELConversation.h"
+#include "model/QELSentence.h"
 #include "tools/SentenceExplorer.h"
 
 #include <deque>
@@ -128,6 +130,11 @@ private:
     void CheckSymbols(const Phrase& p, const PhrasePath& at)
     {
         bool offersOptions = p.choices || p.multipleChoice;
+        if (p.text && ContentLimits::CharacterCount(*p.text) > ContentLimits::MaxCaptionCharacters)
+            Add(Severity::Warning, at.Text() + ".text",
+                "the text has " + std::to_string(ContentLimits::CharacterCount(*p.text)) +
+                    " characters: its card shows the first " +
+                    std::to_string(ContentLimits::MaxCaptionCharacters - 1) + " and an ellipsis");
         if (!offersOptions)
         {
             if (!p.symbolId)
@@ -198,6 +205,15 @@ private:
             const auto& phrases = _c.dialogue[i].sentence;
             for (size_t j = 0; j < phrases.size(); ++j)
                 CheckSelections(phrases[j], {nullptr, &path, "sentence", j});
+            if (const size_t slots = QELSentence(_c.dialogue[i]).GetSentencePhrases().size();
+                slots > ContentLimits::MaxSlots)
+            {
+                Add(Severity::Error, path + ".sentence",
+                    "the sentence needs " + std::to_string(slots) + " slots, more than the " +
+                        std::to_string(ContentLimits::MaxSlots) +
+                        " a screen shows: the game ends the conversation there");
+                broken[i] = true;
+            }
             if (!outcome.sendable && outcome.complete && outcome.errors.empty())
             {
                 Add(Severity::Error, path, "this sentence can never be sent: " + outcome.stuck.value_or(""));

@@ -144,9 +144,14 @@ void DesktopHost::Receive(const std::string& message)
 {
     if (_file != nullptr)
     {
-        std::fputs(message.c_str(), _file);
-        std::fputc('\n', _file);
-        std::fflush(_file);
+        const bool written =
+            std::fputs(message.c_str(), _file) >= 0 && std::fputc('\n', _file) != EOF && std::fflush(_file) == 0;
+        if (!written && _lostWrite.empty())
+        {
+            _lostWrite = "cannot write " + _options.messagesFile + ": " + std::strerror(errno) +
+                         "; the messages from here on are lost";
+            std::fprintf(stderr, "qel: %s\n", _lostWrite.c_str());
+        }
     }
     std::string value;
     if (_options.speak && SpeakValue(message, value))

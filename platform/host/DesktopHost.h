@@ -38,6 +38,9 @@ public:
 
     // Blocks until every text received so far has been spoken (at once when not speaking).
     void WaitUntilSpoken();
+    // Why the messages file lost a line (the first time, said once on standard error as it happens);
+    // "" while none was lost.
+    const std::string& LostWrite() const { return _lostWrite; }
 
     // The "Value" of a {"Action": "Speak", ...} message; nothing for any other message.
     static bool SpeakValue(const std::string& message, std::string& value);
@@ -47,6 +50,7 @@ private:
 
     Options _options;
     std::FILE* _file = nullptr;
+    std::string _lostWrite;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _spoken;

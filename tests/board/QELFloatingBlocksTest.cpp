@@ -1,8 +1,8 @@
 #include "BoardTable.h"
+#include "layout/Dimensions.h"
 
 #include "board/BasicSlot.h"
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
 #include "platform/physics/FixedJoint2D.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +251,34 @@ TEST(QELFloatingBlocksTest, ACardArrivingWhileTheSentenceIsSentCountsForNothing)
     EXPECT_EQ(t.conv->GetCurrentSentence()->GetCurrentIndex(), 0) << "the next sentence is untouched";
     t.driver.AdvanceSeconds(4.0f);
     EXPECT_EQ(t.ends.size(), 1u);
+}
+
+TEST(QELFloatingBlocksTest, TheBoardLetsGoOfCardsItsSpawnerDestroyedByItself)
+{
+    BoardTable t;
+    t.Play(kTeaOrCoffee);
+    t.driver.AdvanceSeconds(1.2f);
+    QELSentenceCard* tea = t.Card("tea");
+    ASSERT_NE(tea, nullptr);
+    ASSERT_EQ(t.board->GetSentenceCards().size(), 3u);
+
+    // The screen is cleared with nobody telling the board (the play area no longer does).
+    t.spawner->Clear();
+    EXPECT_TRUE(t.board->GetSentenceCards().empty());
+    EXPECT_EQ(t.board->PhraseOf(tea), nullptr);
+    EXPECT_EQ(t.board->GetTurnIndicator(), nullptr);
+    EXPECT_EQ(t.board->SwipeHint(), nullptr);
+    EXPECT_EQ(t.board->Rail(), nullptr);
+    // Frames after the memory is gone: the board's update, the pointer and a send touch nothing of it.
+    t.driver.AdvanceSeconds(0.5f);
+    t.Swipe(600.0f);
+    t.board->Send();
+    t.driver.AdvanceSeconds(0.5f);
+
+    // The next sentence starts afresh on the new cards.
+    t.Draw(Turn::Left);
+    EXPECT_EQ(t.board->GetSentenceCards().size(), 3u);
+    t.driver.AdvanceSeconds(1.2f);
+    t.Attach(t.Card("I"));
+    EXPECT_TRUE(t.Card("I")->Selected());
 }

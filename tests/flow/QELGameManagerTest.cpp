@@ -1,9 +1,9 @@
 #include "flow/QELGameManager.h"
 
+#include "layout/QELSettings.h"
 #include "support/Lines.h"
 #include "support/PictureServer.h"
 
-#include "cards/QELSettings.h"
 #include "flow/QELScratch.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
@@ -157,16 +157,16 @@ public:
         {
             scratchObject = scene.CreateObject("Scratch");
             scratchObject->SetActive(false);
-            scratch = &scratchObject->AddComponent<QELScratch>();
-            scratch->_doneButton = scene.CreateObject("Done", scratchObject);
-            scratch->_doneButton->AddComponent<Platform::Button>();
+            Platform::SceneObject* done = scene.CreateObject("Done", scratchObject);
+            done->AddComponent<Platform::Button>();
+            scratch = &scratchObject->AddComponent<QELScratch>(QELScratchDef{.doneButton = done});
         }
         manager = &scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
         manager->_playArea = areaObject;
         manager->_loadingText = loading;
         manager->_messageText = message;
         manager->_scratch = scratchObject;
-        manager->SetServices(&QELHelper::Instance(), images.get(), nullptr);
+        manager->SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
         driver.StepFrame();
     }
 

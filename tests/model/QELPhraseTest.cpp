@@ -164,19 +164,23 @@ TEST(QELPhraseTest, AnOptionWithOptionsOfItsOwnMarksItselfOnce)
     EXPECT_EQ(outer.use_count(), 2) << "held here and by the parent, not by itself";
 }
 
-TEST(QELPhraseTest, FindsPicturesInTheSharedVocabulary)
+TEST(QELPhraseTest, FindsPicturesInItsConversationsVocabulary)
 {
-    QELPhrase::ResetVocab();
-    QELPhrase::AddToVocab("cat", "http://x/cat.png");
-    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "http://x/cat.png");
-    EXPECT_EQ(Plain("", "dog")->GetImageUrl(), "");
-    EXPECT_EQ(std::make_shared<QELPhrase>(std::nullopt, std::nullopt)->GetImageUrl(), "");
+    auto vocabulary = std::make_shared<Vocabulary>();
+    vocabulary->Add("cat", "http://x/cat.png");
+    auto phrase = [&](std::optional<std::string> symbol) {
+        return std::make_shared<QELPhrase>("", std::move(symbol), vocabulary);
+    };
+    EXPECT_EQ(phrase("cat")->GetImageUrl(), "http://x/cat.png");
+    EXPECT_EQ(phrase("dog")->GetImageUrl(), "");
+    EXPECT_EQ(phrase(std::nullopt)->GetImageUrl(), "");
+    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "") << "a phrase of no conversation has no picture";
 
-    EXPECT_THROW(QELPhrase::AddToVocab("cat", "http://x/other.png"), ContentError);
-    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "http://x/cat.png") << "the earlier URL stays";
+    EXPECT_THROW(vocabulary->Add("cat", "http://x/other.png"), ContentError);
+    EXPECT_EQ(phrase("cat")->GetImageUrl(), "http://x/cat.png") << "the earlier URL stays";
 
-    QELPhrase::ResetVocab();
-    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "");
+    vocabulary->Clear();
+    EXPECT_EQ(phrase("cat")->GetImageUrl(), "");
 }
 
 TEST(QELPhraseTest, TypeIsEmptyWhenAbsent)

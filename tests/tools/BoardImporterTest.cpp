@@ -207,12 +207,9 @@ TEST_F(BoardImporterTest, ASingleBoardBecomesATopicWithItsTwoConversationsAndIts
               Png());
     auto drawn = PictureOf(symbolUri("red"));
     ASSERT_TRUE(drawn);
-    // One colour compresses to less than the store keeps, so the 2:1 drawing stands in a square.
-    const int side = BoardImporter::PictureSide;
-    EXPECT_EQ(drawn->Width(), side);
-    EXPECT_EQ(drawn->PixelAt(side / 2, side / 2), 0xFF0000FFu);
-    EXPECT_EQ(drawn->PixelAt(side / 2, side / 4 - 2), 0u);
-    EXPECT_EQ(drawn->PixelAt(side / 2, side / 4 + 2), 0xFF0000FFu);
+    EXPECT_EQ(drawn->Width(), BoardImporter::PictureSide);
+    EXPECT_EQ(drawn->Height(), BoardImporter::PictureSide / 2);
+    EXPECT_EQ(drawn->PixelAt(10, 10), 0xFF0000FFu);
     auto swatch = PictureOf(symbolUri("pear"));
     ASSERT_TRUE(swatch);
     EXPECT_EQ(swatch->PixelAt(0, 0), 0x0080FFFFu);
@@ -222,14 +219,12 @@ TEST_F(BoardImporterTest, ASingleBoardBecomesATopicWithItsTwoConversationsAndIts
     ExpectPlayable();
 }
 
-// The store takes a file of 1000 bytes or less for one cut short, and would fetch the picture again
-// from its made-up URL: a tiny picture is written larger.
-TEST_F(BoardImporterTest, TinyPicturesAreWrittenLargeEnoughForTheStoreToKeep)
+// A picture of a few bytes is a picture: kept as it came, and the store shows it.
+TEST_F(BoardImporterTest, TinyPicturesAreKeptAsTheyCame)
 {
     const std::string tiny = (dir / "tiny.png").string();
     ASSERT_TRUE(Platform::Picture::Filled(4, 2, 0x00FF00FF)->SavePng(tiny));
     const std::string bytes = *Platform::Files::ReadAll(tiny);
-    ASSERT_LE(bytes.size(), CardImage::MinFileBytes);
     ASSERT_EQ(Import(WriteFile("tiny.obf", R"({"id": 1, "name": "T", "buttons": [
         {"id": 1, "label": "a", "image_id": 1}, {"id": 2, "label": "b", "image_id": 1}],
         "images": [{"id": 1, "data": "data:image/png;base64,)" +
@@ -237,12 +232,12 @@ TEST_F(BoardImporterTest, TinyPicturesAreWrittenLargeEnoughForTheStoreToKeep)
                   .status,
               0);
     const std::string url = *Conversations()[0]->vocabulary.Find("w-1")->symbolUri;
-    const std::string file = Data() + "/images/" + CardImage::LocalFileName(CardImage::Normalise(url));
-    EXPECT_GT(Platform::Files::Size(file).value_or(0), CardImage::MinFileBytes);
-    auto written = Platform::Picture::Load(file);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->Width(), BoardImporter::PictureSide);
-    EXPECT_EQ(written->PixelAt(BoardImporter::PictureSide / 2, BoardImporter::PictureSide / 2), 0x00FF00FFu);
+    EXPECT_EQ(
+        Platform::Files::ReadAll(Data() + "/images/" + CardImage::LocalFileName(CardImage::Normalise(url))),
+        bytes);
+    auto store = CardImage::MakeSeparate(Data());
+    store->LoadImages({url});
+    EXPECT_TRUE(store->GetSprite(url));
 }
 
 TEST_F(BoardImporterTest, TranslationsAndPromptsFollowTheLocale)

@@ -1,4 +1,4 @@
-#include "cards/QELSettings.h"
+#include "layout/QELSettings.h"
 
 #include "platform/core/Engine.h"
 

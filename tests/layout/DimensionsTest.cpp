@@ -1,4 +1,4 @@
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "flow/TopicTree.h"
+#include "model/TopicTree.h"
 
 #include <gtest/gtest.h>
 

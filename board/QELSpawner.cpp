@@ -1,4 +1,4 @@
-#include "cards/QELSpawner.h"
+#include "board/QELSpawner.h"
 
 #include "board/BasicSlots.h"
 #include "board/BasicTurnIndicator.h"

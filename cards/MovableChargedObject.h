@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/ChargedObject.h"
+#include "cards/ChargedObject.h"
 #include "platform/core/Vec2.h"
 
 #include <functional>

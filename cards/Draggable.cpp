@@ -1,4 +1,4 @@
-#include "board/Draggable.h"
+#include "cards/Draggable.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

@@ -1,9 +1,9 @@
 #include "scene/GameScene.h"
 
 #include "board/BasicSlot.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
 #include "flow/QELGameManager.h"
@@ -45,8 +45,6 @@ protected:
         for (const char* part : {"content", "images"})
             std::filesystem::copy(std::filesystem::path(QEL_SOURCE_DIR) / "demo" / part, dir / part,
                                   std::filesystem::copy_options::recursive);
-        CardImage::Instance().SetDataFolder(dir.string());
-        QELHelper::Instance().SetDataDir(dir.string());
         HostBridge::SetDesktopHost(
             [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
         driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());

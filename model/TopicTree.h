@@ -37,6 +37,9 @@ public:
     std::vector<size_t> EntriesUnder(const std::string& topicId) const;
     // The topic that the game's index holds for `name`: the last topic of that name in the file.
     std::optional<size_t> FindTopic(const std::string& name) const;
+    // Why opening `topic` would open it again for ever (its id is the top level's "QEL", or it is
+    // among its own parents), as a content error's message; nothing when it would not.
+    static std::optional<std::string> WhyItOpensItself(const Content& topic);
 
     // The last two "/"-pieces of `image` joined by "/"; nothing when it has fewer than two pieces.
     static std::optional<std::string> SymbolIdOf(const std::optional<std::string>& image);

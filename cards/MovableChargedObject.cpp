@@ -1,8 +1,9 @@
-#include "board/MovableChargedObject.h"
+#include "cards/MovableChargedObject.h"
 
-#include "board/Draggable.h"
-#include "board/IQELSnappable.h"
-#include "cards/QELSettings.h"
+#include "layout/QELSettings.h"
+
+#include "cards/Draggable.h"
+#include "cards/IQELSnappable.h"
 #include "media/QELAudioManager.h"
 #include "platform/base/Random.h"
 #include "platform/core/Camera.h"
@@ -164,7 +165,7 @@ void MovableChargedObject::OnDragDone()
         Place();
         return;
     }
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->Oops();
 }
 
@@ -178,7 +179,7 @@ void MovableChargedObject::Place()
         return;
     }
     Wiggle();
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->Oops();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Turn.h"
-#include "platform/core/EngineService.h"
+#include "platform/base/EngineService.h"
 #include "platform/core/Vec2.h"
 
 #include <array>

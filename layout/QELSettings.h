@@ -2,7 +2,7 @@
 
 #include "model/ContentError.h"
 #include "model/PlaySettings.h"
-#include "platform/core/EngineService.h"
+#include "platform/base/EngineService.h"
 
 #include <string>
 #include <vector>

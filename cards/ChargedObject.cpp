@@ -1,4 +1,4 @@
-#include "board/ChargedObject.h"
+#include "cards/ChargedObject.h"
 
 namespace QEL
 {

@@ -1,4 +1,4 @@
-#include "flow/TopicTree.h"
+#include "model/TopicTree.h"
 
 namespace QEL
 {
@@ -39,6 +39,20 @@ std::optional<size_t> TopicTree::FindTopic(const std::string& name) const
     if (it == _topicByName.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> TopicTree::WhyItOpensItself(const Content& topic)
+{
+    if (!topic.id)
+        return std::nullopt;
+    if (*topic.id == "QEL")
+        return std::string("the topic's id is \"QEL\", the top level's: opening it would show the top level "
+                           "again inside itself, for ever");
+    for (const std::string& parent : topic.parents)
+        if (parent == *topic.id)
+            return "the topic lists its own id \"" + *topic.id +
+                   "\" in its parents: opening it would offer itself, for ever";
+    return std::nullopt;
 }
 
 std::vector<size_t> TopicTree::EntriesOf(const std::string& topicName) const
