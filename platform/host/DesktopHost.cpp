@@ -144,8 +144,8 @@ void DesktopHost::Receive(const std::string& message)
 {
     if (_file != nullptr)
     {
-        const bool written =
-            std::fputs(message.c_str(), _file) >= 0 && std::fputc('\n', _file) != EOF && std::fflush(_file) == 0;
+        const bool written = std::fputs(message.c_str(), _file) >= 0 && std::fputc('\n', _file) != EOF &&
+                             std::fflush(_file) == 0;
         if (!written && _lostWrite.empty())
         {
             _lostWrite = "cannot write " + _options.messagesFile + ": " + std::strerror(errno) +

@@ -15,6 +15,7 @@ TEST(PointerLogTest, ALostEventIsSaidOnceAndRemembered)
     log.Write(1, Platform::Input::Kind::Press, {10, 20});
     log.WriteKey(2, Platform::Key::Tab);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.LostWrite(), "cannot write /dev/full: No space left on device; the recording is cut short here");
+    EXPECT_EQ(log.LostWrite(),
+              "cannot write /dev/full: No space left on device; the recording is cut short here");
     EXPECT_EQ(said, "qel: " + log.LostWrite() + "\n");
 }
