@@ -97,7 +97,7 @@ void BM_GameFrameLargestSentence(benchmark::State& state)
             }
         }
     parts.playArea->LoadConversation(largest, Turn::Left);
-    parts.playArea->SetupScreen(2);
+    parts.playArea->SetupScreen(IQELPlayArea::ConversationScreen);
     driver.AdvanceSeconds(6.0f); // past the cards' float-in, into the pull and the hints
     for (auto _ : state)
         driver.StepFrame();

@@ -28,6 +28,7 @@ public:
     void SetOnFinished(TurnEndHandler) override {}
     void SetOnRefresh(TurnEndHandler) override {}
     void SetOnBack(TurnEndHandler) override {}
+    void SetOnContentError(ContentErrorHandler) override {}
     bool AskedAQuestion() const override { return false; }
     bool AnsweredEveryQuestionFirstTime() const override { return false; }
 };

@@ -214,7 +214,18 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
     _counted.push_back(go);
 
     std::shared_ptr<IQELSentence> sentence = Sentence();
-    sentence->SelectPhrase(phs);
+    try
+    {
+        sentence->SelectPhrase(phs);
+    }
+    catch (const ContentError& e)
+    {
+        // The content cannot say where the answer leads: this sentence goes no further.
+        _sent = true;
+        if (_onContentError)
+            _onContentError(e);
+        return;
+    }
     // The wrong options to clear are those of the phrase just answered; ChangeAttraction refills
     // _incorrect with the next phrase's.
     const std::vector<Handle<SceneObject>> answeredWrong = _incorrect;

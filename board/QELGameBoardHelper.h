@@ -3,12 +3,14 @@
 #include "board/IQELGameBoard.h"
 #include "cards/IQELCard.h"
 #include "cards/SlotHint.h"
+#include "model/ContentError.h"
 #include "model/IQELConversation.h"
 #include "model/IQELSentence.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Vec3.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +33,10 @@ class QELGameBoardHelper : public Platform::Component, public IQELGameBoard
 public:
     const SentenceDoneHandler& OnSentenceDone() const override { return _onSentenceDone; }
     void SetOnSentenceDone(SentenceDoneHandler handler) override { _onSentenceDone = std::move(handler); }
+    // Raised when an attachment meets a content error of the sentence (a `next` object without the
+    // chosen option): the attachment does not count, and the sentence takes no more cards.
+    using ContentErrorHandler = std::function<void(const ContentError&)>;
+    void SetOnContentError(ContentErrorHandler handler) { _onContentError = std::move(handler); }
     // Clears the ready and swiping states of an earlier sentence first.
     void Show(Turn turn) override;
     bool IsReady() const { return _ready; }
@@ -101,6 +107,7 @@ private:
                    const std::vector<Platform::Handle<Platform::SceneObject>>& wrong) const;
 
     SentenceDoneHandler _onSentenceDone;
+    ContentErrorHandler _onContentError;
     // Each phrase or option with its own card.
     std::vector<std::pair<PhrasePtr, Platform::Handle<IQELCard>>> _cardOf;
     std::vector<Platform::Handle<Platform::SceneObject>> _counted; // cards whose attachment has counted

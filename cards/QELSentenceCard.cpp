@@ -79,7 +79,7 @@ void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
     _fullName = ph->GetText().value_or("");
 
     // A conversation's name ends in its level, which the card shows apart.
-    if (ph->GetPhraseType() == "Conversation")
+    if (ph->GetPhraseKind() == PhraseKind::Conversation)
     {
         const std::string name = Trim(_fullName);
         const std::size_t last = name.rfind(' ');

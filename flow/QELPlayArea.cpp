@@ -12,6 +12,7 @@
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
+#include "model/PhraseKind.h"
 #include "model/QELFactory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -46,9 +47,20 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
         for (const Phrase& ph : sentence.sentence)
             if (ph.choices)
                 for (const Phrase& o : *ph.choices)
-                    _picker = _picker || o.type == "Conversation" || o.type == "Topic";
-    _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
-    GetEngine().GetService<CardImage>().LoadImages(_conv->GetImages());
+                    _picker = _picker || PhraseKindOf(o.type) != PhraseKind::Plain;
+    try
+    {
+        _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
+        GetEngine().GetService<CardImage>().LoadImages(_conv->GetImages());
+    }
+    catch (const ContentError&)
+    {
+        // Whatever was played before goes, as it would for a conversation that starts.
+        ++_draw;
+        _conv = nullptr;
+        Spawner()->Clear();
+        throw;
+    }
     DrawSentence();
 }
 
@@ -116,6 +128,7 @@ void QELPlayArea::DrawSentence()
         if (draw == _draw)
             OnTurnEnd(t);
     });
+    board->SetOnContentError([this, draw](const ContentError& e) { Fail(e, draw); });
     _gameBoard->Show(_turn);
 
     // A question is a choice or multiple-choice phrase with a correct option.
@@ -180,8 +193,35 @@ void QELPlayArea::ChangeTurn(Turn, float)
     auto sentence = _conv->GetCurrentSentence();
     if (sentence == nullptr || !sentence->CanSwitchTurn())
         return;
-    _conv->SwitchTurn(false);
+    try
+    {
+        _conv->SwitchTurn(false);
+    }
+    catch (const ContentError& e)
+    {
+        Fail(e, _draw);
+        return;
+    }
     _turn = _turn == Turn::Left ? Turn::Right : Turn::Left;
+}
+
+void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
+{
+    if (draw != _draw)
+        return;
+    ++_draw;
+    _conv = nullptr;
+    _wrongOptions.clear();
+    _pressedWrong = nullptr;
+    Spawner()->Clear();
+    // Raised from the delayed calls, so that the game manager loads what follows outside the
+    // board's own event.
+    Invoke(
+        [this, error] {
+            if (_onContentError)
+                _onContentError(error);
+        },
+        0.0f);
 }
 
 void QELPlayArea::OnTurnBegin(Turn t)
@@ -206,7 +246,7 @@ void QELPlayArea::OnTurnEnd(Turn)
         return;
     }
     DrawSentence();
-    SetupScreen(2);
+    SetupScreen(ConversationScreen);
 }
 
 } // namespace QEL

@@ -32,6 +32,7 @@ public:
     void SetOnFinished(TurnEndHandler handler) override { _onFinished = std::move(handler); }
     void SetOnRefresh(TurnEndHandler handler) override { _onRefresh = std::move(handler); }
     void SetOnBack(TurnEndHandler handler) override { _onBack = std::move(handler); }
+    void SetOnContentError(ContentErrorHandler handler) override { _onContentError = std::move(handler); }
     bool AskedAQuestion() const override { return _asked; }
     bool AnsweredEveryQuestionFirstTime() const override { return _firstTime; }
 
@@ -56,6 +57,8 @@ private:
     void ChangeTurn(Turn t, float delay);
     void OnTurnBegin(Turn t);
     void OnTurnEnd(Turn t);
+    // Ends the conversation of draw `draw` (unless a later draw replaced it) for `error`.
+    void Fail(const ContentError& error, std::uint64_t draw);
     QELIconButton* SpawnButton(const char* icon, const char* name, Platform::Vec2 pos);
     QELSpawner* Spawner() const;
     QELFloatingBlocks* Board() const;
@@ -67,6 +70,7 @@ private:
     TurnEndHandler _onFinished;
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;
+    ContentErrorHandler _onContentError;
     Platform::Handle<QELIconButton> _backButton; // the latest draw's, owned by the spawner
     Platform::Handle<QELIconButton> _settingsButton;
     Platform::Handle<QELIconButton> _refreshButton;

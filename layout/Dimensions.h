@@ -37,23 +37,12 @@ public:
     Dimensions(const Dimensions&) = delete;
     Dimensions& operator=(const Dimensions&) = delete;
 
+    // Every screen: conversions, the turn bars, the card texts, the turn figures and the buttons
+    // (Dimensions.cpp).
+
     // A screen distance in pixels to world units along x.
     float S2WDist(float d) const;
     float PaddingWC() const;
-
-    Platform::Vec2 GetSentenceCardSize() const;
-    // index counts from the turn's own edge; Out is the same row one screen width off the screen.
-    Platform::Vec2 GetSentenceCardLocation(Turn t, int index) const;
-    Platform::Vec2 GetSentenceCardLocationOut(Turn t, int index) const;
-    Platform::Vec2 GetSentenceCardDropLocation(Turn t, int index) const;
-    Platform::Vec2 GetSentenceCardExitLocation(Turn t) const;
-
-    Platform::Vec2 GetMainCardLocation(Turn t) const;
-    Platform::Vec2 GetMainCardSize() const;
-    // index 0..2 (upper, lower left, lower right); any other index throws std::out_of_range.
-    Platform::Vec2 GetMatchingCardLocations(Turn t, int index) const;
-    // The sentence-card size, not the matching-card size of the choice cards.
-    Platform::Vec2 GetMatchingCardSize() const;
 
     Platform::Vec2 GetTurnbarLocation(Turn t) const;
     Platform::Vec2 GetTurnbarSize() const;
@@ -64,14 +53,37 @@ public:
     float GetCardLevelTextSize(Platform::Vec2 cardSize) const;
     Platform::Vec2 GetCardLevelTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;
 
+    Platform::Vec2 GetTurnIndicatorSize() const;
+    Platform::Vec2 GetTurnIndicatorPosition(Turn t) const;
+
+    Platform::Vec2 GetIconButtonSize() const;
+    Platform::Vec2 GetRefreshButtonPosition() const;
+    Platform::Vec2 GetHomeButtonPosition() const;
+    // Where the swipe hint starts: over the turn's own turn bar, one card height up.
+    Platform::Vec2 GetTurnHintLocation(Turn turn) const;
+
+    // The sentence area: the cards of the sentence row, the floor strip and the slots (SentenceLayout.cpp).
+    Platform::Vec2 GetSentenceCardSize() const;
+    // index counts from the turn's own edge; Out is the same row one screen width off the screen.
+    Platform::Vec2 GetSentenceCardLocation(Turn t, int index) const;
+    Platform::Vec2 GetSentenceCardLocationOut(Turn t, int index) const;
+    Platform::Vec2 GetSentenceCardDropLocation(Turn t, int index) const;
+    Platform::Vec2 GetSentenceCardExitLocation(Turn t) const;
+
     // The floor strip under the slots, centred on the bottom edge.
     Platform::Vec2 GetBaseSize() const;
     Platform::Vec2 GetBaseLocation() const;
     Platform::Vec2 GetSlotSize() const;
     Platform::Vec2 GetSlotLocation(int index, int maxSize) const;
 
-    Platform::Vec2 GetTurnIndicatorSize() const;
-    Platform::Vec2 GetTurnIndicatorPosition(Turn t) const;
+    // The picker area: the main, matching and choice cards, the separators and the conversation cards
+    // (PickerLayout.cpp).
+    Platform::Vec2 GetMainCardLocation(Turn t) const;
+    Platform::Vec2 GetMainCardSize() const;
+    // index 0..2 (upper, lower left, lower right); any other index throws std::out_of_range.
+    Platform::Vec2 GetMatchingCardLocations(Turn t, int index) const;
+    // The sentence-card size, not the matching-card size of the choice cards.
+    Platform::Vec2 GetMatchingCardSize() const;
 
     // The main-card size for up to 4 choices, the smaller matching-card size for more.
     Platform::Vec2 GetChoiceCardSize(int maxSize) const;
@@ -84,15 +96,11 @@ public:
     Platform::Vec2 GetVerticalSeparaterLoc() const;
     Platform::Vec2 GetVerticalSeparaterSize() const;
 
-    Platform::Vec2 GetIconButtonSize() const;
-    Platform::Vec2 GetRefreshButtonPosition() const;
-    Platform::Vec2 GetHomeButtonPosition() const;
-    // Where the swipe hint starts: over the turn's own turn bar, one card height up.
-    Platform::Vec2 GetTurnHintLocation(Turn turn) const;
     // max cards stacked near the top-right corner; t is not used. A negative max throws
     // std::invalid_argument.
     std::vector<Platform::Vec2> GetConversationCardLocations(int max, Turn t) const;
 
+    // The reward screen: the level progress bar and the scratch card (RewardLayout.cpp).
     Platform::Vec2 GetLevelProgressLocation() const;
     Platform::Vec2 GetLevelProgressMaskLocation() const;
     Platform::Vec2 GetLevelProgressSize() const;

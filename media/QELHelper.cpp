@@ -4,6 +4,7 @@
 #include "media/QELAudioManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Engine.h"
 #include "platform/host/HostBridge.h"
 #include "platform/net/DataFolder.h"
@@ -12,49 +13,6 @@
 
 namespace QEL
 {
-
-namespace
-{
-
-// The length of the well-formed UTF-8 sequence at the start of `text` (Unicode table 3-7), or, as a
-// negative number, the length of its maximal ill-formed prefix, which stands for one U+FFFD.
-int Utf8SequenceAt(std::string_view text)
-{
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return -1;
-    for (int i = 1; i < length; ++i)
-    {
-        if (static_cast<size_t>(i) >= text.size() || byte(static_cast<size_t>(i)) < low ||
-            byte(static_cast<size_t>(i)) > high)
-            return -i;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
-} // namespace
 
 std::string QELHelper::JsonEscape(std::string_view text)
 {
@@ -68,12 +26,12 @@ std::string QELHelper::JsonEscape(std::string_view text)
         {
             // The host parses the message as JSON, which must be UTF-8: an ill-formed sequence (a
             // text cut inside a character) goes as U+FFFD, as a UTF-8 decoder would read it.
-            int length = Utf8SequenceAt(text.substr(at));
-            if (length > 0)
-                out += text.substr(at, static_cast<size_t>(length));
+            const Platform::Utf8::Decoded read = Platform::Utf8::DecodeAt(text.substr(at));
+            if (read.valid)
+                out += text.substr(at, read.length);
             else
                 out += "\xEF\xBF\xBD";
-            at += static_cast<size_t>(length > 0 ? length : -length) - 1;
+            at += read.length - 1;
             continue;
         }
         switch (c)

@@ -9,8 +9,9 @@ namespace QEL
 {
 
 QELPhrase::QELPhrase(const Phrase& p, bool choiceOption, bool multiOption, VocabularyPtr vocabulary)
-    : _text(p.text), _symbol(p.symbolId), _type(p.type), _correct(p.correct.value_or(false)),
-      _bMultiOption(multiOption), _bChoiceOption(choiceOption), _vocabulary(std::move(vocabulary))
+    : _text(p.text), _symbol(p.symbolId), _type(p.type), _kind(PhraseKindOf(p.type)),
+      _correct(p.correct.value_or(false)), _bMultiOption(multiOption), _bChoiceOption(choiceOption),
+      _vocabulary(std::move(vocabulary))
 {
     if (p.choices)
     {

@@ -30,6 +30,7 @@ public:
     const std::optional<std::string>& GetSymbol() const override { return _symbol; }
     std::string GetImageUrl() const override;
     std::string GetPhraseType() const override { return _type.value_or(""); }
+    PhraseKind GetPhraseKind() const override { return _kind; }
     bool IsChoiceOption() const override { return _bChoiceOption; }
     bool IsMultipleChoiceOption() const override { return _bMultiOption; }
     std::vector<PhrasePtr> GetChoices() const override;
@@ -42,6 +43,7 @@ private:
     std::optional<std::string> _text;
     std::optional<std::string> _symbol;
     std::optional<std::string> _type;
+    PhraseKind _kind = PhraseKind::Plain; // decided once, from _type, when the phrase is built
     bool _correct = false;
     bool _selected = false;
     std::vector<PhrasePtr> _choices; // options still on offer, owned

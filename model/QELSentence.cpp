@@ -120,8 +120,7 @@ bool QELSentence::SelectPhrase(const PhrasePtr& p)
     _sphrases[static_cast<size_t>(_sindex)] = p;
     _sindex += 1;
 
-    std::string type = p->GetPhraseType();
-    if (type == "Conversation" || type == "Topic")
+    if (p->GetPhraseKind() != PhraseKind::Plain)
     {
         _selPhrase = p;
         _next = -1;
@@ -163,7 +162,7 @@ std::string QELSentence::GetSentenceText() const
         if (!entry->IsSelected())
             continue;
         std::string piece = entry->GetText().value_or("");
-        if (entry->GetPhraseType() == "Conversation")
+        if (entry->GetPhraseKind() == PhraseKind::Conversation)
             piece = WithoutLastWord(piece);
         text += piece;
         text += ' ';

@@ -25,6 +25,14 @@ public:
 
     explicit TopicTree(const std::vector<Content>& entries);
 
+    // What a picker shows of entries already in random order: the first MaxShown of them.
+    template <typename T> static std::vector<T> Shown(std::vector<T> shuffled)
+    {
+        if (shuffled.size() > MaxShown)
+            shuffled.resize(MaxShown);
+        return shuffled;
+    }
+
     static bool IsTopic(const Content& entry);
     // Type "topic" and parents exactly ["QEL"].
     static bool IsTopLevelTopic(const Content& entry);

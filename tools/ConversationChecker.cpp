@@ -2,6 +2,7 @@
 
 #include "model/ContentError.h"
 #include "model/ContentLimits.h"
+#include "model/PhraseKind.h"
 #include "model/QELConversation.h"
 #include "model/QELSentence.h"
 #include "tools/SentenceExplorer.h"
@@ -271,13 +272,14 @@ private:
     // A chosen phrase of a picker type ends the conversation, and the game then opens what it names.
     void CheckSelections(const Phrase& p, const PhrasePath& at)
     {
-        const std::string type = p.type.value_or("");
-        if (type == "Conversation" && _options.conversationNames &&
+        const PhraseKind kind = PhraseKindOf(p.type);
+        if (kind == PhraseKind::Conversation && _options.conversationNames &&
             !(p.text && _options.conversationNames->contains(*p.text)))
             Add(Severity::Error, at.Text() + ".text",
                 "choosing this phrase of type \"Conversation\" plays the conversation named \"" +
                     p.text.value_or("") + "\", but convs.json has none of that name");
-        if (type == "Topic" && _options.topicNames && !(p.text && _options.topicNames->contains(*p.text)))
+        if (kind == PhraseKind::Topic && _options.topicNames &&
+            !(p.text && _options.topicNames->contains(*p.text)))
             Add(Severity::Error, at.Text() + ".text",
                 "choosing this phrase of type \"Topic\" opens the topic named \"" + p.text.value_or("") +
                     "\", but topicsandconvs.json has none of that name");

@@ -1,5 +1,6 @@
 #include "tools/SentenceExplorer.h"
 
+#include "model/PhraseKind.h"
 #include "model/QELPhrase.h"
 #include "model/QELSentence.h"
 
@@ -19,7 +20,7 @@ constexpr size_t Offered = QELPhrase::MaxOfferedChoices;
 
 bool IsPickerType(const std::optional<std::string>& type)
 {
-    return type && (*type == "Conversation" || *type == "Topic");
+    return PhraseKindOf(type) != PhraseKind::Plain;
 }
 
 std::string LabelOf(const Phrase& p)

@@ -44,6 +44,7 @@ public:
     void SetOnFinished(TurnEndHandler h) override { onFinished = std::move(h); }
     void SetOnRefresh(TurnEndHandler h) override { onRefresh = std::move(h); }
     void SetOnBack(TurnEndHandler h) override { onBack = std::move(h); }
+    void SetOnContentError(ContentErrorHandler h) override { onContentError = std::move(h); }
     bool AskedAQuestion() const override { return asked; }
     bool AnsweredEveryQuestionFirstTime() const override { return firstTime; }
 
@@ -76,6 +77,7 @@ public:
     std::vector<Turn> turns;
     std::vector<int> screens;
     TurnEndHandler onFinished, onRefresh, onBack;
+    ContentErrorHandler onContentError;
     bool asked = false, firstTime = false;
 };
 

@@ -220,7 +220,7 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         EXPECT_EQ(clock->Now() - start, std::chrono::seconds(30)) << path << ": the wait's deadline";
 
         // The transfer itself ends at its timeout, leaving nothing behind.
-        server.AwaitRequests(path, 1);
+        ASSERT_TRUE(server.AwaitRequests(path, 1)) << path;
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
         ASSERT_TRUE(store->FailureOf(stall).has_value()) << path;
@@ -232,7 +232,7 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         // A while later a card asks for it again: fetched in the background, without holding the card.
         clock->Advance(CardImage::RetryAfter);
         EXPECT_EQ(store->GetSprite(stall), nullptr);
-        server.AwaitRequests(path, 2);
+        ASSERT_TRUE(server.AwaitRequests(path, 2)) << path;
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
     }
@@ -250,7 +250,7 @@ TEST_F(CardImageTest, ACardNeverWaitsForAPictureOnTheGameThread)
     store->LoadImages({url});
     EXPECT_EQ(server.Requests("/silent.png"), 0) << "an existing file counts as the picture";
     EXPECT_EQ(store->GetSprite(url), nullptr);
-    server.AwaitRequests("/silent.png", 1);
+    EXPECT_TRUE(server.AwaitRequests("/silent.png", 1));
     EXPECT_FALSE(std::filesystem::exists(ImagePath(url))) << "the broken file is gone";
     EXPECT_EQ(store->GetSprite(url), nullptr) << "while its download runs";
     clock->Advance(CardImage::TransferTimeout + 1s);

@@ -190,3 +190,25 @@ TEST(QELPhraseTest, TypeIsEmptyWhenAbsent)
     EXPECT_TRUE(Build(R"({"symbolId":"cat"})")->Matches(std::string("cat")));
     EXPECT_FALSE(Build(R"({"symbolId":"cat"})")->Matches(std::nullopt));
 }
+
+TEST(QELPhraseTest, ItsKindComesFromTheExactTypeAsRead)
+{
+    const std::pair<const char*, PhraseKind> cases[] = {
+        {R"({"text":"a"})", PhraseKind::Plain},
+        {R"({"text":"a","type":null})", PhraseKind::Plain},
+        {R"({"text":"a","type":"Conversation"})", PhraseKind::Conversation},
+        {R"({"text":"a","type":"Topic"})", PhraseKind::Topic},
+        {R"({"text":"a","type":"topic"})", PhraseKind::Plain}, // letter case counts
+        {R"({"text":"a","type":"Topic "})", PhraseKind::Plain},
+        {R"({"text":"a","type":""})", PhraseKind::Plain},
+    };
+    for (const auto& [json, kind] : cases)
+        EXPECT_EQ(Build(json)->GetPhraseKind(), kind) << json;
+    // The options are phrases of their own, each of its own kind.
+    PhrasePtr picker =
+        Build(R"({"choices":[{"text":"Fruit","type":"Topic"},{"text":"Fruit 1","type":"Conversation"}]})");
+    std::set<PhraseKind> kinds;
+    for (const PhrasePtr& option : picker->GetChoices())
+        kinds.insert(option->GetPhraseKind());
+    EXPECT_EQ(kinds, (std::set<PhraseKind>{PhraseKind::Conversation, PhraseKind::Topic}));
+}
