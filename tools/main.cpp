@@ -1,4 +1,5 @@
 #include "platform/graphics/Resources.h"
+#include "tools/BoardImporter.h"
 #include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
 #include "tools/FontReport.h"
@@ -41,6 +42,18 @@ int main(int argc, char** argv)
     CLI::App* fonts = app.add_subcommand(
         "fonts", "list each script in DATA_DIR's texts with its font, and every character no font has");
     fonts->add_option("DATA_DIR", dataDir, "the data folder, holding content/")->required();
+    QEL::BoardImporter::Options importOptions;
+    std::string locale;
+    std::string topic;
+    CLI::App* import = app.add_subcommand(
+        "import", "add Open Board Format boards (FILE.obf or FILE.obz) to DATA_DIR's content as topics and "
+                  "conversations");
+    import->add_option("FILE", importOptions.file, "an .obf board or an .obz package of boards")->required();
+    import->add_option("DATA_DIR", importOptions.dataDir, "the data folder to add to (made when missing)")
+        ->required();
+    import->add_option("--locale", locale, "the language of labels and prompts (default: the root board's)");
+    import->add_option("--topic", topic,
+                       "an existing topic to put the boards under (default: the top level)");
 
     try
     {
@@ -87,6 +100,14 @@ int main(int argc, char** argv)
         }
         return QEL::PicturePrefetcher::Prefetch(dataDir, local, std::cout, std::cerr,
                                                 ::isatty(STDOUT_FILENO) != 0);
+    }
+    if (*import)
+    {
+        if (import->count("--locale") != 0)
+            importOptions.locale = locale;
+        if (import->count("--topic") != 0)
+            importOptions.topic = topic;
+        return QEL::BoardImporter::Import(importOptions, std::cout, std::cerr);
     }
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
 }
