@@ -1,5 +1,6 @@
 #include "flow/QELGameManager.h"
 
+#include "check/ContentChecker.h"
 #include "layout/QELSettings.h"
 
 #include "flow/QELScratch.h"
@@ -9,6 +10,7 @@
 #include "model/RandomOrder.h"
 #include "model/TopicTree.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Text.h"
@@ -48,11 +50,35 @@ void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, I
     _music = music;
 }
 
+void QELGameManager::Update()
+{
+    if (!_startupCheck.valid() || GetEngine().GetClock().Time() < StartupCheckSeconds)
+        return;
+    const std::vector<std::string> lines = _startupCheck.get();
+    for (const std::string& line : lines)
+        Platform::Log::Debug("content check: " + line);
+    if (!lines.empty())
+        Report(std::to_string(lines.size()) + (lines.size() == 1 ? " content problem" : " content problems") +
+               ": see the log");
+}
+
 void QELGameManager::Start()
 {
     assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
     ReadSettings();
     ReadContent();
+    // The same checks as the authors' tool, while the game starts: it still plays what it can, and
+    // what would stop or strand a player is logged.
+    const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
+    _startupCheck = std::async(std::launch::async, [data] {
+        const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
+        std::vector<std::string> lines;
+        const CheckReport report = ContentChecker::Check(data);
+        for (const ContentProblem& p : report.Problems())
+            if (p.severity != ContentProblem::Severity::Note)
+                lines.push_back(CheckReport::Line(p));
+        return lines;
+    });
 
     _area = _playArea->GetComponent<IQELPlayArea>();
     _area->SetOnFinished([this](PhrasePtr ph, Turn turn) { OnConvFinished(std::move(ph), turn); });

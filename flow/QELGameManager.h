@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,8 +61,13 @@ public:
     Platform::SceneObject* _scratch = nullptr;     // the reward screen, carrying a QELScratch; may be null
     bool _offerReward = true;                      // the setting that turns the reward off
 
+    // The start-up check is in by this much game time (seconds): the game waits for it then, so that
+    // its line comes at the same frame in every run.
+    static constexpr float StartupCheckSeconds = 1.0f;
+
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     void OnConvFinished(PhrasePtr ph, Turn turn);
@@ -111,6 +117,8 @@ private:
     std::vector<std::string> _shownMessages;
     bool _messageStays = false; // the label stays until a picker is built again
     Platform::InvokeHandle _hideMessage;
+    // The checks of the authors' tool, run once at start-up off the game thread.
+    std::future<std::vector<std::string>> _startupCheck;
 };
 
 } // namespace QEL

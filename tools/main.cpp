@@ -1,8 +1,9 @@
+#include "check/ContentChecker.h"
+#include "check/FontReport.h"
+
 #include "platform/graphics/Resources.h"
 #include "tools/BoardImporter.h"
-#include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
-#include "tools/FontReport.h"
 #include "tools/PicturePrefetcher.h"
 
 #include <CLI/CLI.hpp>

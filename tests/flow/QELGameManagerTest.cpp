@@ -226,11 +226,15 @@ TEST(QELGameManagerTest, StartsUpWithTheStartMessageAndATopLevelPickerOfTopicsOn
     EXPECT_NE(game.area->loaded[0]->vocabulary.Find("animals/top.png"), nullptr);
 
     EXPECT_TRUE(log.Contains("Contentdir : " + game.dir.string() + "/content"));
-    // The nameless entry is reported on screen for a while, then the label goes.
+    // The nameless entry is reported on screen for a while, then the label goes; the start-up check's
+    // line, a second in, counts what the checker found, and goes after its own time.
     EXPECT_NE(game.MessageShown().find("topicsandconvs.json: [8]"), std::string::npos) << game.MessageShown();
-    game.driver.AdvanceSeconds(4.5f);
+    game.driver.AdvanceSeconds(1.5f);
+    EXPECT_NE(game.MessageShown().find("content problems: see the log"), std::string::npos)
+        << game.MessageShown();
+    game.driver.AdvanceSeconds(4.0f);
     EXPECT_NE(game.MessageShown(), "");
-    game.driver.AdvanceSeconds(1.0f);
+    game.driver.AdvanceSeconds(1.5f);
     EXPECT_EQ(game.MessageShown(), "");
 }
 

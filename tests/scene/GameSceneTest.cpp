@@ -220,7 +220,11 @@ TEST_F(MissingConversationTest, TakingItLeavesAWorkingPickerWithTheMessageShown)
     ASSERT_NE(message, nullptr);
     QELPlayArea* area = parts.playArea;
     // Down the topics until a conversation is taken: it cannot be played.
-    for (int guard = 0; guard < 6 && !message->ActiveSelf(); ++guard)
+    auto missingShown = [&] {
+        return message->ActiveSelf() && message->GetComponent<Text>()->GetText().find(
+                                            "convs.json: no conversation named") != std::string::npos;
+    };
+    for (int guard = 0; guard < 6 && !missingShown(); ++guard)
         PlaySentence();
     ASSERT_TRUE(message->ActiveSelf());
     EXPECT_NE(message->GetComponent<Text>()->GetText().find("convs.json: no conversation named"),

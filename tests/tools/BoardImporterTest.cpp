@@ -1,13 +1,13 @@
 #include "tools/BoardImporter.h"
 
 #include "BoardPackage.h"
+#include "check/CheckReport.h"
+#include "check/ContentChecker.h"
 
 #include "media/CardImage.h"
 #include "model/ContentReader.h"
 #include "platform/graphics/Picture.h"
 #include "platform/net/Files.h"
-#include "tools/CheckReport.h"
-#include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "tools/ContentChecker.h"
+#include "check/ContentChecker.h"
 
 #include "DataFolder.h"
 

@@ -1,9 +1,9 @@
-#include "tools/FontReport.h"
+#include "check/FontReport.h"
 
 #include "DataFolder.h"
+#include "check/ContentChecker.h"
 
 #include "platform/graphics/Resources.h"
-#include "tools/ContentChecker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "tools/ContentChecker.h"
+#include "check/ContentChecker.h"
+
+#include "check/ConversationChecker.h"
+#include "check/FontReport.h"
 
 #include "model/ContentReader.h"
 #include "model/PlaySettings.h"
 #include "model/TopicTree.h"
 #include "platform/graphics/Resources.h"
-#include "tools/ConversationChecker.h"
-#include "tools/FontReport.h"
 
 #include <deque>
 #include <filesystem>

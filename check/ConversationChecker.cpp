@@ -1,11 +1,12 @@
-#include "tools/ConversationChecker.h"
+#include "check/ConversationChecker.h"
+
+#include "check/SentenceExplorer.h"
 
 #include "model/ContentError.h"
 #include "model/ContentLimits.h"
 #include "model/PhraseKind.h"
 #include "model/QELConversation.h"
 #include "model/QELSentence.h"
-#include "tools/SentenceExplorer.h"
 
 #include <deque>
 #include <map>

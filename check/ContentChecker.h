@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/CheckReport.h"
+#include "check/CheckReport.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/CheckReport.h"
+#include "check/CheckReport.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ContentProblem.h"
+#include "check/ContentProblem.h"
 
 #include <deque>
 #include <iosfwd>

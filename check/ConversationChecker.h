@@ -1,7 +1,8 @@
 #pragma once
 
+#include "check/CheckReport.h"
+
 #include "model/Conversation.h"
-#include "tools/CheckReport.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tools/SentenceExplorer.h"
+#include "check/SentenceExplorer.h"
 
 #include "model/PhraseKind.h"
 #include "model/QELPhrase.h"

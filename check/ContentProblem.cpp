@@ -1,4 +1,4 @@
-#include "tools/ContentProblem.h"
+#include "check/ContentProblem.h"
 
 namespace QEL
 {

@@ -1,4 +1,4 @@
-#include "tools/FontReport.h"
+#include "check/FontReport.h"
 
 #include "platform/base/Unicode.h"
 #include "platform/graphics/FontTable.h"
