@@ -35,6 +35,7 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
             if (ph.choices)
                 for (const Phrase& o : *ph.choices)
                     _picker = _picker || o.type == "Conversation" || o.type == "Topic";
+    _record = conv;
     _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
     GetEngine().GetService<CardImage>().LoadImages(_conv->GetImages());
     DrawSentence();

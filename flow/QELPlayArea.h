@@ -37,6 +37,9 @@ public:
     int Ended() const { return _ended; }
     // The conversation being played; null before the first one and once one has ended.
     std::shared_ptr<IQELConversation> GetConversation() const { return _conv; }
+    // The record of the latest conversation handed over, and whether it is a picker.
+    const std::shared_ptr<const Conversation>& GetRecord() const { return _record; }
+    bool IsPicker() const { return _picker; }
     QELIconButton* BackButton() const { return _backButton; }
     QELIconButton* SettingsButton() const { return _settingsButton; }
     QELIconButton* RefreshButton() const { return _refreshButton; }
@@ -55,7 +58,8 @@ private:
 
     Turn _turn = Turn::Left;
     std::shared_ptr<IQELConversation> _conv;
-    IQELGameBoard* _gameBoard = nullptr; // a component of the own object
+    std::shared_ptr<const Conversation> _record; // shared with the game manager's index
+    IQELGameBoard* _gameBoard = nullptr;         // a component of the own object
     TurnEndHandler _onFinished;
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;

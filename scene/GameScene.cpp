@@ -6,6 +6,7 @@
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
+#include "flow/QELSessionRecorder.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELHelper.h"
@@ -88,6 +89,9 @@ GameScene::Parts GameScene::Build(Scene& scene)
     parts.focus->_playArea = parts.playArea;
     parts.focus->_board = screenObject->GetComponent<QELFloatingBlocks>();
     parts.focus->_scratch = parts.scratch;
+
+    parts.recorder = &screenObject->AddComponent<QELSessionRecorder>();
+    parts.recorder->_playArea = parts.playArea;
 
     auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
     manager._playArea = screenObject;

@@ -1,6 +1,7 @@
 #include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
 #include "tools/PicturePrefetcher.h"
+#include "tools/SessionReport.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,16 @@ int main(int argc, char** argv)
         "--local", localSources,
         "PREFIX=FOLDER: take pictures whose URL starts with PREFIX from FOLDER instead of the "
         "network (repeatable)");
+
+    std::string since, htmlOut, oblOut, lamOut;
+    CLI::App* reportCmd =
+        app.add_subcommand("report", "a progress page of the session logs in DATA_DIR/logs");
+    reportCmd->add_option("DATA_DIR", dataDir, "the data folder, holding logs/")->required();
+    reportCmd->add_option("--since", since,
+                          "leave out sessions that started before this date (YYYY-MM-DD, UTC)");
+    reportCmd->add_option("--out", htmlOut, "the HTML page to write (default DATA_DIR/report.html)");
+    reportCmd->add_option("--obl", oblOut, "also export the sessions as one open board log document");
+    reportCmd->add_option("--lam", lamOut, "also export the cards in the Language Activity Monitor format");
 
     try
     {
@@ -70,5 +81,7 @@ int main(int argc, char** argv)
         return QEL::PicturePrefetcher::Prefetch(dataDir, local, std::cout, std::cerr,
                                                 ::isatty(STDOUT_FILENO) != 0);
     }
+    if (*reportCmd)
+        return QEL::SessionReport::Run(dataDir, since, htmlOut, oblOut, lamOut, std::cout, std::cerr);
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
 }
