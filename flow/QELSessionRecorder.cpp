@@ -173,6 +173,14 @@ void QELSessionRecorder::Update()
     auto* board = _playArea->GetComponent<QELFloatingBlocks>();
     if (board != nullptr)
     {
+        // The next sentence is drawn a while after the last one went off: its cards say when.
+        const IQELCard* first =
+            board->GetSentenceCards().empty() ? nullptr : board->GetSentenceCards().front();
+        if (first != _firstCard)
+        {
+            _firstCard = first;
+            _shownAt = _slotSince = Now();
+        }
         // The swipe hint is active from ready on, but drawn only once it has grown after its delay.
         if (QELSwipeHint* hint = board->SwipeHint();
             hint != nullptr && hint->Object()->ActiveInHierarchy() && hint->Object()->LocalScale().x > 0.01f)

@@ -11,6 +11,7 @@
 namespace QEL
 {
 
+class IQELCard;
 class QELPlayArea;
 class Conversation;
 
@@ -56,18 +57,19 @@ private:
     std::shared_ptr<IQELConversation> _conv;
     std::shared_ptr<IQELSentence> _sentence;
     std::optional<LogSession> _session;
-    std::set<std::string> _words; // the conversation's own words, kept when anonymising
-    std::string _file;            // the month's file the session is appended to
-    std::string _side;            // of the sentence shown
-    PhrasePtr _phrase;            // the phrase being answered
-    bool _question = false;       // it is a choice with a correct option
-    int _filled = 0;              // slots filled in the shown sentence
-    double _shownAt = 0;          // game time the sentence was shown
-    double _slotSince = 0;        // game time the current slot became the one to fill
-    int _wrong = 0;               // wrong cards let go since the last attached card
-    bool _wrongAttached = false;  // a wrong option of the current question took a slot
-    bool _cardHint = false;       // a card's slot hint showed since the last attached card
-    bool _swipeHint = false;      // the swipe hint showed for the shown sentence
+    std::set<std::string> _words;         // the conversation's own words, kept when anonymising
+    std::string _file;                    // the month's file the session is appended to
+    std::string _side;                    // of the sentence shown
+    PhrasePtr _phrase;                    // the phrase being answered
+    bool _question = false;               // it is a choice with a correct option
+    int _filled = 0;                      // slots filled in the shown sentence
+    double _shownAt = 0;                  // game time the sentence was shown
+    const IQELCard* _firstCard = nullptr; // the board's, to see a new draw; never dereferenced
+    double _slotSince = 0;                // game time the current slot became the one to fill
+    int _wrong = 0;                       // wrong cards let go since the last attached card
+    bool _wrongAttached = false;          // a wrong option of the current question took a slot
+    bool _cardHint = false;               // a card's slot hint showed since the last attached card
+    bool _swipeHint = false;              // the swipe hint showed for the shown sentence
     bool _allFirstTry = true;
     bool _asked = false;
     PhrasePtr _pressedWrong;
