@@ -164,8 +164,14 @@ std::string SessionReport::Html() const
 
     // The chart: one line per conversation, a point per session that asked a question.
     const double w = 960, ht = 260, left = 48, right = 190, top = 12, bottom = 34;
-    const double span = std::max(last - first, Day);
-    auto x = [&](double t) { return left + (t - first) / span * (w - left - right); };
+    // An hour at least, and a margin either side, so that the sessions of one sitting spread out.
+    const double span = std::max(last - first, 3600.0);
+    const double margin = 14;
+    auto x = [&](double t) { return left + margin + (t - first) / span * (w - left - right - 2 * margin); };
+    auto when = [&](double t) {
+        const std::string stamp = SessionLog::FormatTime(t);
+        return span < 2 * Day ? stamp.substr(0, 10) + " " + stamp.substr(11, 5) : stamp.substr(0, 10);
+    };
     auto y = [&](double rate) { return top + (1.0 - rate) * (ht - top - bottom); };
     h += "<section><h2>First-try rate over time</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
          Fixed(w, 0) + "\" height=\"" + Fixed(ht, 0) + "\" viewBox=\"0 0 " + Fixed(w, 0) + " " +
@@ -178,11 +184,10 @@ std::string SessionReport::Html() const
         h += "<text x=\"" + Fixed(left - 6, 1) + "\" y=\"" + Fixed(yy + 4, 1) +
              "\" font-size=\"11\" text-anchor=\"end\">" + std::to_string(pct) + " %</text>\n";
     }
-    h += "<text x=\"" + Fixed(left, 1) + "\" y=\"" + Fixed(ht - 8, 1) + "\" font-size=\"11\">" +
-         SessionLog::FormatTime(first).substr(0, 10) + "</text>";
+    h += "<text x=\"" + Fixed(left, 1) + "\" y=\"" + Fixed(ht - 8, 1) + "\" font-size=\"11\">" + when(first) +
+         "</text>";
     h += "<text x=\"" + Fixed(w - right, 1) + "\" y=\"" + Fixed(ht - 8, 1) +
-         "\" font-size=\"11\" text-anchor=\"end\">" + SessionLog::FormatTime(first + span).substr(0, 10) +
-         "</text>\n";
+         "\" font-size=\"11\" text-anchor=\"end\">" + when(first + span) + "</text>\n";
     int series = 0;
     for (const auto& [board, points] : trend)
     {
