@@ -9,6 +9,7 @@
 #include "flow/QELPlayArea.h"
 #include "model/Conversation.h"
 #include "model/IQELSentence.h"
+#include "model/QELPhrase.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -68,11 +69,20 @@ void AddPhraseWords(std::set<std::string>& words, const Phrase& ph, int depth = 
                 AddPhraseWords(words, o, depth + 1);
 }
 
+// The options on offer. Never GetChoices: its shuffle draws from the shared random source, and a
+// recorder that drew from it would change the game it records.
+const std::vector<PhrasePtr>& OnOffer(const PhrasePtr& ph)
+{
+    static const std::vector<PhrasePtr> none;
+    const auto* phrase = dynamic_cast<const QELPhrase*>(ph.get());
+    return phrase != nullptr ? phrase->OnOffer() : none;
+}
+
 bool IsQuestion(const PhrasePtr& ph)
 {
     if (ph == nullptr || (!ph->IsChoice() && !ph->IsMultipleChoice()))
         return false;
-    for (const PhrasePtr& o : ph->GetChoices())
+    for (const PhrasePtr& o : OnOffer(ph))
         if (o->IsCorrectChoice())
             return true;
     return false;
@@ -235,7 +245,7 @@ void QELSessionRecorder::WatchPointer()
         _pointerAt = now;
         // A wrong card let go counts only while its question is still open.
         if (_pressedWrong != nullptr && _question && _phrase != nullptr)
-            for (const PhrasePtr& o : _phrase->GetChoices())
+            for (const PhrasePtr& o : OnOffer(_phrase))
                 if (o == _pressedWrong)
                     ++_wrong;
         _pressedWrong = nullptr;

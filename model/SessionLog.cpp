@@ -434,6 +434,14 @@ std::vector<LogSession> SessionLog::Read(const std::string& dataFolder, std::vec
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files)
     {
+        // Years of daily play are a few megabytes a month: anything this large is not a log of ours.
+        constexpr std::uintmax_t MaxBytes = 256u << 20;
+        if (const std::uintmax_t size = fs::file_size(path, ec); ec || size > MaxBytes)
+        {
+            if (warnings != nullptr)
+                warnings->push_back(path.string() + ": larger than 256 MB or unreadable; it is skipped");
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         std::stringstream buffer;
         buffer << in.rdbuf();

@@ -36,7 +36,7 @@ size_t Count(const std::string& text, const std::string& what)
 
 // The game killed with SIGKILL in the middle of its third conversation: every line written before
 // is there, and the report reads the sessions, the last one without its end.
-TEST(SessionLogKill, AKilledGameLosesAtMostTheLineBeingWrittenAndTheReportReadsTheRest)
+TEST(SessionLogEndToEnd, AKilledGameLosesAtMostTheLineBeingWrittenAndTheReportReadsTheRest)
 {
     const fs::path dir = fs::temp_directory_path() / ("qel-kill-log-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -95,6 +95,34 @@ TEST(SessionLogKill, AKilledGameLosesAtMostTheLineBeingWrittenAndTheReportReadsT
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
     EXPECT_NE(ReadAll(dir / "report.html").find("<svg"), std::string::npos);
     EXPECT_EQ(Count(ReadAll(dir / "all.obl"), "\"type\":\"log\""), sessions.size());
+    fs::remove_all(dir);
+}
+
+// Recording must not change the game: the shuffles of a seeded run, and so its host messages, are
+// the same with the session logs on and off (a recorder that asked a phrase for its shuffled options
+// drew from the shared random source).
+TEST(SessionLogEndToEnd, ASeededRunSendsTheSameMessagesWithTheLogsOnAndOff)
+{
+    const fs::path dir = fs::temp_directory_path() / ("qel-log-same-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::string messages[2];
+    for (bool log : {false, true})
+    {
+        const fs::path data = dir / (log ? "on" : "off");
+        fs::create_directories(data);
+        for (const char* part : {"content", "images"})
+            fs::copy(fs::path(QEL_SOURCE_DIR) / "demo" / part, data / part, fs::copy_options::recursive);
+        std::ofstream(data / "settings.json")
+            << (log ? R"({"logSessions": true})" : R"({"logSessions": false})");
+        const std::string command = std::string(QEL_BINARY) + " --headless --autoplay 4 --seed 11 --data " +
+                                    data.string() + " --messages " + (data / "m.txt").string() +
+                                    " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        messages[log ? 1 : 0] = ReadAll(data / "m.txt");
+        EXPECT_EQ(fs::exists(data / "logs"), log);
+    }
+    EXPECT_FALSE(messages[0].empty());
+    EXPECT_EQ(messages[0], messages[1]);
     fs::remove_all(dir);
 }
 
