@@ -48,6 +48,7 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
             if (ph.choices)
                 for (const Phrase& o : *ph.choices)
                     _picker = _picker || PhraseKindOf(o.type) != PhraseKind::Plain;
+    _record = conv;
     try
     {
         _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));

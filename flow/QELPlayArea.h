@@ -42,6 +42,9 @@ public:
     int Ended() const { return _ended; }
     // The conversation being played; null before the first one and once one has ended.
     std::shared_ptr<IQELConversation> GetConversation() const { return _conv; }
+    // The record of the latest conversation handed over, and whether it is a picker.
+    const std::shared_ptr<const Conversation>& GetRecord() const { return _record; }
+    bool IsPicker() const { return _picker; }
     // The latest draw's buttons; null once the spawner has cleared them.
     QELIconButton* BackButton() const { return _backButton.Get(); }
     QELIconButton* SettingsButton() const { return _settingsButton.Get(); }
@@ -66,7 +69,8 @@ private:
     QELPlayAreaDef _def; // on the own object: they go with the play area
     Turn _turn = Turn::Left;
     std::shared_ptr<IQELConversation> _conv;
-    IQELGameBoard* _gameBoard = nullptr; // a component of the own object
+    std::shared_ptr<const Conversation> _record; // shared with the game manager's index
+    IQELGameBoard* _gameBoard = nullptr;         // a component of the own object
     TurnEndHandler _onFinished;
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;

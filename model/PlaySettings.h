@@ -41,6 +41,8 @@ public:
     std::string voice = "en"; // the desktop shell's espeak-ng voice; "auto": the voice of each text's script
     int rate = 175;           // words per minute, espeak-ng's 80..450
     int pitch = 50;           // espeak-ng's 0..99
+    bool logSessions = true;  // every conversation played is kept in DATA_DIR/logs/
+    bool anonymizeLogs = false; // those logs with shifted times and hashed free texts
 };
 
 } // namespace QEL

@@ -34,6 +34,9 @@ public:
     bool IsChoiceOption() const override { return _bChoiceOption; }
     bool IsMultipleChoiceOption() const override { return _bMultiOption; }
     std::vector<PhrasePtr> GetChoices() const override;
+    // The options still on offer in content order, drawing nothing from the random source (for
+    // observers that must not change what the game shuffles next).
+    const std::vector<PhrasePtr>& OnOffer() const { return _choices; }
 
     static constexpr size_t MaxOfferedChoices = 8;
 

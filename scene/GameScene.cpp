@@ -7,6 +7,7 @@
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
+#include "flow/QELSessionRecorder.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELHelper.h"
@@ -93,6 +94,9 @@ GameScene::Parts GameScene::Build(Scene& scene)
                                                    .scratch = parts.scratch}),
                          parts.canvas, {})
             ->GetComponent<QELKeyFocus>();
+
+    parts.recorder = &screenObject->AddComponent<QELSessionRecorder>();
+    parts.recorder->_playArea = parts.playArea;
 
     auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
     manager._playArea = screenObject;

@@ -5,6 +5,7 @@
 #include "tools/BoardImporter.h"
 #include "tools/ConversationPlayer.h"
 #include "tools/PicturePrefetcher.h"
+#include "tools/SessionReport.h"
 
 #include <CLI/CLI.hpp>
 
@@ -55,6 +56,15 @@ int main(int argc, char** argv)
     import->add_option("--locale", locale, "the language of labels and prompts (default: the root board's)");
     import->add_option("--topic", topic,
                        "an existing topic to put the boards under (default: the top level)");
+    std::string since, htmlOut, oblOut, lamOut;
+    CLI::App* reportCmd =
+        app.add_subcommand("report", "a progress page of the session logs in DATA_DIR/logs");
+    reportCmd->add_option("DATA_DIR", dataDir, "the data folder, holding logs/")->required();
+    reportCmd->add_option("--since", since,
+                          "leave out sessions that started before this date (YYYY-MM-DD, UTC)");
+    reportCmd->add_option("--out", htmlOut, "the HTML page to write (default DATA_DIR/report.html)");
+    reportCmd->add_option("--obl", oblOut, "also export the sessions as one open board log document");
+    reportCmd->add_option("--lam", lamOut, "also export the cards in the Language Activity Monitor format");
 
     try
     {
@@ -110,5 +120,7 @@ int main(int argc, char** argv)
             importOptions.topic = topic;
         return QEL::BoardImporter::Import(importOptions, std::cout, std::cerr);
     }
+    if (*reportCmd)
+        return QEL::SessionReport::Run(dataDir, since, htmlOut, oblOut, lamOut, std::cout, std::cerr);
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
 }
