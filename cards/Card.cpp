@@ -124,7 +124,7 @@ void Card::ShowLevel(const std::string& level)
     const Vec2 at = dims.GetCardLevelTextLocation(XY(Object()->Position()), size);
     _textLevelBG->SetPosition({at.x, at.y, 0});
     _textLevelBG->SetSize({size.x, _textLevel->FontSize() * 2.0f});
-    _textLevel->SetText("Level " + level);
+    _textLevel->SetText(ContentLimits::Caption("Level " + level));
 }
 
 void Card::ShowLevel()

@@ -6,6 +6,7 @@
 #include "flow/QELScratch.h"
 #include "media/QELHelper.h"
 #include "model/ContentError.h"
+#include "model/ContentLimits.h"
 #include "model/ContentReader.h"
 #include "model/RandomOrder.h"
 #include "model/TopicTree.h"
@@ -534,7 +535,8 @@ void QELGameManager::Report(const ContentError& error, bool stays)
 void QELGameManager::Report(const std::string& message, bool stays)
 {
     Platform::Log::Debug("content problem: " + message);
-    _shownMessages.push_back(message);
+    // The log has it whole; the screen a line that fits (a name may be any length).
+    _shownMessages.push_back(ContentLimits::Cut(message, ContentLimits::MaxMessageCharacters));
     // The label holds the latest few reports; older ones are in the log.
     if (_shownMessages.size() > 4)
         _shownMessages.erase(_shownMessages.begin());

@@ -56,10 +56,11 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
     }
     catch (const ContentError&)
     {
-        // Whatever was played before goes, as it would for a conversation that starts.
+        // Whatever was played before goes, as it would for a conversation that starts; the walls and
+        // buttons stay, so that back and refresh still work (the game manager shows the ones it needs).
         ++_draw;
         _conv = nullptr;
-        Spawner()->Clear();
+        DrawFrame();
         throw;
     }
     DrawSentence();
@@ -87,17 +88,8 @@ QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2
     return b;
 }
 
-void QELPlayArea::DrawSentence()
+void QELPlayArea::DrawFrame()
 {
-    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
-        audio->Punch();
-    // The bubbles belong to the sentence that was ready; a draw after back or refresh would
-    // otherwise leave them rising over the next screen.
-    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
-        effects->StopBubbles();
-    if (_conv == nullptr || _conv->IsFinished())
-        return;
-    const std::uint64_t draw = ++_draw;
     auto* spawner = Spawner();
     spawner->Clear();
     for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
@@ -117,6 +109,20 @@ void QELPlayArea::DrawSentence()
     _settingsButton = SpawnButton("Icons/settings", "Settings Button", dim.GetHomeButtonPosition());
     _settingsButton->GetButton()->AddClickListener(
         [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); });
+}
+
+void QELPlayArea::DrawSentence()
+{
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
+        audio->Punch();
+    // The bubbles belong to the sentence that was ready; a draw after back or refresh would
+    // otherwise leave them rising over the next screen.
+    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
+        effects->StopBubbles();
+    if (_conv == nullptr || _conv->IsFinished())
+        return;
+    const std::uint64_t draw = ++_draw;
+    DrawFrame();
 
     auto* board = Board();
     _gameBoard = board;
@@ -214,7 +220,7 @@ void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
     _conv = nullptr;
     _wrongOptions.clear();
     _pressedWrong = nullptr;
-    Spawner()->Clear();
+    DrawFrame();
     // Raised from the delayed calls, so that the game manager loads what follows outside the
     // board's own event.
     Invoke(

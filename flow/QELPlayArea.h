@@ -55,6 +55,8 @@ protected:
     void Update() override;
 
 private:
+    // The walls and the three buttons, on a cleared screen.
+    void DrawFrame();
     void DrawSentence();
     // Neither argument is used: the conversation decides what follows.
     void ChangeTurn(Turn t, float delay);

@@ -21,16 +21,16 @@ std::size_t ContentLimits::CharacterCount(std::string_view utf8)
     return count;
 }
 
-std::string ContentLimits::Caption(std::string_view text)
+std::string ContentLimits::Cut(std::string_view text, std::size_t max)
 {
-    if (CharacterCount(text) <= MaxCaptionCharacters)
+    if (CharacterCount(text) <= max)
         return std::string(text);
-    // Cut before the first byte of character MaxCaptionCharacters - 1, leaving room for the ellipsis.
+    // Cut before the first byte of character max - 1, leaving room for the ellipsis.
     std::size_t characters = 0;
     std::size_t at = 0;
     for (; at < text.size(); ++at)
     {
-        if (!IsContinuation(text[at]) && characters++ == MaxCaptionCharacters - 1)
+        if (!IsContinuation(text[at]) && characters++ == max - 1)
             break;
     }
     return std::string(text.substr(0, at)) + "\xE2\x80\xA6";
