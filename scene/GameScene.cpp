@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/QELFloatingBlocks.h"
 #include "board/QELSpawner.h"
 #include "cards/QELApplause.h"
@@ -23,6 +25,9 @@
 #include "scene/FlowTemplates.h"
 #include "scene/SceneMixer.h"
 #include "scene/WidgetTemplates.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace QEL
 {
@@ -101,6 +106,12 @@ GameScene::Parts GameScene::Build(Scene& scene)
     manager._scratch = scratch;
     manager._offerReward = OfferReward;
     manager.SetServices(&engine.GetService<QELHelper>(), &engine.GetService<CardImage>(), parts.audio);
+
+    // No card draws its picture wider than the card, so no picture is kept larger than the widest card.
+    const Dimensions& dims = Dimensions::Of(engine);
+    const float widest = std::max({dims.GetMainCardSize().x, dims.GetSentenceCardSize().x,
+                                   dims.GetChoiceCardSize(static_cast<int>(QELGameManager::MaxShown)).x});
+    engine.GetService<CardImage>().SetLargestDrawnSide(static_cast<int>(std::ceil(widest)));
     parts.manager = &manager;
     return parts;
 }
