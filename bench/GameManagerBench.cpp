@@ -102,6 +102,9 @@ void BM_TopLevelPicker(benchmark::State& state)
     const std::string trees[2] = {TreeWithExtraEntries(demoTree, extra, 'a'),
                                   TreeWithExtraEntries(demoTree, extra, 'b')};
     std::ofstream(treePath, std::ios::trunc) << trees[0];
+    // Written long ago, as a data folder's files are: a time of the last two seconds is checked by the bytes.
+    using namespace std::chrono_literals;
+    std::filesystem::last_write_time(treePath, std::filesystem::file_time_type::clock::now() - 1h);
 
     auto images = CardImage::MakeSeparate(data);
     Platform::HeadlessDriver driver;
