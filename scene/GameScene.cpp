@@ -4,6 +4,7 @@
 
 #include "board/QELFloatingBlocks.h"
 #include "board/QELSpawner.h"
+#include "cards/Card.h"
 #include "cards/QELApplause.h"
 #include "flow/QELGameManager.h"
 #include "flow/QELKeyFocus.h"
@@ -107,11 +108,12 @@ GameScene::Parts GameScene::Build(Scene& scene)
     manager._offerReward = OfferReward;
     manager.SetServices(&engine.GetService<QELHelper>(), &engine.GetService<CardImage>(), parts.audio);
 
-    // No card draws its picture wider than the card, so no picture is kept larger than the widest card.
+    // No picture is kept larger than the widest card draws it.
     const Dimensions& dims = Dimensions::Of(engine);
     const float widest = std::max({dims.GetMainCardSize().x, dims.GetSentenceCardSize().x,
                                    dims.GetChoiceCardSize(static_cast<int>(QELGameManager::MaxShown)).x});
-    engine.GetService<CardImage>().SetLargestDrawnSide(static_cast<int>(std::ceil(widest)));
+    engine.GetService<CardImage>().SetLargestDrawnSide(
+        static_cast<int>(std::ceil(widest * Card::PictureShare)));
     parts.manager = &manager;
     return parts;
 }
