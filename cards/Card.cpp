@@ -73,7 +73,7 @@ void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
     SetImageSprite(_rightMaskImage, sp);
 
     // The picture is square and follows the card's width whatever the sprite's aspect.
-    const float side = Object()->Size().x * 0.9f;
+    const float side = Object()->Size().x * PictureShare;
     for (SceneObject* o :
          {_image, _leftMaskImage, _rightMaskImage, _tickImage, _leftMask, _rightMask, _tickMask})
         SetSize(o, {side, side});

@@ -30,6 +30,9 @@ class Card : public Platform::Component
 public:
     explicit Card(const CardDef& parts = {});
 
+    // The picture is a square this share of the card's width.
+    static constexpr float PictureShare = 0.9f;
+
     CardMode Mode() const { return _mode; }
 
     // The picture of the phrase's symbol from the image store (none when the store has none).

@@ -127,14 +127,12 @@ std::string QELGameManager::GetConversations() const
     return ContentReader::ReadFile(GetContentDir() + "/convs.json");
 }
 
-std::string QELGameManager::GetTopicsAndConversations() const
+ContentFileWatch& QELGameManager::Watch(ContentFileWatch& watch, const char* file) const
 {
-    return ContentReader::ReadFile(GetContentDir() + "/topicsandconvs.json");
-}
-
-std::string QELGameManager::GetConversationSelectors() const
-{
-    return ContentReader::ReadFile(GetContentDir() + "/convselectors.json");
+    const std::string path = GetContentDir() + "/" + file;
+    if (watch.Path() != path)
+        watch = ContentFileWatch(path);
+    return watch;
 }
 
 // Reads the two indexed files, keeping every usable record: a faulty member is reported and read
@@ -165,7 +163,7 @@ void QELGameManager::ReadContent()
         complete = false;
     }
 
-    std::vector<Content> tree = ReadTopicTree();
+    const std::vector<Content>& tree = ReadTopicTree();
     if (!tree.empty() || _topicDict.empty())
     {
         _topicDict.clear();
@@ -180,56 +178,93 @@ void QELGameManager::ReadContent()
     _contentRead = complete && !_lastTopicTree.empty();
 }
 
-std::vector<Content> QELGameManager::ReadTopicTree()
+// Both picker files are read at every picker, so that a change shows at the next one, but parsed
+// only when they changed; an unchanged file's problems are reported again as a new reading would.
+const std::vector<Content>& QELGameManager::ReadTopicTree()
 {
+    std::optional<std::string> text;
     std::vector<ContentError> problems;
+    try
+    {
+        text = Watch(_topicsFile, "topicsandconvs.json").ReadIfChanged();
+    }
+    catch (const ContentError& e)
+    {
+        Report(e);
+        return _lastTopicTree;
+    }
+    if (!text)
+    {
+        for (const ContentError& p : _topicTreeProblems)
+            Report(p);
+        return _lastTopicTree;
+    }
+
     std::vector<Content> entries;
     try
     {
-        entries = ContentReader::ParseTopics(GetTopicsAndConversations(), "topicsandconvs.json", &problems);
+        entries = ContentReader::ParseTopics(*text, "topicsandconvs.json", &problems);
     }
     catch (const ContentError& e)
     {
         problems.push_back(e);
     }
+    _topicTreeProblems = problems;
+    for (const ContentError& p : problems)
+        Report(p);
     if (FileFailed(problems))
-    {
-        for (const ContentError& p : problems)
-            Report(p);
         return _lastTopicTree;
-    }
 
     // An entry the game cannot offer (no name, no parents, no picture id) is left out, so that one
     // bad line does not cost the whole picker.
     std::vector<Content> usable;
+    usable.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        const Content& e = entries[i];
+        Content& e = entries[i];
         const char* missing = !e.name             ? "no name"
                               : e.parents.empty() ? "no parents"
                               : !TopicTree::SymbolIdOf(e.image)
                                   ? "no usable image (a URL of two \"/\"-pieces)"
                                   : nullptr;
         if (missing != nullptr)
-            problems.emplace_back("topicsandconvs.json", "[" + std::to_string(i) + "]",
-                                  std::string("entry left out: ") + missing);
+        {
+            ContentError left("topicsandconvs.json", "[" + std::to_string(i) + "]",
+                              std::string("entry left out: ") + missing);
+            Report(left);
+            _topicTreeProblems.push_back(std::move(left));
+        }
         else
-            usable.push_back(e);
+            usable.push_back(std::move(e));
     }
-    for (const ContentError& p : problems)
-        Report(p);
-    _lastTopicTree = usable;
-    return usable;
+    _lastTopicTree = std::move(usable);
+    return _lastTopicTree;
 }
 
-std::vector<std::shared_ptr<Conversation>> QELGameManager::ReadSelectors()
+const std::vector<std::shared_ptr<Conversation>>& QELGameManager::ReadSelectors()
 {
+    std::optional<std::string> text;
+    try
+    {
+        text = Watch(_selectorsFile, "convselectors.json").ReadIfChanged();
+    }
+    catch (const ContentError& e)
+    {
+        Report(e);
+        return _lastSelectors;
+    }
+    if (!text)
+    {
+        for (const ContentError& p : _selectorProblems)
+            Report(p);
+        return _lastSelectors;
+    }
+
     std::vector<ContentError> problems;
     std::vector<std::shared_ptr<Conversation>> selectors;
     try
     {
-        selectors = ContentReader::ParseConversations(GetConversationSelectors(), "convselectors.json", false,
-                                                      &problems);
+        selectors = ContentReader::ParseConversations(*text, "convselectors.json", false, &problems);
     }
     catch (const ContentError& e)
     {
@@ -237,10 +272,10 @@ std::vector<std::shared_ptr<Conversation>> QELGameManager::ReadSelectors()
     }
     for (const ContentError& p : problems)
         Report(p);
-    if (FileFailed(problems))
-        return _lastSelectors;
-    _lastSelectors = selectors;
-    return selectors;
+    _selectorProblems = std::move(problems);
+    if (!FileFailed(_selectorProblems))
+        _lastSelectors = std::move(selectors);
+    return _lastSelectors;
 }
 
 template <typename T> std::vector<T> QELGameManager::ShuffleList(std::vector<T> list)
@@ -275,7 +310,7 @@ std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
 
 bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
 {
-    std::vector<std::shared_ptr<Conversation>> selectors = ReadSelectors();
+    const std::vector<std::shared_ptr<Conversation>>& selectors = ReadSelectors();
     const size_t which = topic.empty() ? 0 : 1;
     if (selectors.size() <= which || selectors[which]->dialogue.empty())
     {
@@ -297,7 +332,7 @@ bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
             return false;
         }
 
-    std::vector<Content> tree = ReadTopicTree();
+    const std::vector<Content>& tree = ReadTopicTree();
     std::vector<Content> offered = topic.empty() ? GetToplevelTopics(tree) : GetTopicContent(topic, tree);
     if (offered.empty())
     {

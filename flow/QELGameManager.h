@@ -5,6 +5,8 @@
 #include "media/IQELImageStore.h"
 #include "media/IQELMusic.h"
 #include "model/Content.h"
+#include "model/ContentError.h"
+#include "model/ContentFileWatch.h"
 #include "model/Conversation.h"
 #include "model/TopicTree.h"
 #include "platform/core/Component.h"
@@ -83,15 +85,15 @@ private:
 
     std::string GetContentDir() const;
     std::string GetConversations() const;
-    std::string GetTopicsAndConversations() const;
-    std::string GetConversationSelectors() const;
+    // `watch`, on the content folder's `file` (set afresh when the data folder moved).
+    ContentFileWatch& Watch(ContentFileWatch& watch, const char* file) const;
     void ReadContent();
     // The play settings of the data folder, for the whole engine; each bad value is reported.
     void ReadSettings();
     // The topic tree read afresh, without its unusable entries; the last good reading when the file
-    // cannot be read now.
-    std::vector<Content> ReadTopicTree();
-    std::vector<std::shared_ptr<Conversation>> ReadSelectors();
+    // cannot be read now. Valid until the next call.
+    const std::vector<Content>& ReadTopicTree();
+    const std::vector<std::shared_ptr<Conversation>>& ReadSelectors();
 
     template <typename T> static std::vector<T> ShuffleList(std::vector<T> list);
     // The screen of the picker on top of the stack: a topic's, or the top level's when it is alone.
@@ -111,8 +113,12 @@ private:
     std::map<std::string, Content> _topicDict;
     std::vector<Content> _lastTopicTree;                       // the last good reading
     std::vector<std::shared_ptr<Conversation>> _lastSelectors; // the last good reading
-    bool _contentRead = false;                                 // start-up read both indexed files
-    bool _playingPicker = false;                               // what was handed over last
+    ContentFileWatch _topicsFile{""};                          // parsed again only when changed
+    ContentFileWatch _selectorsFile{""};
+    std::vector<ContentError> _topicTreeProblems; // of the file's last parse, reported at each picker
+    std::vector<ContentError> _selectorProblems;
+    bool _contentRead = false;   // start-up read both indexed files
+    bool _playingPicker = false; // what was handed over last
     bool _rewardShowing = false;
     std::vector<std::string> _shownMessages;
     bool _messageStays = false; // the label stays until a picker is built again

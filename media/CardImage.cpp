@@ -261,7 +261,6 @@ void CardImage::LoadImages(const std::vector<std::string>& urls)
         Platform::HttpDownloader::RemoveStaleTemporaryFiles(dir);
         _sweptDir = dir;
     }
-    _imageCache.clear();
     auto progress = std::make_shared<Progress>();
     const auto deadline = _clock->Now() + _loadDeadline;
     const int total = static_cast<int>(urls.size());
@@ -350,7 +349,10 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
 {
     std::string k = Normalise(std::string(Platform::Unicode::Trim(iurl)));
     if (auto cached = _imageCache.find(k); cached != _imageCache.end())
-        return cached->second;
+    {
+        cached->second.used = ++_useCount;
+        return cached->second.sprite;
+    }
     auto known = _urltolocal.find(k);
     if (known == _urltolocal.end())
     {
@@ -374,7 +376,7 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
     {
         if (auto sprite = ReadSprite(p, true))
         {
-            _imageCache[k] = sprite;
+            Keep(k, sprite);
             return sprite;
         }
         // A stored file that does not decode (cut short by a power loss, say) would stay for good.
@@ -399,7 +401,8 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
 
 // `localFile`: `source` is the path of a file of the images folder; otherwise it is a URL from the
 // content, fetched over http or https only, so that content can never have a local file read.
-std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(const std::string& source, bool localFile)
+std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(
+    const std::string& source, bool localFile, std::optional<Platform::PictureHeader::Size>* full)
 {
     std::optional<std::string> bytes;
     std::string error;
@@ -413,11 +416,15 @@ std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(const std::string&
         bytes = Platform::HttpDownloader::Fetch(source, _spriteDeadline, Platform::HttpDownloader::Limits{},
                                                 error, _clock);
     if (bytes)
+    {
         error = CheckHeader(*bytes);
+        if (full != nullptr)
+            *full = Platform::PictureHeader::Read(*bytes);
+    }
     std::shared_ptr<Platform::Picture> picture;
     if (error.empty())
     {
-        picture = Platform::Picture::Decode(bytes->data(), bytes->size());
+        picture = Platform::Picture::Decode(bytes->data(), bytes->size(), _largestSide);
         if (!picture)
             error = DoesNotDecode;
     }
@@ -428,8 +435,49 @@ std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(const std::string&
 
 std::shared_ptr<Platform::Sprite> CardImage::ReadSprite(const std::string& source, bool localFile)
 {
-    auto picture = GetImageTexture(source, localFile);
-    return picture ? Platform::Sprite::Create(picture, PixelsPerUnit) : nullptr;
+    std::optional<Platform::PictureHeader::Size> full;
+    auto picture = GetImageTexture(source, localFile, &full);
+    if (!picture)
+        return nullptr;
+    // A picture decoded smaller keeps the world size of the whole one.
+    const float scale = full && full->width > 0
+                            ? static_cast<float>(picture->Width()) / static_cast<float>(full->width)
+                            : 1.0f;
+    return Platform::Sprite::Create(picture, PixelsPerUnit * scale);
+}
+
+void CardImage::SetCacheBytes(std::size_t bytes)
+{
+    _cacheBound = bytes;
+    TrimCache();
+}
+
+void CardImage::Keep(const std::string& key, std::shared_ptr<Platform::Sprite> sprite)
+{
+    const auto& picture = sprite->GetPicture();
+    Cached entry{std::move(sprite),
+                 static_cast<std::size_t>(picture->Width()) * static_cast<std::size_t>(picture->Height()) * 4,
+                 ++_useCount};
+    if (auto old = _imageCache.find(key); old != _imageCache.end())
+        _cachedBytes -= old->second.bytes;
+    _cachedBytes += entry.bytes;
+    _imageCache[key] = std::move(entry);
+    TrimCache();
+}
+
+// A linear search for the oldest: the cache holds tens to a few hundred pictures, and a trim happens
+// only after a decode, which costs far more.
+void CardImage::TrimCache()
+{
+    while (_cachedBytes > _cacheBound && _imageCache.size() > 1)
+    {
+        auto oldest = _imageCache.begin();
+        for (auto it = _imageCache.begin(); it != _imageCache.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        _cachedBytes -= oldest->second.bytes;
+        _imageCache.erase(oldest);
+    }
 }
 
 } // namespace QEL

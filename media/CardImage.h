@@ -2,10 +2,13 @@
 
 #include "media/IQELImageStore.h"
 #include "platform/base/EngineService.h"
+#include "platform/net/PictureHeader.h"
 #include "platform/net/WaitClock.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +51,18 @@ public:
     // while its download runs, or shortly after one failed, nullptr at once, without waiting.
     std::shared_ptr<Platform::Sprite> GetSprite(const std::string& iurl);
     bool IsLoaded() const { return !_imageCache.empty(); }
+
+    // Pictures are decoded at most this many pixels on their longer side (0: as they come), so that a
+    // picture drawn at 170 pixels does not keep 4 MB. The scene sets it from the largest size its layout
+    // draws a picture at; a sprite keeps its world size whatever its pixels.
+    void SetLargestDrawnSide(int pixels) { _largestSide = pixels > 0 ? pixels : 0; }
+    // Decoded pictures stay across LoadImages calls, the least recently asked for going first once
+    // they hold more than this many bytes of pixels (a picture larger than the bound alone is kept
+    // while it is the only one).
+    void SetCacheBytes(std::size_t bytes);
+    std::size_t CachedBytes() const { return _cachedBytes; }
+    std::size_t CachedPictures() const { return _imageCache.size(); }
+    static constexpr std::size_t DefaultCacheBytes = 32u << 20;
     // The folder whose images/ folder holds the pictures: the engine's data folder, or the one set
     // here ("." for a separate store until set).
     void SetDataFolder(std::string path);
@@ -98,10 +113,26 @@ private:
     // Starts a download of `url` into `path` from GetSprite, unless one runs.
     void Refetch(const std::string& url, const std::string& path);
     void Finished(const std::string& path, bool ok, const std::string& error);
-    std::shared_ptr<Platform::Picture> GetImageTexture(const std::string& source, bool localFile);
+    // `full`, when given, gets the picture's size before any scaling.
+    std::shared_ptr<Platform::Picture> GetImageTexture(
+        const std::string& source, bool localFile,
+        std::optional<Platform::PictureHeader::Size>* full = nullptr);
     std::shared_ptr<Platform::Sprite> ReadSprite(const std::string& source, bool localFile);
 
-    std::unordered_map<std::string, std::shared_ptr<Platform::Sprite>> _imageCache;
+    struct Cached
+    {
+        std::shared_ptr<Platform::Sprite> sprite;
+        std::size_t bytes = 0;  // of its pixels
+        std::uint64_t used = 0; // _useCount at the last GetSprite that returned it
+    };
+    void Keep(const std::string& key, std::shared_ptr<Platform::Sprite> sprite);
+    void TrimCache();
+
+    std::unordered_map<std::string, Cached> _imageCache; // normalised URL -> decoded picture
+    std::size_t _cachedBytes = 0;
+    std::size_t _cacheBound = DefaultCacheBytes; // bytes of pixels
+    std::uint64_t _useCount = 0;
+    int _largestSide = 0; // pixels; 0: pictures as they come
     std::shared_ptr<Platform::WaitClock> _clock = Platform::WaitClock::Real(); // shared with httpClient
     std::unique_ptr<Platform::HttpDownloader> httpClient;
     std::unordered_map<std::string, std::string> _urltolocal; // normalised URL -> local path; only grows

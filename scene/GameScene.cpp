@@ -1,7 +1,10 @@
 #include "scene/GameScene.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/QELFloatingBlocks.h"
 #include "board/QELSpawner.h"
+#include "cards/Card.h"
 #include "cards/QELApplause.h"
 #include "flow/QELGameManager.h"
 #include "flow/QELKeyFocus.h"
@@ -24,6 +27,9 @@
 #include "scene/FlowTemplates.h"
 #include "scene/SceneMixer.h"
 #include "scene/WidgetTemplates.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace QEL
 {
@@ -105,6 +111,13 @@ GameScene::Parts GameScene::Build(Scene& scene)
     manager._scratch = scratch;
     manager._offerReward = OfferReward;
     manager.SetServices(&engine.GetService<QELHelper>(), &engine.GetService<CardImage>(), parts.audio);
+
+    // No picture is kept larger than the widest card draws it.
+    const Dimensions& dims = Dimensions::Of(engine);
+    const float widest = std::max({dims.GetMainCardSize().x, dims.GetSentenceCardSize().x,
+                                   dims.GetChoiceCardSize(static_cast<int>(QELGameManager::MaxShown)).x});
+    engine.GetService<CardImage>().SetLargestDrawnSide(
+        static_cast<int>(std::ceil(widest * Card::PictureShare)));
     parts.manager = &manager;
     return parts;
 }

@@ -18,7 +18,7 @@ std::shared_ptr<Picture> Picture::Load(const std::string& path)
     return PictureFromSurface(IMG_Load(path.c_str()));
 }
 
-std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size)
+std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size, int maxSide)
 {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
         return nullptr;
@@ -36,7 +36,7 @@ std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size)
     if (decoder == nullptr)
         return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    std::shared_ptr<Picture> picture = PictureFromSurface(decoder(stream));
+    std::shared_ptr<Picture> picture = PictureFromSurface(decoder(stream), maxSide);
     SDL_RWclose(stream);
     return picture;
 }

@@ -18,8 +18,9 @@ public:
     // nullptr when the data is not a picture.
     static std::shared_ptr<Picture> Load(const std::string& path);
     // PNG, JPEG or BMP bytes, each read only by the decoder of the format its first bytes name;
-    // nullptr for anything else, or when that decoder fails.
-    static std::shared_ptr<Picture> Decode(const void* data, std::size_t size);
+    // nullptr for anything else, or when that decoder fails. `maxSide` > 0: scaled down, keeping its
+    // aspect, to at most that many pixels on its longer side.
+    static std::shared_ptr<Picture> Decode(const void* data, std::size_t size, int maxSide = 0);
     // A picture of one colour (0xRRGGBBAA), for code-made sprites and tests.
     static std::shared_ptr<Picture> Filled(int width, int height, std::uint32_t rgba);
 

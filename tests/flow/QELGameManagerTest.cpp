@@ -353,6 +353,33 @@ TEST(QELGameManagerTest, AFaultyChoiceReplaysThePickerWithTheFaultShown)
     EXPECT_NE(game.MessageShown().find("no topic named \"Later\""), std::string::npos) << game.MessageShown();
 }
 
+// The picker files are parsed only when they changed, but a change shows at the very next picker,
+// without a refresh, even when the new file has the old one's size.
+TEST(QELGameManagerTest, AChangedTreeOrPickerFileShowsAtTheNextPicker)
+{
+    Game game;
+    game.Start();
+    StandInPlayArea& area = *game.area;
+    auto tree = [&](const std::string& chat) {
+        return "[" + Entry("Animals", "topic", "t1", "QEL", game.Pic("animals/top")) + "," +
+               Entry(chat, "conversation", "", "t1", game.Pic("z/z")) + "]";
+    };
+    game.Write("topicsandconvs.json", tree("Zoo chat"));
+    area.Take("Animals");
+    EXPECT_EQ(area.OptionNames(), std::vector<std::string>{"Zoo chat"});
+
+    // The same sizes as before: only the bytes tell.
+    game.Write("topicsandconvs.json", tree("Zoo chit"));
+    game.Write(
+        "convselectors.json",
+        std::string(Game::Selectors).replace(std::string(Game::Selectors).find("I want"), 6, "I wish"));
+    area.Back();
+    area.Take("Animals");
+    EXPECT_EQ(area.OptionNames(), std::vector<std::string>{"Zoo chit"});
+    ASSERT_FALSE(area.loaded.back()->dialogue.empty());
+    EXPECT_EQ(area.loaded.back()->dialogue[0].sentence[0].text, "I wish");
+}
+
 TEST(QELGameManagerTest, AnUnreadableTreeKeepsTheLastGoodReading)
 {
     Game game;

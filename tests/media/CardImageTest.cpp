@@ -341,3 +341,49 @@ TEST(CardImageCheckTest, APngWhoseChunkRunsPastItsEndIsRefusedWithoutDecoding)
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(CardImage::CheckPicture(*bytes), "not a picture: it does not decode");
 }
+
+TEST_F(CardImageTest, DecodedPicturesStayAcrossLoadsWithinTheirBound)
+{
+    const std::string a = server.Url("/pics/a.png"), b = server.Url("/pics/b.png"),
+                      c = server.Url("/pics/c.png");
+    const std::size_t picture = 64 * 64 * 4;
+    store->SetCacheBytes(2 * picture);
+    store->LoadImages({a, b});
+    auto spriteA = store->GetSprite(a);
+    auto spriteB = store->GetSprite(b);
+    ASSERT_NE(spriteA, nullptr);
+    ASSERT_NE(spriteB, nullptr);
+
+    // The next load keeps them: served again without the file.
+    std::filesystem::remove(ImagePath(a));
+    store->LoadImages({a, c});
+    EXPECT_EQ(store->GetSprite(a), spriteA);
+
+    // A third picture puts out the one asked for least recently (b), never more than the bound.
+    ASSERT_NE(store->GetSprite(c), nullptr);
+    EXPECT_EQ(store->CachedPictures(), 2u);
+    EXPECT_EQ(store->CachedBytes(), 2 * picture);
+    EXPECT_EQ(store->GetSprite(a), spriteA);
+    auto again = store->GetSprite(b);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, spriteB) << "decoded again from its file";
+    EXPECT_LE(store->CachedBytes(), 2 * picture);
+
+    // A lower bound trims at once; one picture larger than the bound is still kept alone.
+    store->SetCacheBytes(picture / 2);
+    EXPECT_EQ(store->CachedPictures(), 1u);
+    EXPECT_EQ(store->GetSprite(b), again);
+}
+
+TEST_F(CardImageTest, PicturesAreDecodedNoLargerThanTheyAreDrawnAndKeepTheirWorldSize)
+{
+    const std::string cat = server.Url("/pics/cat.png");
+    store->SetLargestDrawnSide(20);
+    store->LoadImages({cat});
+    auto sprite = store->GetSprite(cat);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Width(), 20);
+    EXPECT_EQ(sprite->Height(), 20);
+    EXPECT_EQ(store->CachedBytes(), 20u * 20u * 4u);
+    EXPECT_FLOAT_EQ(static_cast<float>(sprite->Width()) / sprite->PixelsPerUnit(), 64.0f / 480.0f);
+}

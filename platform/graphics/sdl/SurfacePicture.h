@@ -9,8 +9,9 @@ namespace Platform
 
 class Picture;
 
-// Takes a decoder's surface, whatever its layout, into a picture's RGBA rows, and frees the surface;
-// nullptr for a null surface or one that cannot be converted.
-std::shared_ptr<Picture> PictureFromSurface(SDL_Surface* surface);
+// Takes a decoder's surface, whatever its layout, into a picture's RGBA rows, scaled down to at most
+// `maxSide` pixels on its longer side (0: as decoded), and frees the surface; nullptr for a null
+// surface or one that cannot be converted.
+std::shared_ptr<Picture> PictureFromSurface(SDL_Surface* surface, int maxSide = 0);
 
 } // namespace Platform
