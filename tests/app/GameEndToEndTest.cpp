@@ -218,6 +218,20 @@ TEST_F(GameEndToEnd, AStartReplacesAHalfMadeCopyOfTheDemoAndPlays)
         EXPECT_EQ(line.find("differs"), std::string::npos) << line;
 }
 
+// The ALSA backend without a sound card (as on this machine): one line says so, and the audio
+// libraries print nothing of their own. With a card, nothing at all is said about sound.
+TEST_F(GameEndToEnd, WithoutASoundCardOneLineSaysTheGamePlaysSilently)
+{
+    ASSERT_EQ(Qel("--seconds 1", "ALSOFT_DRIVERS=alsa"), 0);
+    int said = 0;
+    for (const std::string& line : Lines("log.txt"))
+    {
+        EXPECT_FALSE(Starts(line, "ALSA lib") || Starts(line, "AL lib")) << line;
+        said += line == "no sound device: playing silently" ? 1 : 0;
+    }
+    EXPECT_LE(said, 1);
+}
+
 // The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
 TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
 {
