@@ -1,5 +1,6 @@
 #include "tools/ContentChecker.h"
 #include "tools/ConversationPlayer.h"
+#include "tools/DataFolderInit.h"
 #include "tools/PicturePrefetcher.h"
 
 #include <CLI/CLI.hpp>
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
     play->add_option("NAME", name, "the conversation's name")->required();
     play->add_option("--pick", pick, "when no option on offer is correct, take the one at this index")
         ->capture_default_str();
+
+    CLI::App* init = app.add_subcommand("init", "write a minimal data folder to start from into DATA_DIR");
+    init->add_option("DATA_DIR", dataDir, "the new data folder")->required();
 
     std::vector<std::string> localSources;
     CLI::App* prefetch =
@@ -54,6 +58,8 @@ int main(int argc, char** argv)
             report.PrintText(std::cout);
         return report.ExitStatus();
     }
+    if (*init)
+        return QEL::DataFolderInit::Write(dataDir, QEL_DEMO_DIR, std::cout, std::cerr);
     if (*prefetch)
     {
         std::vector<QEL::PicturePrefetcher::LocalSource> local;
