@@ -3,6 +3,7 @@
 #include "app/Autoplayer.h"
 #include "app/BoardPreview.h"
 #include "app/CardsPreview.h"
+#include "app/ContentWatch.h"
 #include "app/DemoCopy.h"
 #include "app/GameRun.h"
 #include "app/LoadingProgress.h"
@@ -332,6 +333,9 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
     bool running = true;
     std::FILE* soak = recording.soak.get();
     Platform::FramePacer pacer({renderer.RefreshRate(), renderer.HasVsync()});
+    std::optional<ContentWatch> watch;
+    if (_options.watch && game != nullptr)
+        watch.emplace(_options.dataDir);
     while (running)
     {
         if (!_options.headless)
@@ -347,6 +351,16 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
         loading.Hide();
         ++frames;
+        // Twice a second at the full rate: an author sees the change about as soon as the file is saved.
+        if (watch && frames % 30 == 0)
+            if (const std::vector<std::string> changed = watch->Poll(); !changed.empty())
+            {
+                std::string names;
+                for (const std::string& file : changed)
+                    names += (names.empty() ? "" : ", ") + file;
+                std::fprintf(stderr, "qel: %s changed: reading the content again\n", names.c_str());
+                game->ContentChanged();
+            }
         if (game != nullptr && game->UnknownConversation())
         {
             std::fprintf(stderr, "qel: --conversation: the content has no conversation named \"%s\"\n",

@@ -153,6 +153,16 @@ void QELGameManager::ReadContent()
     _contentRead = complete && !_lastTopicTree.empty();
 }
 
+void QELGameManager::ContentChanged()
+{
+    Platform::Log::Debug("content changed: reading it again");
+    ReadSettings();
+    ReadContent();
+    // The pickers and the tree are read again where each picker is built; read here too, so that their
+    // problems show at once and a good reading is kept for a later failed one.
+    ReadSelectors();
+}
+
 std::vector<Content> QELGameManager::ReadTopicTree()
 {
     std::vector<ContentError> problems;
