@@ -43,4 +43,9 @@ void GameRun::Update()
     SetEnabled(false);
 }
 
+void GameRun::ContentChanged()
+{
+    _manager->ContentChanged();
+}
+
 } // namespace QEL

@@ -30,6 +30,8 @@ public:
     bool Settled() const;
     // Set when `first` names no conversation of the content: the shell exits with status 2.
     bool UnknownConversation() const { return _unknown; }
+    // The content or settings files changed (--watch): the game reads them again.
+    void ContentChanged();
     QELPlayArea* PlayArea() const { return _playArea; }
     QELScratch* Scratch() const { return _scratch; }
     QELKeyFocus* Focus() const { return _focus; }

@@ -3,6 +3,8 @@
 #include "app/Autoplayer.h"
 #include "app/BoardPreview.h"
 #include "app/CardsPreview.h"
+#include "app/ContentWatch.h"
+#include "app/DemoCopy.h"
 #include "app/GameRun.h"
 #include "app/LoadingProgress.h"
 #include "app/PointerLog.h"
@@ -74,34 +76,6 @@ bool Save(const Platform::Renderer& renderer, const std::string& path)
     return false;
 }
 
-// The demo's writable copy: pictures and logs never go into the source tree. Copied once, when
-// the folder has no content yet; an empty string with `error` set when that fails.
-std::string DemoCopy(std::string& error)
-{
-    namespace fs = std::filesystem;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path base = xdg != nullptr && *xdg != '\0'     ? fs::path(xdg)
-                    : home != nullptr && *home != '\0' ? fs::path(home) / ".local" / "share"
-                                                       : fs::temp_directory_path();
-    const fs::path dir = base / "qel";
-    std::error_code ec;
-    if (!fs::exists(dir / "content" / "convs.json", ec))
-    {
-        fs::create_directories(dir, ec);
-        for (const char* part : {"content", "images"})
-            if (!ec)
-                fs::copy(fs::path(QEL_DEMO_DIR) / part, dir / part,
-                         fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-        if (ec)
-        {
-            error = "cannot copy the demo into " + dir.string() + ": " + ec.message();
-            return {};
-        }
-    }
-    return dir.string();
-}
-
 } // namespace
 
 // What a session writes and reads besides the screen: the recording of its input, the replay of
@@ -168,13 +142,26 @@ std::optional<int> Shell::PrepareDataFolder()
 {
     if (_options.dataDir.empty())
     {
-        std::string error;
-        _options.dataDir = DemoCopy(error);
-        if (_options.dataDir.empty())
+        // A shared temporary folder would let another user of the machine write the content first.
+        const std::optional<std::filesystem::path> base = DemoCopy::BaseFromEnvironment();
+        if (!base)
         {
-            std::fprintf(stderr, "qel: %s\n", error.c_str());
+            std::fprintf(
+                stderr,
+                "qel: neither HOME nor XDG_DATA_HOME is set, so the demo has no folder of "
+                "yours to be copied into; pass a data folder: qel --data DIR (the demo: --data %s)\n",
+                QEL_DEMO_DIR);
+            return 2;
+        }
+        const DemoCopy::Result copy = DemoCopy::Prepare(QEL_DEMO_DIR, *base);
+        if (copy.dir.empty())
+        {
+            std::fprintf(stderr, "qel: %s\n", copy.error.c_str());
             return 1;
         }
+        if (!copy.notice.empty())
+            std::fprintf(stderr, "qel: %s\n", copy.notice.c_str());
+        _options.dataDir = copy.dir;
     }
     if (_options.seed)
     {
@@ -348,6 +335,9 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
     bool running = true;
     std::FILE* soak = recording.soak.get();
     Platform::FramePacer pacer({renderer.RefreshRate(), renderer.HasVsync()});
+    std::optional<ContentWatch> watch;
+    if (_options.watch && game != nullptr)
+        watch.emplace(_options.dataDir);
     while (running)
     {
         if (!_options.headless)
@@ -363,6 +353,16 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
         loading.Hide();
         ++frames;
+        // Twice a second at the full rate: an author sees the change about as soon as the file is saved.
+        if (watch && frames % 30 == 0)
+            if (const std::vector<std::string> changed = watch->Poll(); !changed.empty())
+            {
+                std::string names;
+                for (const std::string& file : changed)
+                    names += (names.empty() ? "" : ", ") + file;
+                std::fprintf(stderr, "qel: %s changed: reading the content again\n", names.c_str());
+                game->ContentChanged();
+            }
         if (game != nullptr && game->UnknownConversation())
         {
             std::fprintf(stderr, "qel: --conversation: the content has no conversation named \"%s\"\n",

@@ -193,6 +193,9 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         ->needs(soakOption)
         ->capture_default_str();
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
+    app.add_flag("--watch", o.watch,
+                 "read the content files and settings.json again when they change: problems show on the "
+                 "screen, the next picker plays the new content");
 
     try
     {
@@ -200,7 +203,7 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         if (std::string error = ParseSize(size, o.width, o.height); !error.empty())
             throw CLI::ValidationError("--size", error);
         // The game's options mean nothing to a preview, and a preview would never end an autoplay.
-        for (const char* option : {"--autoplay", "--conversation", "--soak-report"})
+        for (const char* option : {"--autoplay", "--conversation", "--soak-report", "--watch"})
             if (app.count(option) > 0 && scene != "game")
                 throw CLI::ValidationError(option, "only for --scene game, not --scene " + scene);
         if (app.count("--sentence") > 0 && scene != "board")

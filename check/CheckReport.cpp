@@ -67,6 +67,12 @@ void CheckReport::AddUnreadable(const std::string& file, const std::string& mess
     Add(ContentProblem::Severity::Error, file, "", std::nullopt, message);
 }
 
+void CheckReport::SetPlace(size_t i, size_t line, size_t column)
+{
+    _problems.at(i).line = line;
+    _problems.at(i).column = column;
+}
+
 size_t CheckReport::Count(ContentProblem::Severity severity) const
 {
     size_t n = 0;
@@ -88,6 +94,8 @@ int CheckReport::ExitStatus() const
 std::string CheckReport::Line(const ContentProblem& p)
 {
     std::string line = std::string(ContentProblem::SeverityName(p.severity)) + ": " + p.file;
+    if (p.line > 0)
+        line += ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
     if (!p.path.empty())
         line += ": " + p.path;
     line += ": " + p.message;
@@ -111,6 +119,10 @@ void CheckReport::PrintJson(std::ostream& out) const
         out << (first ? "\n  " : ",\n  ") << "{\"severity\": \"" << ContentProblem::SeverityName(p.severity)
             << "\", \"file\": ";
         JsonString(out, p.file);
+        if (p.line > 0)
+            out << ", \"line\": " << p.line << ", \"column\": " << p.column;
+        else
+            out << ", \"line\": null, \"column\": null";
         out << ", \"path\": ";
         JsonString(out, p.path);
         out << ", \"name\": ";

@@ -23,15 +23,19 @@ public:
     void AddUnreadable(const std::string& file, const std::string& message);
 
     const std::deque<ContentProblem>& Problems() const { return _problems; }
+    // Where problem `i` is in its file, found once the check is done.
+    void SetPlace(size_t i, size_t line, size_t column);
     size_t Count(ContentProblem::Severity severity) const;
     bool HasUnreadable() const { return _unreadable; }
 
     // 0: no errors (warnings and notes allowed); 1: errors; 2: something could not be read at all.
     int ExitStatus() const;
 
-    // One line per problem: "error: FILE: PATH: message (in "NAME")".
+    // One line per problem: "error: FILE:LINE:COLUMN: PATH: message (in "NAME")", without the line and
+    // column where they are not known.
     void PrintText(std::ostream& out) const;
-    // A JSON array of {"severity", "file", "path", "name", "message"}; name is null when absent.
+    // A JSON array of {"severity", "file", "line", "column", "path", "name", "message"}; name, line and
+    // column are null when absent.
     void PrintJson(std::ostream& out) const;
 
     static std::string Line(const ContentProblem& p);

@@ -4,6 +4,7 @@
 #include "check/FontReport.h"
 
 #include "model/ContentReader.h"
+#include "model/JsonLocate.h"
 #include "model/PlaySettings.h"
 #include "model/TopicTree.h"
 #include "platform/graphics/Resources.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 
 namespace QEL
@@ -24,6 +26,7 @@ using Severity = ContentProblem::Severity;
 const std::string ConvsFile = "convs.json";
 const std::string SelectorsFile = "convselectors.json";
 const std::string TopicsFile = "topicsandconvs.json";
+const std::string SettingsFile = "settings.json";
 
 std::string Quoted(const std::optional<std::string>& s)
 {
@@ -88,6 +91,7 @@ public:
         if (_topics)
             CheckTopics();
         CheckFonts();
+        Locate();
         return std::move(_report);
     }
 
@@ -100,6 +104,44 @@ private:
         for (const FontReport::Missing& m : fonts.missing)
             _report.Add(ContentProblem::Severity::Warning, m.file, m.path, std::nullopt,
                         "no font has " + FontReport::CodePoint(m.codePoint) + ": it shows as an empty box");
+    }
+
+    // Each problem's line and column, for authors who edit in a text editor: a second reading of the
+    // files, made only when there is something to report. A syntax error has its place in its message.
+    void Locate()
+    {
+        std::map<std::string, std::optional<std::string>> texts;
+        std::map<std::string, JsonLocate> locators;
+        const std::regex syntaxPlace("at line ([0-9]+), column ([0-9]+)");
+        for (size_t i = 0; i < _report.Problems().size(); ++i)
+        {
+            const ContentProblem& p = _report.Problems()[i];
+            if (p.path.empty())
+            {
+                std::smatch m;
+                if (std::regex_search(p.message, m, syntaxPlace))
+                    _report.SetPlace(i, std::stoul(m[1].str()), std::stoul(m[2].str()));
+                continue;
+            }
+            if (!texts.contains(p.file))
+            {
+                const std::string file =
+                    p.file == SettingsFile ? _dataDir + "/" + SettingsFile : _contentDir + "/" + p.file;
+                try
+                {
+                    texts[p.file] = ContentReader::ReadFile(file);
+                }
+                catch (const ContentError&)
+                {
+                    texts[p.file] = std::nullopt;
+                }
+                if (texts[p.file])
+                    locators.emplace(p.file, JsonLocate(*texts[p.file]));
+            }
+            if (auto locator = locators.find(p.file); locator != locators.end())
+                if (std::optional<JsonLocate::Place> place = locator->second.Find(p.path))
+                    _report.SetPlace(i, place->line, place->column);
+        }
     }
 
     std::optional<std::string> ReadText(const std::string& file)
@@ -423,17 +465,21 @@ private:
                 "the image " + Quoted(entry.image) +
                     " has fewer than two \"/\"-pieces: its card's symbol id is made of the last two");
         else if (!ConversationChecker::IsFetchedUrl(entry.image))
-            AddTopicProblem(Severity::Warning, i,
-                            "the picture URL has neither \".png\" nor \".svg\": it is never downloaded");
+            AddTopicProblem(
+                Severity::Warning, i,
+                "the picture URL has neither \".png\" nor \".svg\", so the game never downloads it and its "
+                "card shows only its text (a JPEG picture is kept when its URL names \".png\")");
         if (TopicTree::IsTopic(entry))
             return;
         if (!entry.name)
             AddTopicProblem(Severity::Error, i,
                             "the conversation entry has no name to look up in convs.json");
         else if (_conversations && !_conversationNames.contains(*entry.name))
-            AddTopicProblem(Severity::Error, i,
-                            "no conversation named " + Quoted(entry.name) +
-                                " in convs.json: choosing it stops the game");
+            AddTopicProblem(
+                Severity::Error, i,
+                "no conversation named " + Quoted(entry.name) +
+                    " in convs.json: choosing it shows this problem on the screen and goes back to the "
+                    "top-level picker");
     }
 
     std::string _dataDir;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     std::string path; // JSON path inside the file, "[3].dialogue[2].next"; "" for the whole file
     std::optional<std::string> name; // the conversation's or topic-tree entry's name, when it has one
     std::string message;
+    size_t line = 0;   // where in the file, 1-based, for a text editor; 0 when not known
+    size_t column = 0; // 1-based, in bytes
 
     static const char* SeverityName(Severity s);
 };

@@ -366,10 +366,13 @@ void ConversationChecker::CheckPictureUrls(const Conversation& c, const std::opt
     for (const auto& [key, symbol] : c.vocabulary)
     {
         if (!IsFetchedUrl(symbol.symbolUri))
-            report.Add(
-                Severity::Warning, c.sourceFile, Prefix(c) + "vocabulary" + Member(key) + ".symbolUri", name,
-                symbol.symbolUri ? "the picture URL has neither \".png\" nor \".svg\": it is never downloaded"
-                                 : "the symbol has no symbolUri: its picture is never downloaded");
+            report.Add(Severity::Warning, c.sourceFile, Prefix(c) + "vocabulary" + Member(key) + ".symbolUri",
+                       name,
+                       symbol.symbolUri
+                           ? "the picture URL has neither \".png\" nor \".svg\", so the game never downloads "
+                             "it and its "
+                             "card shows only its text (a JPEG picture is kept when its URL names \".png\")"
+                           : "the symbol has no symbolUri: its picture is never downloaded");
     }
 }
 

@@ -221,7 +221,11 @@ private:
         Sentence probe;
         probe.next = _content.next;
         probe.opinion = _content.opinion;
-        probe.sentence.emplace_back().choices.emplace();
+        std::vector<Phrase>& choices = probe.sentence.emplace_back().choices.emplace();
+        // The sentence's options only name themselves in the message of a failed lookup.
+        for (const Phrase& phrase : _content.sentence)
+            for (const Phrase& option : phrase.choices.value_or(std::vector<Phrase>{}))
+                choices.push_back(option);
         return probe;
     }
 

@@ -178,6 +178,16 @@ void QELGameManager::ReadContent()
     _contentRead = complete && !_lastTopicTree.empty();
 }
 
+void QELGameManager::ContentChanged()
+{
+    Platform::Log::Debug("content changed: reading it again");
+    ReadSettings();
+    ReadContent();
+    // The pickers and the tree are read again where each picker is built; read here too, so that their
+    // problems show at once and a good reading is kept for a later failed one.
+    ReadSelectors();
+}
+
 // Both picker files are read at every picker, so that a change shows at the next one, but parsed
 // only when they changed; an unchanged file's problems are reported again as a new reading would.
 const std::vector<Content>& QELGameManager::ReadTopicTree()

@@ -52,6 +52,11 @@ public:
     // content-log message, screen 2); false, with nothing changed, when the content has none.
     bool PlayByName(const std::string& name, Turn turn);
 
+    // The data folder's files have changed (live reload): they are read again now, their problems
+    // shown, and a file that fails keeps its last good reading. What is on screen plays on as it was;
+    // the next picker and conversation come from the new reading.
+    void ContentChanged();
+
     const std::vector<std::shared_ptr<Conversation>>& TopicStack() const { return _topics; }
     // The message label's lines now shown, oldest first.
     const std::vector<std::string>& ShownMessages() const { return _shownMessages; }

@@ -116,6 +116,18 @@ private:
         return true;
     }
 
+    // Steps over a comma, which must be followed by another member or element: editors and other
+    // formats allow one before the closing bracket, JSON does not, and the author should hear that.
+    bool NotTrailingComma(char close)
+    {
+        const size_t comma = _pos++;
+        SkipSpace();
+        if (Peek() != close)
+            return true;
+        _pos = comma;
+        return Error(std::string("a trailing comma before '") + close + "': JSON allows none, remove it");
+    }
+
     bool ObjectValue(int depth)
     {
         ++_pos; // '{'
@@ -143,7 +155,8 @@ private:
             SkipSpace();
             if (Peek() == ',')
             {
-                ++_pos;
+                if (!NotTrailingComma('}'))
+                    return false;
                 continue;
             }
             if (Peek() == '}')
@@ -173,7 +186,8 @@ private:
             SkipSpace();
             if (Peek() == ',')
             {
-                ++_pos;
+                if (!NotTrailingComma(']'))
+                    return false;
                 continue;
             }
             if (Peek() == ']')

@@ -4,7 +4,10 @@
 #include "model/QELPhrase.h"
 #include "platform/base/Unicode.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace QEL
 {
@@ -49,7 +52,13 @@ QELSentence::QELSentence(const Sentence& s, std::string sourceFile, std::string 
                            "expected an integer, an object or null, got " + s.next.Found());
 
     for (const Phrase& phrase : s.sentence)
+    {
         _phrases.push_back(std::make_shared<QELPhrase>(phrase, false, false, vocabulary));
+        // The options as written, for a next object that lacks one: those on screen change as they go.
+        for (const Phrase& option : phrase.choices.value_or(std::vector<Phrase>{}))
+            if (option.symbolId)
+                _optionIds.push_back(*option.symbolId);
+    }
 
     for (const PhrasePtr& ph : _phrases)
     {
@@ -135,6 +144,24 @@ bool QELSentence::SelectPhrase(const PhrasePtr& p)
     return true;
 }
 
+namespace
+{
+
+// "a", "b", ... at most ten of them; "none" for none.
+std::string QuotedList(const std::vector<std::string>& items)
+{
+    if (items.empty())
+        return "none";
+    std::string text;
+    for (size_t i = 0; i < items.size() && i < 10; ++i)
+        text += (i == 0 ? "\"" : ", \"") + items[i] + "\"";
+    if (items.size() > 10)
+        text += " and " + std::to_string(items.size() - 10) + " more";
+    return text;
+}
+
+} // namespace
+
 int64_t QELSentence::LookUpNext(const IQELPhrase& item) const
 {
     const PhrasePtr& chosen = item.GetSelectedChoices().front();
@@ -145,8 +172,20 @@ int64_t QELSentence::LookUpNext(const IQELPhrase& item) const
                                "\" has no symbolId to look up in this object");
     const JsonValue* value = _nextObj->IsObject() ? _nextObj->Find(*symbol) : nullptr;
     if (value == nullptr)
+    {
+        // Both lists, since the lookup is exact (letter case included) and a near miss is the usual cause.
+        std::vector<std::string> members;
+        for (size_t i = 0; _nextObj->IsObject() && i < _nextObj->Size(); ++i)
+            members.push_back(_nextObj->Name(i));
+        std::vector<std::string> ids = _optionIds;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         throw ContentError(_sourceFile, NextPath(),
-                           "has no member \"" + *symbol + "\" for the chosen option");
+                           "has no member \"" + *symbol +
+                               "\" for the chosen option (its members: " + QuotedList(members) +
+                               "; the symbol ids of the sentence's options: " + QuotedList(ids) +
+                               "; matched exactly, letter case included)");
+    }
     std::optional<int32_t> index = value->ToInt32();
     if (!index)
         throw ContentError(_sourceFile, NextPath() + "." + *symbol,

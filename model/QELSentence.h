@@ -43,6 +43,7 @@ private:
     int32_t _sindex = 0; // into _sphrases
     int64_t _next = -1;  // kept within 32 bits: a larger index is rejected at construction
     std::shared_ptr<const JsonValue> _nextObj;
+    std::vector<std::string> _optionIds; // symbol ids of the choice phrases' options, as written
     bool _hasChoices = false;
     bool _hasMultipleChoices = false;
     bool selecting = false;

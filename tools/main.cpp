@@ -4,6 +4,7 @@
 #include "platform/graphics/Resources.h"
 #include "tools/BoardImporter.h"
 #include "tools/ConversationPlayer.h"
+#include "tools/DataFolderInit.h"
 #include "tools/PicturePrefetcher.h"
 #include "tools/SessionReport.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     play->add_option("NAME", name, "the conversation's name")->required();
     play->add_option("--pick", pick, "when no option on offer is correct, take the one at this index")
         ->capture_default_str();
+
+    CLI::App* init = app.add_subcommand("init", "write a minimal data folder to start from into DATA_DIR");
+    init->add_option("DATA_DIR", dataDir, "the new data folder")->required();
 
     std::vector<std::string> localSources;
     CLI::App* prefetch =
@@ -96,6 +100,8 @@ int main(int argc, char** argv)
                                    Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()))
             .Print(std::cout);
     }
+    if (*init)
+        return QEL::DataFolderInit::Write(dataDir, QEL_DEMO_DIR, std::cout, std::cerr);
     if (*prefetch)
     {
         std::vector<QEL::PicturePrefetcher::LocalSource> local;

@@ -6,6 +6,7 @@
 #include <AL/alc.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace Platform
 {
@@ -15,6 +16,30 @@ struct AudioDevice::Native
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
 };
+
+namespace
+{
+
+// Without a sound card the audio libraries print a dozen lines of their own before anything useful:
+// OpenAL Soft by its log level (left alone when the user has set one, to debug it) and the ALSA
+// library through its error handler, which is reached the way OpenAL reaches the library, at run time.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenTheAudioLibraries()
+{
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set != nullptr)
+        set(&IgnoreAlsaError);
+    // Kept loaded: the handler must stay in place while OpenAL uses the library.
+}
+
+} // namespace
 
 AudioDevice::AudioDevice() = default;
 
@@ -34,16 +59,17 @@ bool AudioDevice::Available()
     _tried = true;
     _everTried = true;
 
+    QuietenTheAudioLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr)
     {
-        Log::Debug("audio: no output device, running silently");
+        Log::Debug("no sound device: playing silently");
         return false;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE)
     {
-        Log::Debug("audio: cannot start the output device, running silently");
+        Log::Debug("no sound device: playing silently (the device would not start)");
         if (context != nullptr)
             alcDestroyContext(context);
         alcCloseDevice(device);

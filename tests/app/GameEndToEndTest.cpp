@@ -185,6 +185,53 @@ TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
     EXPECT_TRUE(said);
 }
 
+// Without a home there is no private folder for the demo's copy: the shell says how to name a data
+// folder and stops before copying anything anywhere.
+TEST_F(GameEndToEnd, WithoutAHomeTheShellAsksForADataFolderWithStatusTwo)
+{
+    EXPECT_EQ(QelWithout("--seconds 1", "env -u HOME -u XDG_DATA_HOME"), 2);
+    const std::vector<std::string> log = Lines("log.txt");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("neither HOME nor XDG_DATA_HOME is set"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("--data"), std::string::npos) << log[0];
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+}
+
+// A copy that the direct copy of old left half made (an empty convs.json, a few of the pictures) is
+// replaced at the next start, which plays.
+TEST_F(GameEndToEnd, AStartReplacesAHalfMadeCopyOfTheDemoAndPlays)
+{
+    const fs::path copy = dir / "xdg" / "qel";
+    fs::create_directories(copy / "images");
+    fs::copy(fs::path(QEL_SOURCE_DIR) / "demo" / "content", copy / "content");
+    std::ofstream(copy / "content" / "convs.json").flush();
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(QEL_SOURCE_DIR) / "demo" / "images"))
+        if (pictures++ < 7)
+            fs::copy_file(entry.path(), copy / "images" / entry.path().filename());
+
+    ASSERT_EQ(QelWithout("--autoplay 1 --seconds 600 --seed 3 --messages " + (dir / "m.txt").string()), 0);
+    EXPECT_GE(Lines("m.txt").size(), 3u);
+    EXPECT_EQ(QEL::Testing::ReadLines(copy / "content" / "convs.json"),
+              QEL::Testing::ReadLines(fs::path(QEL_SOURCE_DIR) / "demo" / "content" / "convs.json"));
+    for (const std::string& line : Lines("log.txt"))
+        EXPECT_EQ(line.find("differs"), std::string::npos) << line;
+}
+
+// The ALSA backend without a sound card (as on this machine): one line says so, and the audio
+// libraries print nothing of their own. With a card, nothing at all is said about sound.
+TEST_F(GameEndToEnd, WithoutASoundCardOneLineSaysTheGamePlaysSilently)
+{
+    ASSERT_EQ(Qel("--seconds 1", "ALSOFT_DRIVERS=alsa"), 0);
+    int said = 0;
+    for (const std::string& line : Lines("log.txt"))
+    {
+        EXPECT_FALSE(Starts(line, "ALSA lib") || Starts(line, "AL lib")) << line;
+        said += line == "no sound device: playing silently" ? 1 : 0;
+    }
+    EXPECT_LE(said, 1);
+}
+
 // The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
 TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
 {

@@ -391,6 +391,43 @@ TEST(QELGameManagerTest, AnUnreadableTreeKeepsTheLastGoodReading)
     EXPECT_NE(game.MessageShown().find("topicsandconvs.json"), std::string::npos);
 }
 
+// Live reload: a changed file is read at once, its problems shown; the conversation on screen plays
+// on, and the next one comes from the new reading; a file caught half written keeps the last good one.
+TEST(QELGameManagerTest, ChangedContentIsReadAtOnceAndPlayedFromTheNextPicker)
+{
+    Game game;
+    game.Start();
+    // The fixture's nameless topic is reported at every reading; the conversations' file only when bad.
+    const auto convsReported = [&] {
+        return ("\n" + game.MessageShown()).find("\nconvs.json") != std::string::npos;
+    };
+    game.area->Take("Animals");
+    game.area->Take("Chat A");
+    ASSERT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "later");
+    const std::shared_ptr<Conversation> playing = game.area->loaded.back();
+
+    game.Write("convs.json",
+               R"([{"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "new"}]}]},
+                                 {"name": "Chat B", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "x"}]}]}])");
+    game.manager->ContentChanged();
+    EXPECT_EQ(game.area->loaded.back(), playing) << "the conversation on screen plays on";
+    EXPECT_EQ(playing->dialogue[0].sentence[0].text, "later");
+    EXPECT_FALSE(convsReported()) << game.MessageShown();
+
+    game.area->End();
+    game.area->Take("Animals");
+    game.area->Take("Chat A");
+    EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "new");
+
+    game.Write("convs.json", R"([{"name": "Chat A", "vocabulary": {}, "dia)");
+    game.manager->ContentChanged();
+    EXPECT_TRUE(convsReported()) << game.MessageShown();
+    game.area->End();
+    game.area->Take("Animals");
+    game.area->Take("Chat A");
+    EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "new") << "the last good reading";
+}
+
 TEST(QELGameManagerTest, WithoutAPickerTheMessageStaysUntilRefreshReadsTheFilesAgain)
 {
     Game game;

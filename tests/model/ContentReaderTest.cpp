@@ -197,8 +197,14 @@ TEST(ContentReaderTest, NamesTheFileThePathAndWhatWasWrong)
         {"", "convs.json: invalid JSON: the file is empty"},
         {"[{\"name\":\"n\",\n \"vocabulary\" {}}]",
          "convs.json: invalid JSON at line 2, column 15 (byte 28): expected ':' after a member name"},
-        {"[{\"name\":\"n\",}]",
-         "convs.json: invalid JSON at line 1, column 14 (byte 13): expected a member name in double quotes"},
+        {"[{\"name\":\"n\",}]", "convs.json: invalid JSON at line 1, column 13 (byte 12): a trailing comma "
+                                "before '}': JSON allows none, "
+                                "remove it"},
+        {"[{\"name\":\"n\"} ,\n ]", "convs.json: invalid JSON at line 1, column 15 (byte 14): a trailing "
+                                    "comma before ']': JSON allows none, "
+                                    "remove it"},
+        {"[{\"name\":\"n\", 5}]",
+         "convs.json: invalid JSON at line 1, column 15 (byte 14): expected a member name in double quotes"},
         {"[{\"name\":\"caf\xE9\"}]", "convs.json: invalid JSON at line 1, column 14 (byte 13): invalid UTF-8 "
                                      "sequence in a string (the file must be saved as UTF-8)"},
         {"[{\"name\":1e999,\"x\":}]", "convs.json: invalid JSON at line 1, column 20 (byte 19): unexpected "

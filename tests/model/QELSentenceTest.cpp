@@ -207,13 +207,13 @@ TEST(QELSentenceTest, ReportsANextObjectThatCannotBeFollowed)
     };
     const Case cases[] = {
         {R"({"text":"cow","symbolId":"cow"})",
-         R"(convs.json: [0].dialogue[1].next: has no member "cow" for the chosen option)"},
+         R"(convs.json: [0].dialogue[1].next: has no member "cow" for the chosen option (its members: "cat", "dog"; the symbol ids of the sentence's options: "cow"; matched exactly, letter case included))"},
         {R"({"text":"cat","symbolId":"cat"})",
          "convs.json: [0].dialogue[1].next.cat: expected an integer index, got a string"},
         {R"({"text":"nameless"})",
          R"(convs.json: [0].dialogue[1].next: the chosen option "nameless" has no symbolId to look up in this object)"},
         {R"({"text":"Cat","symbolId":"Cat"})",
-         R"(convs.json: [0].dialogue[1].next: has no member "Cat" for the chosen option)"},
+         R"(convs.json: [0].dialogue[1].next: has no member "Cat" for the chosen option (its members: "cat", "dog"; the symbol ids of the sentence's options: "Cat"; matched exactly, letter case included))"},
     };
     for (const Case& c : cases)
     {

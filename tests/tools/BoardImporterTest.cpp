@@ -348,7 +348,7 @@ TEST_F(BoardImporterTest, ABrokenFileIsAnErrorWithItsPlaceAndImportsNothing)
     };
     const std::vector<Case> cases = {
         {"bad JSON", [](BoardPackage& p) { p.entries[2].second = R"({"buttons": [{"id": 1,}]})"; },
-         "boards/food.obf: invalid JSON at line 1, column 23"},
+         "boards/food.obf: invalid JSON at line 1, column 22"},
         {"missing manifest board", [](BoardPackage& p) { p.entries.erase(p.entries.begin() + 3); },
          "manifest.json: paths.boards.3: the package holds no board \"boards/drinks.obf\""},
         {"picture path out of the package",

@@ -15,11 +15,15 @@ using QEL::ToolFixtures::DataFolder;
 namespace
 {
 
+// The report's lines without their line and column, which ProblemsCarryTheirLineAndColumn checks.
 std::vector<std::string> Lines(const CheckReport& report)
 {
     std::vector<std::string> lines;
-    for (const ContentProblem& p : report.Problems())
+    for (ContentProblem p : report.Problems())
+    {
+        p.line = p.column = 0;
         lines.push_back(CheckReport::Line(p));
+    }
     return lines;
 }
 
@@ -144,7 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
              "convs.json",
              Convs("[{\"sentence\": [{\"choices\": [" + A + ", " + B +
                    R"(]}], "next": {"a": 1}}, {"sentence": [)" + H + "]}]"),
-             {"error: convs.json: [0].dialogue[0].next: has no member \"b\" for the chosen option" + InHello},
+             {"error: convs.json: [0].dialogue[0].next: has no member \"b\" for the chosen option (its "
+              "members: \"a\"; "
+              "the symbol ids of the sentence's options: \"a\", \"b\"; matched exactly, letter case "
+              "included)" +
+              InHello},
              1},
         Case{"a next object that maps an option to something else than an index",
              "convs.json",
@@ -214,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
              "convselectors.json",
              R"([{"vocabulary": {}, "dialogue": [{"sentence": [], "next": {"x": 0}}]}, )" + Selector + "]",
              {"error: convselectors.json: [0].dialogue[0].next: has no member \"openmoji/talk.png\" for the "
-              "chosen option"},
+              "chosen option (its members: \"x\"; the symbol ids of the sentence's options: "
+              "\"openmoji/talk.png\"; "
+              "matched exactly, letter case included)"},
              1},
         Case{
             "no top-level topic",
@@ -238,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
              Topics(", " + Entry("Goodbye 1", R"(["talk"])")),
              {"error: topicsandconvs.json: [4]: no conversation named \"Goodbye 1\" in convs.json: choosing "
               "it "
-              "stops the game (in \"Goodbye 1\")"},
+              "shows this problem on the screen and goes back to the top-level picker (in \"Goodbye 1\")"},
              1},
         Case{"an offered topic with nothing under it",
              "topicsandconvs.json",
@@ -296,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
              "convs.json",
              Convs("[{\"sentence\": [" + H + "]}]", "{" + Symbol("hello", ".gif") + "}"),
              {"warning: convs.json: [0].vocabulary.hello.symbolUri: the picture URL has neither \".png\" nor "
-              "\".svg\": it is never downloaded" +
+              "\".svg\", so the game never downloads it and its card shows only its text (a JPEG picture is "
+              "kept when its URL names \".png\")" +
               InHello},
              0},
         Case{
@@ -347,9 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an offered picture that is never downloaded",
              "topicsandconvs.json",
              Topics(", " + Entry("Colours 1", R"(["talk"])", "https://p.example.org/s/colours.jpg")),
-             {"warning: topicsandconvs.json: [4]: the picture URL has neither \".png\" nor \".svg\": it is "
-              "never "
-              "downloaded (in \"Colours 1\")"},
+             {"warning: topicsandconvs.json: [4]: the picture URL has neither \".png\" nor \".svg\", so the "
+              "game never downloads it and its card shows only its text (a JPEG picture is kept when its URL "
+              "names \".png\") (in \"Colours 1\")"},
              0},
         Case{"more than four entries: four shown at random",
              "topicsandconvs.json",
@@ -372,6 +383,45 @@ TEST(ContentChecker, FindsNothingInTheMinimalFixture)
     CheckReport report = ContentChecker::Check(data.Path());
     EXPECT_EQ(Lines(report), std::vector<std::string>{});
     EXPECT_EQ(report.ExitStatus(), 0);
+}
+
+// Every problem with a path points at its value as an editor counts lines and columns (bytes); a
+// missing member at its object, a member named in another letter case where the reader found it,
+// a syntax error where the syntax check found it.
+TEST(ContentChecker, ProblemsCarryTheirLineAndColumn)
+{
+    DataFolder data;
+    data.Write("convs.json", "[{\"name\": \"Hello 1\", \"vocabulary\": " + Vocabulary +
+                                 ",\n  \"dialogue\": [\n    {\"sentence\": [" + H +
+                                 "],\n     \"Next\": \"x\"},\n" +
+                                 "    {\"sentence\": [{\"text\": 5,   \"symbolId\": \"a\"}]}]}]");
+    std::ofstream(data.Path() + "/settings.json") << "{\n\t\"holdTime\": -1\n}";
+    const CheckReport report = ContentChecker::Check(data.Path());
+    // Each line up to its path: "severity: file:line:column: path".
+    std::vector<std::string> places;
+    for (const ContentProblem& p : report.Problems())
+    {
+        const std::string line = CheckReport::Line(p);
+        size_t cut = 0;
+        for (int i = 0; i < 3 && cut != std::string::npos; ++i)
+            cut = line.find(": ", cut + 1);
+        places.push_back(line.substr(0, cut));
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"error: convs.json:5:28: [0].dialogue[1].sentence[0].text",
+                                                "warning: settings.json:2:14: holdTime",
+                                                "error: convs.json:4:14: [0].dialogue[0].next",
+                                                "error: topicsandconvs.json:8:3: [3]"}));
+
+    data.Write("convs.json", "[\n  {\"name\": \"Hello 1\"},\n]");
+    const CheckReport broken = ContentChecker::Check(data.Path());
+    ASSERT_FALSE(broken.Problems().empty());
+    EXPECT_EQ(
+        CheckReport::Line(broken.Problems().front()),
+        "error: convs.json:2:22: invalid JSON at line 2, column 22 (byte 23): a trailing comma before ']': "
+        "JSON allows none, remove it");
+    std::ostringstream json;
+    broken.PrintJson(json);
+    EXPECT_NE(json.str().find(R"("line": 2, "column": 22)"), std::string::npos) << json.str();
 }
 
 TEST(ContentChecker, WarnsOfEachBadSettingWithItsPathAndKeepsTheExitStatus)
