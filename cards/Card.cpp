@@ -5,6 +5,7 @@
 #include "media/CardImage.h"
 #include "model/ContentLimits.h"
 #include "platform/base/Random.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
@@ -21,8 +22,10 @@ Card::Card(const CardDef& parts)
     : _leftMaskImage(parts.leftMaskImage), _leftMask(parts.leftMask), _rightMaskImage(parts.rightMaskImage),
       _rightMask(parts.rightMask), _image(parts.image), _imageBG(parts.imageBG), _tickImage(parts.tickImage),
       _tickMask(parts.tickMask), _text(parts.text), _textBG(parts.textBG), _textLevel(parts.textLevel),
-      _textLevelBG(parts.textLevelBG)
+      _textLevelBG(parts.textLevelBG), _faceCaption(parts.faceCaption)
 {
+    if (_faceCaption != nullptr)
+        _faceCaption->Object()->SetActive(false);
 }
 
 namespace
@@ -57,13 +60,48 @@ Vec2 XY(Vec3 v)
 
 void Card::LoadImage(const IQELPhrase& ph)
 {
-    SetSprite(GetEngine().GetService<CardImage>().GetSprite(ph.GetImageUrl()));
+    const std::string url = ph.GetImageUrl();
+    std::shared_ptr<Sprite> sprite = GetEngine().GetService<CardImage>().GetSprite(url);
+    SetSprite(sprite);
+    // Offline or not yet downloaded: a blank face would say nothing, so the caption stands in.
+    ShowMissing(sprite == nullptr, ph.GetText().value_or(""));
+    _missingUrl = sprite == nullptr && !url.empty() ? url : "";
+    _nextAsk = GetEngine().GetClock().Time() + RetryEvery;
+}
+
+void Card::ShowMissing(bool missing, const std::string& caption)
+{
+    _missing = missing;
+    if (_faceCaption == nullptr)
+        return;
+    _faceCaption->Object()->SetActive(missing);
+    if (!missing)
+        return;
+    const Vec2 size = Object()->Size();
+    _faceCaption->Object()->SetSize({0.9f * size.x, 0.9f * size.x});
+    _faceCaption->SetFontSize(0.2f * size.y);
+    _faceCaption->SetText(ContentLimits::Caption(caption));
+}
+
+void Card::Update()
+{
+    if (_missingUrl.empty() || GetEngine().GetClock().Time() < _nextAsk)
+        return;
+    _nextAsk = GetEngine().GetClock().Time() + RetryEvery;
+    if (std::shared_ptr<Sprite> sprite = GetEngine().GetService<CardImage>().GetSprite(_missingUrl))
+    {
+        SetSprite(sprite);
+        ShowMissing(false, "");
+        _missingUrl.clear();
+    }
 }
 
 void Card::CopyImage(const Card& c)
 {
     const Image* image = c._image != nullptr ? c._image->GetComponent<Image>() : nullptr;
     SetSprite(image != nullptr ? image->GetSprite() : nullptr);
+    ShowMissing(c._missing, c._faceCaption != nullptr ? c._faceCaption->GetText() : "");
+    _missingUrl = c._missingUrl;
 }
 
 void Card::SetSprite(const std::shared_ptr<Sprite>& sp)

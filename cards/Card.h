@@ -32,8 +32,12 @@ public:
 
     CardMode Mode() const { return _mode; }
 
-    // The picture of the phrase's symbol from the image store (none when the store has none).
+    // The picture of the phrase's symbol from the image store. While the store has none, the face shows
+    // the caption large in its place, and the picture as soon as the store can give it.
     void LoadImage(const IQELPhrase& ph);
+    // No picture is on the face: it shows the large caption.
+    bool PictureMissing() const { return _missing; }
+    static constexpr float RetryEvery = 1.0f; // seconds between asks for a missing picture
     void CopyImage(const Card& c);
     // Lays out the caption under the card at its current position and shows `text`.
     void ShowText(const std::string& text);
@@ -80,14 +84,22 @@ public:
     Platform::SceneObject* const _textBG; // holds _text
     Platform::Text* const _textLevel;
     Platform::SceneObject* const _textLevelBG; // holds _textLevel
+    Platform::Text* const _faceCaption;        // may be null
+
+protected:
+    void Update() override;
 
 private:
     void SetSprite(const std::shared_ptr<Platform::Sprite>& sp);
+    void ShowMissing(bool missing, const std::string& caption);
     void RevealMask() {}
     Platform::SceneObject* GetImage() const { return _image; }
     void Tint(float alpha);
 
     CardMode _mode = CardMode::ShowAll;
+    bool _missing = false;
+    std::string _missingUrl; // asked for again every RetryEvery while _missing
+    double _nextAsk = 0.0;   // game seconds
 };
 
 } // namespace QEL
