@@ -110,7 +110,9 @@ void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
     SetImageSprite(_leftMaskImage, sp);
     SetImageSprite(_rightMaskImage, sp);
 
-    // The picture is square and follows the card's width whatever the sprite's aspect.
+    // The face follows the card's size (a long sentence's cards are smaller); the picture is square and
+    // follows the card's width whatever the sprite's aspect.
+    SetSize(_imageBG, Object()->Size());
     const float side = Object()->Size().x * 0.9f;
     for (SceneObject* o :
          {_image, _leftMaskImage, _rightMaskImage, _tickImage, _leftMask, _rightMask, _tickMask})

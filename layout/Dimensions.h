@@ -137,6 +137,7 @@ private:
     float HalfDownH() const;
 
     float GetSentenceCardHeight() const;
+    float SlotGap() const;
     float GetLowerPaneHeight() const;
 
     // Screen x, y of a sentence-card centre; outside shifts the row by one screen width off the screen.

@@ -85,14 +85,22 @@ Vec2 Dimensions::GetBaseLocation() const
     return S2W({HalfDownW(), 0.0f});
 }
 
+// The gap between two slots: a padding, but no more than 2 % of the width, so that a tall screen's padding
+// (a share of its height) does not eat the row's width. On a landscape screen it is the padding.
+float Dimensions::SlotGap() const
+{
+    return std::min(padding, 0.02f * ScreenW());
+}
+
 float Dimensions::GetSentenceScale(int slotCount) const
 {
     const float n = static_cast<float>(std::max(slotCount, 1));
     const float cw = sentenceCardSize.x;
-    if (n * 2.0f * cw + (n - 1.0f) * padding <= ScreenW())
+    const float gap = SlotGap();
+    if (n * 2.0f * cw + (n - 1.0f) * gap <= ScreenW())
         return 1.0f;
-    // The gaps stay a padding wide, with a padding at each edge; only the slots and cards give way.
-    return std::max(ScreenW() - (n + 1.0f) * padding, 0.0f) / (2.0f * n * cw);
+    // The gaps stay as they are, with one at each edge; only the slots and cards give way.
+    return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (2.0f * n * cw);
 }
 
 Vec2 Dimensions::GetSlotSize() const
@@ -110,7 +118,7 @@ Vec2 Dimensions::GetSlotLocation(int index, int maxSize) const
 {
     const float cw = GetSentenceScale(maxSize) * sentenceCardSize.x;
     const float ch = sentenceCardSize.y;
-    const float p = 2.0f * cw + padding;
+    const float p = 2.0f * cw + SlotGap();
     const float x =
         static_cast<float>(index) * p + (0.5f * ScreenW() - p * static_cast<float>(maxSize - 1) * 0.5f);
     const float y = ch * 0.5f + (ch * -0.4f) * 0.5f;
