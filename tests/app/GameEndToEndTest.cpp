@@ -185,6 +185,18 @@ TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
     EXPECT_TRUE(said);
 }
 
+// An autoplay cut short by its limit says so and fails: a run that played less than asked is no pass.
+TEST_F(GameEndToEnd, AnAutoplayThatCannotEndItsConversationsSaysWhyAndExitsOne)
+{
+    EXPECT_EQ(Qel("--autoplay 5 --seconds 20 --seed 3"), 1);
+    const std::vector<std::string> log = Lines("log.txt");
+    bool said = false;
+    for (const std::string& l : log)
+        said = said || l.find("stopped before 5 conversations ended: the --seconds limit came first") !=
+                           std::string::npos;
+    EXPECT_TRUE(said);
+}
+
 // The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
 TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
 {
