@@ -13,6 +13,7 @@
 namespace QEL
 {
 
+class CardImage;
 class IQELGameBoard;
 class QELIconButton;
 
@@ -33,6 +34,10 @@ public:
     void SetOnRefresh(TurnEndHandler handler) override { _onRefresh = std::move(handler); }
     void SetOnBack(TurnEndHandler handler) override { _onBack = std::move(handler); }
     void SetOnContentError(ContentErrorHandler handler) override { _onContentError = std::move(handler); }
+    void SetOnNotice(std::function<void(const std::string&)> handler) override
+    {
+        _onNotice = std::move(handler);
+    }
     bool AskedAQuestion() const override { return _asked; }
     bool AnsweredEveryQuestionFirstTime() const override { return _firstTime; }
 
@@ -65,12 +70,14 @@ private:
 
     QELPlayAreaDef _def; // on the own object: they go with the play area
     Turn _turn = Turn::Left;
+    void TellMissingPictures(CardImage& store) const;
     std::shared_ptr<IQELConversation> _conv;
     IQELGameBoard* _gameBoard = nullptr; // a component of the own object
     TurnEndHandler _onFinished;
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;
     ContentErrorHandler _onContentError;
+    std::function<void(const std::string&)> _onNotice;
     Platform::Handle<QELIconButton> _backButton; // the latest draw's, owned by the spawner
     Platform::Handle<QELIconButton> _settingsButton;
     Platform::Handle<QELIconButton> _refreshButton;
