@@ -13,6 +13,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Text.h"
 
+#include <algorithm>
+
 namespace QEL
 {
 
@@ -79,8 +81,19 @@ void Card::ShowMissing(bool missing, const std::string& caption)
         return;
     const Vec2 size = Object()->Size();
     _faceCaption->Object()->SetSize({0.9f * size.x, 0.9f * size.x});
-    _faceCaption->SetFontSize(0.2f * size.y);
-    _faceCaption->SetText(ContentLimits::Caption(caption));
+    // Large, yet small enough that its longest word fits the face's width (a glyph is about 0.55 em wide)
+    // instead of breaking inside it.
+    const std::string text = ContentLimits::Caption(caption);
+    std::size_t longest = 1;
+    std::size_t run = 0;
+    for (const char c : text)
+    {
+        run = c == ' ' ? 0 : run + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+        longest = std::max(longest, run);
+    }
+    _faceCaption->SetFontSize(
+        std::min(0.16f * size.y, 0.9f * size.x / (0.55f * static_cast<float>(longest))));
+    _faceCaption->SetText(text);
 }
 
 void Card::Update()
