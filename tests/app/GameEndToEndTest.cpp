@@ -185,6 +185,20 @@ TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
     EXPECT_TRUE(said);
 }
 
+// The autoplayer plays as the touch settings ask: it holds each press for holdTime, and where presses
+// count only at their release it taps (cards, speaker, reward) instead of dragging. Each way ends its
+// conversation and gets back to a picker.
+TEST_F(GameEndToEnd, AutoplayEndsItsConversationUnderTheTouchSettings)
+{
+    for (const char* settings : {R"({"holdTime": 0.5})", R"({"releaseActivates": true})"})
+        for (const char* method : {"drag", "tap"})
+        {
+            SCOPED_TRACE(std::string(settings) + " " + method);
+            std::ofstream(dir / "data" / "settings.json") << settings;
+            EXPECT_EQ(Qel(std::string("--autoplay 1 --seconds 600 --seed 3 --autoplay-input ") + method), 0);
+        }
+}
+
 // An autoplay cut short by its limit says so and fails: a run that played less than asked is no pass.
 TEST_F(GameEndToEnd, AnAutoplayThatCannotEndItsConversationsSaysWhyAndExitsOne)
 {
