@@ -130,6 +130,14 @@ void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
     for (SceneObject* o :
          {_image, _leftMaskImage, _rightMaskImage, _tickImage, _leftMask, _rightMask, _tickMask})
         SetSize(o, {side, side});
+    // The picture stands a twentieth of a sentence card above the centre; a smaller card (a long
+    // sentence's) keeps it as far up in proportion, so that it stays on the face.
+    const float cardH = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
+    const float h = Object()->Size().y;
+    if (h < cardH)
+        for (SceneObject* o : {_image, _leftMask, _rightMask, _tickMask})
+            if (o != nullptr)
+                o->SetLocalPosition({0, 0.05f * h, 0});
     if (_tickMask != nullptr)
         _tickMask->SetLocalScale({0, 0, 0});
     SetActive(_leftMask, false);
