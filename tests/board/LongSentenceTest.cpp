@@ -1,6 +1,7 @@
 #include "BoardTable.h"
 #include "layout/Dimensions.h"
 
+#include "platform/base/Random.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 
@@ -37,18 +38,19 @@ std::string WordsSentence(int n)
     return s + "]}]";
 }
 
-// The object's screen rectangle lies wholly inside the screen (whole: only its centre, for a floating card
-// that may bob a little past an edge yet stays in reach).
+// The object lies across the screen's width wholly inside it, and its centre is on the screen: a
+// floating slot or card may bob a few pixels past the bottom or top edge yet stays in reach. (whole:
+// false checks only the centre.)
 void ExpectOnScreen(BoardTable& t, SceneObject* o, const std::string& what, bool whole = true)
 {
     const Vec3 p = o->Position();
     const Vec2 c = t.ScreenPoint({p.x, p.y});
-    const Vec2 half = whole ? o->Size() * 0.5f : Vec2{};
+    const float half = whole ? 0.5f * o->Size().x : 0.0f;
     const auto& screen = t.driver.GetEngine().GetService<Screen>();
-    EXPECT_GE(c.x - half.x, 0.0f) << what;
-    EXPECT_LE(c.x + half.x, static_cast<float>(screen.Width())) << what;
-    EXPECT_GE(c.y - half.y, 0.0f) << what;
-    EXPECT_LE(c.y + half.y, static_cast<float>(screen.Height())) << what;
+    EXPECT_GE(c.x - half, 0.0f) << what;
+    EXPECT_LE(c.x + half, static_cast<float>(screen.Width())) << what;
+    EXPECT_GE(c.y, 0.0f) << what;
+    EXPECT_LE(c.y, static_cast<float>(screen.Height())) << what;
 }
 
 // Drags, by the pointer, whichever attracted card is free onto its slot until the sentence is ready.
@@ -93,6 +95,7 @@ TEST(LongSentenceTest, NineAndTwelveSlotSentencesLieOnScreenAndAreCompletedByDra
         {
             SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " +
                          std::to_string(slots) + " slots");
+            Random::SeedAll(static_cast<std::uint64_t>(size.w * 100 + slots)); // the same bobbing every run
             BoardTable t(size.w, size.h);
             t.Play(WordsSentence(slots));
             ASSERT_EQ(t.Rail()->GetSlots().size(), static_cast<size_t>(slots));
