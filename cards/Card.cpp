@@ -68,7 +68,8 @@ void Card::LoadImage(const IQELPhrase& ph)
     // Offline or not yet downloaded: a blank face would say nothing, so the caption stands in.
     ShowMissing(sprite == nullptr, ph.GetText().value_or(""));
     _missingUrl = sprite == nullptr && !url.empty() ? url : "";
-    _nextAsk = GetEngine().GetClock().Time() + RetryEvery;
+    _retryWait = RetryEvery;
+    _nextAsk = GetEngine().GetClock().Time() + _retryWait;
 }
 
 void Card::ShowMissing(bool missing, const std::string& caption)
@@ -100,7 +101,8 @@ void Card::Update()
 {
     if (_missingUrl.empty() || GetEngine().GetClock().Time() < _nextAsk)
         return;
-    _nextAsk = GetEngine().GetClock().Time() + RetryEvery;
+    _retryWait = std::min(2.0f * _retryWait, RetryAtMost);
+    _nextAsk = GetEngine().GetClock().Time() + _retryWait;
     if (std::shared_ptr<Sprite> sprite = GetEngine().GetService<CardImage>().GetSprite(_missingUrl))
     {
         SetSprite(sprite);

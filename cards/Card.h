@@ -37,7 +37,10 @@ public:
     void LoadImage(const IQELPhrase& ph);
     // No picture is on the face: it shows the large caption.
     bool PictureMissing() const { return _missing; }
-    static constexpr float RetryEvery = 1.0f; // seconds between asks for a missing picture
+    // Seconds from the first look to the first ask again for a missing picture; each later wait is
+    // twice the one before, up to RetryAtMost (each ask that finds nothing is a line in the log).
+    static constexpr float RetryEvery = 1.0f;
+    static constexpr float RetryAtMost = 16.0f;
     void CopyImage(const Card& c);
     // Lays out the caption under the card at its current position and shows `text`.
     void ShowText(const std::string& text);
@@ -98,8 +101,9 @@ private:
 
     CardMode _mode = CardMode::ShowAll;
     bool _missing = false;
-    std::string _missingUrl; // asked for again every RetryEvery while _missing
+    std::string _missingUrl; // asked for again while _missing
     double _nextAsk = 0.0;   // game seconds
+    float _retryWait = RetryEvery;
 };
 
 } // namespace QEL

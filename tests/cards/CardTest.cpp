@@ -165,7 +165,7 @@ TEST_F(CardTest, WiggleRocksWithin8DegreesForeverAndShakeStaysWithin12)
 } // namespace
 
 // Offline or before its download, a card's face shows its caption large in place of the blank picture,
-// and the picture once the store has it (asked again each RetryEvery on the game clock).
+// and the picture once the store has it (asked again after RetryEvery on the game clock, then less often).
 TEST_F(CardTest, ACardWithoutItsPictureShowsItsCaptionUntilThePictureArrives)
 {
     const std::filesystem::path dir =
