@@ -1,5 +1,7 @@
 #include "app/Autoplayer.h"
 
+#include "layout/QELSettings.h"
+
 #include "board/BasicSlot.h"
 #include "board/IQELTurnIndicator.h"
 #include "board/QELFloatingBlocks.h"
@@ -102,11 +104,15 @@ Routine Autoplayer::PlaceCard(Handle<QELSentenceCard> next)
     switch (method)
     {
     case Method::Drag: {
+        if (!DragsCount())
+        {
+            co_await TapAt(camera.WorldToScreen(next->GetSnapPoint()));
+            break;
+        }
         SceneObject* slot = next->Object()->GetComponent<MovableChargedObject>()->AttractCO();
         const Vec2 from = next->GetSnapPoint();
         const Vec2 to = slot->GetComponent<BasicSlot>()->GetSnapPoint();
-        input.QueuePress(camera.WorldToScreen(from));
-        co_await NextFrame();
+        co_await PressAt(camera.WorldToScreen(from));
         for (int i = 1; i <= DragFrames && next && !next->Selected(); ++i)
         {
             input.QueueMove(camera.WorldToScreen(from + (to - from) * (static_cast<float>(i) / DragFrames)));
@@ -131,14 +137,26 @@ Routine Autoplayer::Send()
     switch (method)
     {
     case Method::Drag: {
+        if (!DragsCount())
+        {
+            // No swipe can be made: the speaker is tapped where that sends, else Enter sends.
+            IQELTurnIndicator* indicator = board->GetTurnIndicator();
+            if (indicator != nullptr && GetEngine().GetService<QELSettings>().Get().tapToSend)
+                co_await TapAt(PixelsOf(GetEngine(), indicator->GetFigure(board->ShownTurn())));
+            else
+            {
+                input.QueueKey(Key::Enter);
+                co_await NextFrame();
+            }
+            break;
+        }
         // Press in the empty sky under the top wall and slide away from the speaker.
         const Screen& screen = GetEngine().GetService<Screen>();
         const Vec2 sky{0.5f * static_cast<float>(screen.Width()),
                        static_cast<float>(screen.Height()) - 10.0f};
         const float dx =
             (board->ShownTurn() == Turn::Left ? 0.15f : -0.15f) * static_cast<float>(screen.Width());
-        input.QueuePress(sky);
-        co_await NextFrame();
+        co_await PressAt(sky);
         input.QueueMove({sky.x + 0.5f * dx, sky.y});
         co_await NextFrame();
         input.QueueRelease({sky.x + dx, sky.y});
@@ -170,6 +188,11 @@ Routine Autoplayer::Scratch()
     switch (method)
     {
     case Method::Drag: {
+        if (!DragsCount())
+        {
+            co_await TapAt(mid, QELScratch::ScratchedAfter + 10);
+            break;
+        }
         // Rub across the card in strokes a little apart, as a finger does, until the cover is off.
         const float reach = 0.25f * static_cast<float>(screen.Width());
         const float step = 0.06f * static_cast<float>(screen.Height());
@@ -177,8 +200,7 @@ Routine Autoplayer::Scratch()
         {
             const float y = mid.y + step * static_cast<float>(stroke % 5 - 2);
             const float from = stroke % 2 == 0 ? -reach : reach;
-            input.QueuePress({mid.x + from, y});
-            co_await NextFrame();
+            co_await PressAt({mid.x + from, y});
             for (int i = 1; i <= 30; ++i)
             {
                 input.QueueMove({mid.x + from * (1.0f - 2.0f * static_cast<float>(i) / 30.0f), y});
@@ -237,11 +259,26 @@ Routine Autoplayer::Take(Handle<SceneObject> target)
     co_await NextFrame();
 }
 
+Routine Autoplayer::PressAt(Vec2 at)
+{
+    GetEngine().GetInput().QueuePress(at);
+    co_await NextFrame();
+    // A press held back by the touch filter counts once it has lasted holdTime.
+    const float hold = GetEngine().GetInput().GetTouchFilter().holdTime;
+    if (hold > 0.0f)
+        co_await Wait(hold + 0.05f);
+}
+
+bool Autoplayer::DragsCount() const
+{
+    return !GetEngine().GetInput().GetTouchFilter().releaseActivates;
+}
+
 Routine Autoplayer::TapAt(Vec2 at, int frames)
 {
     Input& input = GetEngine().GetInput();
-    input.QueuePress(at);
-    for (int i = 0; i < frames; ++i)
+    co_await PressAt(at);
+    for (int i = 1; i < frames; ++i)
         co_await NextFrame();
     input.QueueRelease(at);
     co_await NextFrame();

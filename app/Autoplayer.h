@@ -73,6 +73,10 @@ private:
     Platform::Routine Take(Platform::Handle<Platform::SceneObject> target);
     // Tap: a press and a release `frames` frames later, at `at` (pixels).
     Platform::Routine TapAt(Platform::Vec2 at, int frames = 1);
+    // Queues a press and waits until the touch filter has let it count (holdTime).
+    Platform::Routine PressAt(Platform::Vec2 at);
+    // A drag cannot be made when presses count only at their release: the card is tapped instead.
+    bool DragsCount() const;
 
     Platform::Random _random{1}; // seeded apart from the game, so a replay without it draws the same
 };

@@ -41,6 +41,14 @@ LoadingProgress::LoadingProgress(Platform::Scene& scene)
 
 void LoadingProgress::Show(int ready, int total)
 {
+    if (Platform::SceneObject* sceneLabel = _root->GetScene().Find("Loading"))
+        sceneLabel->SetActive(false);
+    // Pictures asked for during the wait raise the total; neither count is ever shown going back.
+    const bool fresh = !_root->ActiveSelf();
+    _total = std::max(fresh ? 0 : _total, std::max(total, 0));
+    _ready = std::max(fresh ? 0 : _ready, std::clamp(ready, 0, _total));
+    ready = _ready;
+    total = _total;
     float share =
         total > 0 ? std::clamp(static_cast<float>(ready) / static_cast<float>(total), 0.0f, 1.0f) : 1.0f;
     const float width = share * _barWidth;

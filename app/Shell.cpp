@@ -417,9 +417,21 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         running = running && !last;
     }
     if (game != nullptr && _options.autoplay)
+    {
         std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
                      _options.autoplayInput.c_str(), game->Ended(), *_options.autoplay,
                      engine.GetClock().Time());
+        // A run that did not play what it was asked to is a failure, with its reason.
+        if (game->Ended() < *_options.autoplay)
+        {
+            const std::string why = _options.seconds  ? "the --seconds limit came first"
+                                    : _options.frames ? "the --frames limit came first"
+                                                      : "the window was closed";
+            std::fprintf(stderr, "qel: autoplay (%s): stopped before %d conversations ended: %s\n",
+                         _options.autoplayInput.c_str(), *_options.autoplay, why.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "layout/Dimensions.h"
 
+#include "board/BasicSlots.h"
 #include "cards/CardColor.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Text.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace QEL
 {
@@ -19,7 +21,9 @@ void BasicSlot::Init(int index, int slotCount)
 {
     Dimensions& dims = Dimensions::Of(GetEngine());
     const Vec2 at = dims.GetSlotLocation(index, slotCount);
-    const Vec2 size = dims.GetSlotSize();
+    const Vec2 size = dims.GetSlotSize(slotCount);
+    _scale = dims.GetSentenceScale(slotCount);
+    _snapOffset.reset();
     Object()->SetPosition({at.x, at.y, 0});
     Object()->SetSize(size);
     if (auto* collider = GetComponent<BoxCollider2D>())
@@ -27,6 +31,9 @@ void BasicSlot::Init(int index, int slotCount)
         collider->SetSize(size);
         collider->SetOffset({0, 0});
     }
+    // A smaller slot displaces less water: its mass shrinks with its area so that it floats as high.
+    if (auto* body = GetComponent<Rigidbody2D>())
+        body->SetMass(BasicSlots::SlotMass * _scale * _scale);
     if (_text != nullptr)
     {
         _text->Object()->SetSize(size);
@@ -65,7 +72,7 @@ Vec2 BasicSlot::GetSnapPoint() const
     const Vec3 p = Object()->Position();
     if (!_snapOffset)
     {
-        const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
+        const float h = _scale * Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
         auto& camera = GetEngine().GetService<Camera>();
         const Vec2 screen = camera.WorldToScreen(Vec2{p.x, p.y}) + Vec2{0, 0.5f * h + 0.4f * (0.4f * h)};
         const Vec3 world = camera.ScreenToWorld(screen);

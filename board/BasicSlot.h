@@ -28,11 +28,14 @@ public:
     void SetText(const std::string& text) override;
     // Half a card height plus 0.4 of the slot height above the slot's centre, world units.
     Platform::Vec2 GetSnapPoint() const override;
+    // The sentence's share of the standard slot size, from Init.
+    float Scale() const { return _scale; }
 
     Platform::Text* _text = nullptr; // set by the template: a child label
 
 private:
     mutable std::optional<Platform::Vec2> _snapOffset; // world units, from the slot's centre
+    float _scale = 1.0f;                               // the sentence's share of the standard size
 };
 
 } // namespace QEL

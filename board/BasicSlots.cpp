@@ -117,7 +117,11 @@ void BasicSlots::Attach(SceneObject* slot, SceneObject* go)
         cardBody->SetMass(0.0f);
     }
     if (auto* slotBody = slot->GetComponent<Rigidbody2D>())
-        slotBody->SetMass(SlotMass);
+    {
+        const auto* s = slot->GetComponent<BasicSlot>();
+        const float k = s != nullptr ? s->Scale() : 1.0f;
+        slotBody->SetMass(SlotMass * k * k);
+    }
     if (auto* joint = slot->GetComponent<FixedJoint2D>())
     {
         joint->SetConnectedBody(cardBody);

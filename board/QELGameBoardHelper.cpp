@@ -1,5 +1,6 @@
 #include "board/QELGameBoardHelper.h"
 
+#include "layout/Dimensions.h"
 #include "layout/QELSettings.h"
 
 #include "board/IQELSlots.h"
@@ -65,12 +66,16 @@ void QELGameBoardHelper::Show(Turn turn)
 
     const std::vector<PhrasePtr>& phrases = sentence->GetPhrases();
     const int m = static_cast<int>(phrases.size());
+    const float scale = Dimensions::Of(GetEngine()).GetSentenceScale(n);
     std::vector<SceneObject*> all;
     auto add = [&](IQELCard* card, const PhrasePtr& ph, int i) {
         if (card == nullptr)
             return;
         if (auto* sentenceCard = dynamic_cast<QELSentenceCard*>(card))
+        {
             sentenceCard->SetSlotHint(_slotHint);
+            sentenceCard->SetScale(scale);
+        }
         card->Show(ph, i, turn, m);
         _sentenceCards.push_back(card);
         _cardOf.emplace_back(ph, card);
@@ -231,7 +236,9 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
     const std::vector<Handle<SceneObject>> answeredWrong = _incorrect;
     ChangeAttraction();
     AttachToSlot(goSl, go, phs);
-    if (phs->IsCorrectChoice() || (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
+    // A choice takes one option: the others go as wrong options go, so none can sit on the filled slot.
+    if (phs->IsCorrectChoice() || phs->IsChoiceOption() ||
+        (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
         HideWrong(phs, answeredWrong);
     if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
         GetEngine().GetService<QELHelper>().Speak(sentence->GetSentenceText());
@@ -275,6 +282,9 @@ void QELGameBoardHelper::Update()
     {
         mousePos = {at.x, at.y, 0};
         dragTime = now;
+        // A press on a card starts a drag: letting the card go anywhere must not send the sentence.
+        const SceneObject* pressed = input.PressedObject();
+        _onCard = pressed != nullptr && pressed->GetComponent<Draggable>() != nullptr;
         _swiping = true;
     }
     if (input.PointerWentUp() && _swiping)
@@ -284,8 +294,11 @@ void QELGameBoardHelper::Update()
         _swiping = false;
         mouseMove = {at.x - mousePos.x, at.y - mousePos.y, 0};
         dragTime = now - dragTime;
+        // A tap on the speaker sends even where a card floats over the figure.
         if (IsTapToSend(at))
             mouseMove = SwipeAway();
+        else if (_onCard)
+            return;
         OnSwipe(mouseMove, dragTime, text);
     }
 }

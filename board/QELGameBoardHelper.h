@@ -88,6 +88,7 @@ protected:
     Platform::Vec3 mousePos;                                // pixels: the pointer at the last press
     float dragTime = 0.0f; // seconds: the press's time, then the swipe's duration
     bool _swiping = false;
+    bool _onCard = false; // the press under way began on a card: a drag, never a swipe
     Turn _turn = Turn::Left;
     bool _ready = false;
     bool _sent = false; // the sentence went off: no attachment counts any more

@@ -5,12 +5,15 @@
 #include "media/CardImage.h"
 #include "model/ContentLimits.h"
 #include "platform/base/Random.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Tween.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Text.h"
+
+#include <algorithm>
 
 namespace QEL
 {
@@ -21,8 +24,10 @@ Card::Card(const CardDef& parts)
     : _leftMaskImage(parts.leftMaskImage), _leftMask(parts.leftMask), _rightMaskImage(parts.rightMaskImage),
       _rightMask(parts.rightMask), _image(parts.image), _imageBG(parts.imageBG), _tickImage(parts.tickImage),
       _tickMask(parts.tickMask), _text(parts.text), _textBG(parts.textBG), _textLevel(parts.textLevel),
-      _textLevelBG(parts.textLevelBG)
+      _textLevelBG(parts.textLevelBG), _faceCaption(parts.faceCaption)
 {
+    if (_faceCaption != nullptr)
+        _faceCaption->Object()->SetActive(false);
 }
 
 namespace
@@ -57,13 +62,61 @@ Vec2 XY(Vec3 v)
 
 void Card::LoadImage(const IQELPhrase& ph)
 {
-    SetSprite(GetEngine().GetService<CardImage>().GetSprite(ph.GetImageUrl()));
+    const std::string url = ph.GetImageUrl();
+    std::shared_ptr<Sprite> sprite = GetEngine().GetService<CardImage>().GetSprite(url);
+    SetSprite(sprite);
+    // Offline or not yet downloaded: a blank face would say nothing, so the caption stands in.
+    ShowMissing(sprite == nullptr, ph.GetText().value_or(""));
+    _missingUrl = sprite == nullptr && !url.empty() ? url : "";
+    _retryWait = RetryEvery;
+    _nextAsk = GetEngine().GetClock().Time() + _retryWait;
+}
+
+void Card::ShowMissing(bool missing, const std::string& caption)
+{
+    _missing = missing;
+    if (_faceCaption == nullptr)
+        return;
+    _faceCaption->Object()->SetActive(missing);
+    if (!missing)
+        return;
+    const Vec2 size = Object()->Size();
+    _faceCaption->Object()->SetSize({0.9f * size.x, 0.9f * size.x});
+    // Large, yet small enough that its longest word fits the face's width (a glyph is about 0.55 em wide)
+    // instead of breaking inside it.
+    const std::string text = ContentLimits::Caption(caption);
+    std::size_t longest = 1;
+    std::size_t run = 0;
+    for (const char c : text)
+    {
+        run = c == ' ' ? 0 : run + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+        longest = std::max(longest, run);
+    }
+    _faceCaption->SetFontSize(
+        std::min(0.16f * size.y, 0.9f * size.x / (0.55f * static_cast<float>(longest))));
+    _faceCaption->SetText(text);
+}
+
+void Card::Update()
+{
+    if (_missingUrl.empty() || GetEngine().GetClock().Time() < _nextAsk)
+        return;
+    _retryWait = std::min(2.0f * _retryWait, RetryAtMost);
+    _nextAsk = GetEngine().GetClock().Time() + _retryWait;
+    if (std::shared_ptr<Sprite> sprite = GetEngine().GetService<CardImage>().GetSprite(_missingUrl))
+    {
+        SetSprite(sprite);
+        ShowMissing(false, "");
+        _missingUrl.clear();
+    }
 }
 
 void Card::CopyImage(const Card& c)
 {
     const Image* image = c._image != nullptr ? c._image->GetComponent<Image>() : nullptr;
     SetSprite(image != nullptr ? image->GetSprite() : nullptr);
+    ShowMissing(c._missing, c._faceCaption != nullptr ? c._faceCaption->GetText() : "");
+    _missingUrl = c._missingUrl;
 }
 
 void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
@@ -72,11 +125,21 @@ void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
     SetImageSprite(_leftMaskImage, sp);
     SetImageSprite(_rightMaskImage, sp);
 
-    // The picture is square and follows the card's width whatever the sprite's aspect.
+    // The face follows the card's size (a long sentence's cards are smaller); the picture is square and
+    // follows the card's width whatever the sprite's aspect.
+    SetSize(_imageBG, Object()->Size());
     const float side = Object()->Size().x * PictureShare;
     for (SceneObject* o :
          {_image, _leftMaskImage, _rightMaskImage, _tickImage, _leftMask, _rightMask, _tickMask})
         SetSize(o, {side, side});
+    // The picture stands a twentieth of a sentence card above the centre; a smaller card (a long
+    // sentence's) keeps it as far up in proportion, so that it stays on the face.
+    const float cardH = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
+    const float h = Object()->Size().y;
+    if (h < cardH)
+        for (SceneObject* o : {_image, _leftMask, _rightMask, _tickMask})
+            if (o != nullptr)
+                o->SetLocalPosition({0, 0.05f * h, 0});
     if (_tickMask != nullptr)
         _tickMask->SetLocalScale({0, 0, 0});
     SetActive(_leftMask, false);

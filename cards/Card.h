@@ -35,8 +35,15 @@ public:
 
     CardMode Mode() const { return _mode; }
 
-    // The picture of the phrase's symbol from the image store (none when the store has none).
+    // The picture of the phrase's symbol from the image store. While the store has none, the face shows
+    // the caption large in its place, and the picture as soon as the store can give it.
     void LoadImage(const IQELPhrase& ph);
+    // No picture is on the face: it shows the large caption.
+    bool PictureMissing() const { return _missing; }
+    // Seconds from the first look to the first ask again for a missing picture; each later wait is
+    // twice the one before, up to RetryAtMost (each ask that finds nothing is a line in the log).
+    static constexpr float RetryEvery = 1.0f;
+    static constexpr float RetryAtMost = 16.0f;
     void CopyImage(const Card& c);
     // Lays out the caption under the card at its current position and shows `text`.
     void ShowText(const std::string& text);
@@ -83,14 +90,23 @@ public:
     Platform::SceneObject* const _textBG; // holds _text
     Platform::Text* const _textLevel;
     Platform::SceneObject* const _textLevelBG; // holds _textLevel
+    Platform::Text* const _faceCaption;        // may be null
+
+protected:
+    void Update() override;
 
 private:
     void SetSprite(const std::shared_ptr<Platform::Sprite>& sp);
+    void ShowMissing(bool missing, const std::string& caption);
     void RevealMask() {}
     Platform::SceneObject* GetImage() const { return _image; }
     void Tint(float alpha);
 
     CardMode _mode = CardMode::ShowAll;
+    bool _missing = false;
+    std::string _missingUrl; // asked for again while _missing
+    double _nextAsk = 0.0;   // game seconds
+    float _retryWait = RetryEvery;
 };
 
 } // namespace QEL

@@ -25,6 +25,7 @@ struct CardDef
     Platform::Text* text = nullptr;
     Platform::SceneObject* textLevelBG = nullptr; // holds textLevel
     Platform::Text* textLevel = nullptr;
+    Platform::Text* faceCaption = nullptr; // over the picture: the caption, large, while it has no picture
 };
 
 } // namespace QEL

@@ -65,7 +65,7 @@ void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
     // A hint of the sentence before may have died with its card, leaving a colour behind.
     _slotHint->color = NoColor;
 
-    const Vec2 size = Dimensions::Of(GetEngine()).GetSentenceCardSize();
+    const Vec2 size = Dimensions::Of(GetEngine()).GetSentenceCardSize() * _scale;
     Object()->SetSize(size);
     card->Object()->SetSize(size);
     if (auto* collider = GetComponent<BoxCollider2D>())
@@ -273,8 +273,8 @@ Routine QELSentenceCard::ShowHint()
 void QELSentenceCard::ShowOut(const PhrasePtr& ph, int index, Turn t, int max)
 {
     Dimensions& dims = Dimensions::Of(GetEngine());
-    Object()->SetPosition(At(dims.GetSentenceCardLocationOut(t, SidePosition(t, index, max))));
-    const Vec2 size = dims.GetSentenceCardSize();
+    Object()->SetPosition(At(dims.GetSentenceCardLocationOut(t, SidePosition(t, index, max), _scale)));
+    const Vec2 size = dims.GetSentenceCardSize() * _scale;
     Object()->SetSize(size);
     card->Object()->SetSize(size);
     card->LoadImage(*ph);
@@ -284,7 +284,8 @@ void QELSentenceCard::ShowOut(const PhrasePtr& ph, int index, Turn t, int max)
 
 void QELSentenceCard::MoveIn(Turn t, int index, int max, float moveDelay, float moveTime)
 {
-    const Vec2 target = Dimensions::Of(GetEngine()).GetSentenceCardLocation(t, SidePosition(t, index, max));
+    const Vec2 target =
+        Dimensions::Of(GetEngine()).GetSentenceCardLocation(t, SidePosition(t, index, max), _scale);
     card->Wiggle(0.0f);
     Tween::MoveXY(Object(), target, moveTime).Ease(Ease::InOutSine).Delay(moveDelay);
 }
@@ -304,7 +305,7 @@ void QELSentenceCard::PullDown(Turn turn, int index, int max, float time, float 
         return;
     }
     Dimensions& dims = Dimensions::Of(GetEngine());
-    const float s = dims.GetMainCardSize().x / dims.GetSentenceCardSize().x;
+    const float s = dims.GetMainCardSize().x / (_scale * dims.GetSentenceCardSize().x);
     const float delay = static_cast<float>(index) * time;
     Tween::Scale(Object(), {s, s, s}, time).Ease(Ease::InElastic).Delay(delay);
     Tween::MoveXY(Object(), dims.GetSentenceCardDropLocation(turn, SidePosition(turn, index, max)), time)

@@ -70,6 +70,10 @@ public:
     // board's); NoColor when none.
     Platform::Rgba SlotColor() const { return _slotHint->color; }
     void SetSlotHint(std::shared_ptr<SlotHint> hint) { _slotHint = std::move(hint); }
+    // The sentence's share of the standard card size (Dimensions::GetSentenceScale), read by Show and
+    // the row layouts: a long sentence's cards shrink with its slots.
+    void SetScale(float scale) { _scale = scale; }
+    float Scale() const { return _scale; }
 
     Platform::SceneObject* const _connector; // from the def
     QEL::Card* const card;                   // from the def: the visual, a child
@@ -88,6 +92,7 @@ private:
     AttachHandler _onAttach;
     Platform::RoutineHandle _cr;
     std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
+    float _scale = 1.0f;
 };
 
 } // namespace QEL

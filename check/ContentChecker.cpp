@@ -3,6 +3,7 @@
 #include "check/ConversationChecker.h"
 #include "check/FontReport.h"
 
+#include "media/CardImage.h"
 #include "model/ContentReader.h"
 #include "model/JsonLocate.h"
 #include "model/PlaySettings.h"
@@ -91,6 +92,7 @@ public:
         if (_topics)
             CheckTopics();
         CheckFonts();
+        CheckPicturesOnDevice();
         Locate();
         return std::move(_report);
     }
@@ -142,6 +144,47 @@ private:
                 if (std::optional<JsonLocate::Place> place = locator->second.Find(p.path))
                     _report.SetPlace(i, place->line, place->column);
         }
+    }
+
+    // Pictures not yet in images/ are fetched by the game; offline their cards show their captions. Told
+    // once for the folder, as information.
+    void CheckPicturesOnDevice()
+    {
+        namespace fs = std::filesystem;
+        std::set<std::string> missing;
+        for (const auto* list : {&_conversations, &_selectors})
+        {
+            if (!*list)
+                continue;
+            for (const auto& c : **list)
+                for (const auto& [key, symbol] : c->vocabulary)
+                {
+                    if (!symbol.symbolUri || !CardImage::IsFetchable(*symbol.symbolUri))
+                        continue;
+                    const std::string url = CardImage::Normalise(*symbol.symbolUri);
+                    std::error_code ec;
+                    if (!fs::exists(fs::path(_dataDir) / "images" / CardImage::LocalFileName(url), ec))
+                        missing.insert(url);
+                }
+        }
+        if (missing.empty())
+            return;
+        std::string list;
+        int shown = 0;
+        for (const std::string& url : missing)
+        {
+            if (shown++ == 3)
+            {
+                list += ", ...";
+                break;
+            }
+            list += (list.empty() ? "" : ", ") + url;
+        }
+        _report.Add(Severity::Note, "images", "", std::nullopt,
+                    std::to_string(missing.size()) +
+                        " pictures are not yet in images/ (the game downloads them; until then their "
+                        "cards show their captions): " +
+                        list);
     }
 
     std::optional<std::string> ReadText(const std::string& file)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace QEL
 {
@@ -39,6 +40,8 @@ public:
     // Raised (after the frame's input and physics, never inside a board event) when the conversation
     // being played meets a content error and cannot go on; the play area has already ended it.
     virtual void SetOnContentError(ContentErrorHandler handler) = 0;
+    // Raised with a line to show the player for a while, such as how many pictures are missing.
+    virtual void SetOnNotice(std::function<void(const std::string&)> /*handler*/) {}
 
     // How the conversation that has just ended was answered, read by the OnFinished handler (the
     // reward is offered on it). A question is a choice or multiple-choice phrase with a correct

@@ -86,6 +86,7 @@ void QELGameManager::Start()
     _area->SetOnRefresh([this](PhrasePtr ph, Turn turn) { OnRefresh(std::move(ph), turn); });
     _area->SetOnBack([this](PhrasePtr ph, Turn turn) { Navigate(std::move(ph), turn); });
     _area->SetOnContentError([this](const ContentError& e) { OnContentError(e); });
+    _area->SetOnNotice([this](const std::string& line) { Report(line, false); });
 
     // A host without its receiving class cannot take any message: start-up ends here, with the
     // reason on the screen instead of the loading label.

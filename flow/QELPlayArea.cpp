@@ -20,6 +20,9 @@
 #include "platform/core/Tween.h"
 #include "platform/graphics/Button.h"
 
+#include <set>
+#include <string>
+
 namespace QEL
 {
 
@@ -37,6 +40,21 @@ QELFloatingBlocks* QELPlayArea::Board() const
     return _def.board != nullptr ? _def.board : GetComponent<QELFloatingBlocks>();
 }
 
+// Once for each conversation or picker: the cards without their pictures show their captions, and
+// the player is told why.
+void QELPlayArea::TellMissingPictures(CardImage& store) const
+{
+    std::set<std::string> missing;
+    for (const std::string& url : _conv->GetImages())
+        if (CardImage::IsFetchable(url) && store.GetSprite(url) == nullptr)
+            missing.insert(url);
+    if (missing.empty() || !_onNotice)
+        return;
+    const size_t n = missing.size();
+    _onNotice(std::to_string(n) + (n == 1 ? " picture" : " pictures") + " could not be loaded: " +
+              (n == 1 ? "its card shows its caption" : "their cards show their captions"));
+}
+
 void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn)
 {
     _turn = turn;
@@ -52,7 +70,9 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
     try
     {
         _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
-        GetEngine().GetService<CardImage>().LoadImages(_conv->GetImages());
+        CardImage& store = GetEngine().GetService<CardImage>();
+        store.LoadImages(_conv->GetImages());
+        TellMissingPictures(store);
     }
     catch (const ContentError&)
     {

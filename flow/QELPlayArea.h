@@ -13,6 +13,7 @@
 namespace QEL
 {
 
+class CardImage;
 class IQELGameBoard;
 class QELIconButton;
 
@@ -33,6 +34,10 @@ public:
     void SetOnRefresh(TurnEndHandler handler) override { _onRefresh = std::move(handler); }
     void SetOnBack(TurnEndHandler handler) override { _onBack = std::move(handler); }
     void SetOnContentError(ContentErrorHandler handler) override { _onContentError = std::move(handler); }
+    void SetOnNotice(std::function<void(const std::string&)> handler) override
+    {
+        _onNotice = std::move(handler);
+    }
     bool AskedAQuestion() const override { return _asked; }
     bool AnsweredEveryQuestionFirstTime() const override { return _firstTime; }
 
@@ -70,6 +75,7 @@ private:
 
     QELPlayAreaDef _def; // on the own object: they go with the play area
     Turn _turn = Turn::Left;
+    void TellMissingPictures(CardImage& store) const;
     std::shared_ptr<IQELConversation> _conv;
     std::shared_ptr<const Conversation> _record; // shared with the game manager's index
     IQELGameBoard* _gameBoard = nullptr;         // a component of the own object
@@ -77,6 +83,7 @@ private:
     TurnEndHandler _onRefresh;
     TurnEndHandler _onBack;
     ContentErrorHandler _onContentError;
+    std::function<void(const std::string&)> _onNotice;
     Platform::Handle<QELIconButton> _backButton; // the latest draw's, owned by the spawner
     Platform::Handle<QELIconButton> _settingsButton;
     Platform::Handle<QELIconButton> _refreshButton;

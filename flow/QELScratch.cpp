@@ -12,6 +12,8 @@
 #include "platform/graphics/ScratchCover.h"
 #include "platform/graphics/Text.h"
 
+#include <cmath>
+
 namespace QEL
 {
 
@@ -145,6 +147,18 @@ void QELScratch::Update()
         ++_stamped;
     }
     _last = now;
+    // Where a touch counts only at its release, press and release come in one frame and no touch can
+    // rub: a tap on the card uncovers it instead.
+    if (input.PointerWentDown() && input.PointerWentUp() && input.GetTouchFilter().releaseActivates)
+    {
+        Dimensions& dims = Dimensions::Of(GetEngine());
+        const Platform::Vec2 centre =
+            GetEngine().GetService<Platform::Camera>().WorldToScreen(dims.GetScratchCardLocation());
+        const Platform::Vec2 half = dims.GetScratchCardSize() * 0.5f;
+        if (std::abs(now.x - centre.x) <= half.x && std::abs(now.y - centre.y) <= half.y)
+            Uncover();
+        return;
+    }
     if (input.PointerWentDown())
         _pressed = true;
     else if (input.PointerWentUp())

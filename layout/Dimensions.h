@@ -65,15 +65,21 @@ public:
     // The sentence area: the cards of the sentence row, the floor strip and the slots (SentenceLayout.cpp).
     Platform::Vec2 GetSentenceCardSize() const;
     // index counts from the turn's own edge; Out is the same row one screen width off the screen.
-    Platform::Vec2 GetSentenceCardLocation(Turn t, int index) const;
-    Platform::Vec2 GetSentenceCardLocationOut(Turn t, int index) const;
+    // scale is the sentence's share of the standard card size (GetSentenceScale).
+    Platform::Vec2 GetSentenceCardLocation(Turn t, int index, float scale = 1.0f) const;
+    Platform::Vec2 GetSentenceCardLocationOut(Turn t, int index, float scale = 1.0f) const;
     Platform::Vec2 GetSentenceCardDropLocation(Turn t, int index) const;
     Platform::Vec2 GetSentenceCardExitLocation(Turn t) const;
 
     // The floor strip under the slots, centred on the bottom edge.
     Platform::Vec2 GetBaseSize() const;
     Platform::Vec2 GetBaseLocation() const;
+    // The share (at most 1) of the standard card and slot size that a sentence of slotCount slots gets: 1
+    // while its row of slots fits the screen width, else just small enough to fit it.
+    float GetSentenceScale(int slotCount) const;
+    // The standard slot, and the slot of a sentence of slotCount slots.
     Platform::Vec2 GetSlotSize() const;
+    Platform::Vec2 GetSlotSize(int slotCount) const;
     Platform::Vec2 GetSlotLocation(int index, int maxSize) const;
 
     // The picker area: the main, matching and choice cards, the separators and the conversation cards
@@ -131,11 +137,12 @@ private:
     float HalfDownH() const;
 
     float GetSentenceCardHeight() const;
+    float SlotGap() const;
     float GetLowerPaneHeight() const;
 
     // Screen x, y of a sentence-card centre; outside shifts the row by one screen width off the screen.
-    Platform::Vec2 SentenceCardStartLeft(int index, bool outside) const;
-    Platform::Vec2 SentenceCardStartRight(int index, bool outside) const;
+    Platform::Vec2 SentenceCardStartLeft(int index, bool outside, float scale) const;
+    Platform::Vec2 SentenceCardStartRight(int index, bool outside, float scale) const;
     Platform::Vec2 SentenceCardStartDropLeft(int index, bool outside) const;
     Platform::Vec2 SentenceCardStartDropRight(int index, bool outside) const;
 

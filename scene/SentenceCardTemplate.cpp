@@ -81,6 +81,10 @@ Card& SentenceCardTemplate::Face(SceneObject& parent, Vec2 size)
     parts.textLevel = &level->AddComponent<Text>();
     parts.textLevel->SetColor(kFace);
     parts.textLevelBG->SetActive(false);
+    // Over the picture, for a picture that is not there.
+    SceneObject* faceCaption = Child(*face, "FaceCaption", {0.9f * w, 0.9f * w}, picture);
+    parts.faceCaption = &faceCaption->AddComponent<Text>();
+    parts.faceCaption->SetColor(kInk);
     return face->AddComponent<Card>(parts);
 }
 

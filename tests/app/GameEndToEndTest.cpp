@@ -232,6 +232,32 @@ TEST_F(GameEndToEnd, WithoutASoundCardOneLineSaysTheGamePlaysSilently)
     EXPECT_LE(said, 1);
 }
 
+// The autoplayer plays as the touch settings ask: it holds each press for holdTime, and where presses
+// count only at their release it taps (cards, speaker, reward) instead of dragging. Each way ends its
+// conversation and gets back to a picker.
+TEST_F(GameEndToEnd, AutoplayEndsItsConversationUnderTheTouchSettings)
+{
+    for (const char* settings : {R"({"holdTime": 0.5})", R"({"releaseActivates": true})"})
+        for (const char* method : {"drag", "tap"})
+        {
+            SCOPED_TRACE(std::string(settings) + " " + method);
+            std::ofstream(dir / "data" / "settings.json") << settings;
+            EXPECT_EQ(Qel(std::string("--autoplay 1 --seconds 600 --seed 3 --autoplay-input ") + method), 0);
+        }
+}
+
+// An autoplay cut short by its limit says so and fails: a run that played less than asked is no pass.
+TEST_F(GameEndToEnd, AnAutoplayThatCannotEndItsConversationsSaysWhyAndExitsOne)
+{
+    EXPECT_EQ(Qel("--autoplay 5 --seconds 20 --seed 3"), 1);
+    const std::vector<std::string> log = Lines("log.txt");
+    bool said = false;
+    for (const std::string& l : log)
+        said = said || l.find("stopped before 5 conversations ended: the --seconds limit came first") !=
+                           std::string::npos;
+    EXPECT_TRUE(said);
+}
+
 // The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
 TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
 {

@@ -1,13 +1,24 @@
 #include "cards/Card.h"
 
 #include "CardBoard.h"
+#include "layout/Dimensions.h"
 
 #include "cards/CardColor.h"
+#include "media/CardImage.h"
+#include "model/QELPhrase.h"
+#include "model/Vocabulary.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 #include "platform/graphics/Text.h"
+#include "platform/net/DataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 using namespace QEL;
 using namespace Platform;
@@ -152,3 +163,36 @@ TEST_F(CardTest, WiggleRocksWithin8DegreesForeverAndShakeStaysWithin12)
 }
 
 } // namespace
+
+// Offline or before its download, a card's face shows its caption large in place of the blank picture,
+// and the picture once the store has it (asked again after RetryEvery on the game clock, then less often).
+TEST_F(CardTest, ACardWithoutItsPictureShowsItsCaptionUntilThePictureArrives)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qel-card-missing-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "images");
+    board.driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
+    CardImage& store = board.driver.GetEngine().GetService<CardImage>();
+    const std::string url = "http://127.0.0.1:9/pics/tree.png"; // nothing listens: offline
+    auto vocabulary = std::make_shared<Vocabulary>();
+    vocabulary->Add("tree", url);
+
+    card->LoadImage(QELPhrase(std::string("a tall tree"), std::string("tree"), vocabulary));
+    ASSERT_NE(card->_faceCaption, nullptr);
+    EXPECT_TRUE(card->PictureMissing());
+    EXPECT_TRUE(card->_faceCaption->Object()->ActiveSelf());
+    EXPECT_EQ(card->_faceCaption->GetText(), "a tall tree");
+    EXPECT_GT(card->_faceCaption->FontSize(),
+              card->GetEngine().GetService<Dimensions>().GetCardTextSize(card->Object()->Size()))
+        << "larger than the caption under the card";
+
+    // The picture comes onto the device (a download finished, say); the face shows it within a second.
+    Picture tiny(2, 2, {});
+    ASSERT_TRUE(tiny.SavePng((dir / "images" / CardImage::LocalFileName(url)).string()));
+    store.LoadImages({url});
+    board.driver.AdvanceSeconds(Card::RetryEvery + 0.1f);
+    EXPECT_FALSE(card->PictureMissing());
+    EXPECT_FALSE(card->_faceCaption->Object()->ActiveSelf());
+    EXPECT_NE(card->_image->GetComponent<Image>()->GetSprite(), nullptr);
+    std::filesystem::remove_all(dir);
+}

@@ -3,11 +3,15 @@
 #include "BoardTable.h"
 
 #include "board/Boundary.h"
+#include "cards/Card.h"
 #include "cards/QELIconButton.h"
+#include "platform/net/DataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace QEL;
@@ -208,6 +212,39 @@ TEST_F(PlayAreaTest, AQuestionCountsAsAnsweredAtTheFirstTryUnlessAWrongCardWasDr
         table.Attach(table.Card("tea"));
         EXPECT_EQ(area->AnsweredEveryQuestionFirstTime(), !wrongFirst);
     }
+}
+
+// Offline, a conversation whose pictures cannot be had still shows every card (its caption on the face)
+// and tells the player once how many pictures are missing.
+TEST_F(PlayAreaTest, MissingPicturesAreToldOnceAndTheirCardsShowTheirCaptions)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qel-play-missing-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    table.driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
+    std::vector<std::string> notices;
+    area->SetOnNotice([&](const std::string& line) { notices.push_back(line); });
+    // Nothing listens on port 9: each download fails at once.
+    auto record = ContentReader::ParseConversations(
+                      R"([{"name":"t 1","vocabulary":{
+                            "a":{"symbolId":"a","symbolUri":"http://127.0.0.1:9/a.png"},
+                            "b":{"symbolId":"b","symbolUri":"http://127.0.0.1:9/b.png"}},
+                          "dialogue":[{"sentence":[{"text":"apple","symbolId":"a"},{"text":"bee","symbolId":"b"},
+                                                   {"text":"again","symbolId":"a"}]}]}])",
+                      "convs.json", true)
+                      .at(0);
+    area->LoadConversation(record, Turn::Left);
+    table.driver.AdvanceSeconds(1.2f);
+    EXPECT_EQ(notices,
+              std::vector<std::string>{"2 pictures could not be loaded: their cards show their captions"});
+    ASSERT_EQ(table.board->GetSentenceCards().size(), 3u);
+    for (IQELCard* c : table.board->GetSentenceCards())
+    {
+        Card* face = dynamic_cast<QELSentenceCard*>(c)->GetCard();
+        EXPECT_TRUE(face->PictureMissing()) << c->GetText();
+        EXPECT_EQ(face->_faceCaption->GetText(), c->GetText());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -187,6 +187,41 @@ TEST_F(DimensionsTest, SlotRailFloorStripAndTurnIndicator)
 }
 
 // The floor strip and the separators stand on the rounded-down half, the slots on the exact centre.
+// The landscape screens keep their slot rows as they were for every sentence that fits (pinned: the
+// slot size and the first slot of the longest such row); one slot more shrinks the row into the screen.
+TEST_F(DimensionsTest, SlotRowsThatFitAreKeptAndLongerOnesShrinkIntoTheScreen)
+{
+    struct Row
+    {
+        int w, h, fits;
+        Vec2 slot;  // pixels
+        Vec2 first; // screen point of slot 0 of `fits` slots
+    };
+    for (const Row& r : {Row{2400, 1080, 6, {378.0f, 90.72f}, {201.0f, 68.04f}},
+                         Row{1920, 1080, 4, {378.0f, 90.72f}, {360.6f, 68.04f}},
+                         Row{1280, 800, 4, {280.0f, 67.2f}, {196.0f, 50.4f}},
+                         Row{800, 480, 4, {168.0f, 40.32f}, {133.6f, 30.24f}}})
+    {
+        UseScreen(r.w, r.h);
+        const Dimensions& d = Layout();
+        const std::string what = std::to_string(r.w) + "x" + std::to_string(r.h);
+        for (int n = 1; n <= r.fits; ++n)
+        {
+            EXPECT_EQ(d.GetSentenceScale(n), 1.0f) << what << ", " << n << " slots";
+            ExpectNear(d.GetSlotSize(n), r.slot, what);
+        }
+        ExpectNear(OnScreen(d.GetSlotLocation(0, r.fits)), r.first, what);
+        for (int n = r.fits + 1; n <= 12; ++n)
+        {
+            EXPECT_LT(d.GetSentenceScale(n), 1.0f) << what << ", " << n << " slots";
+            const float half = 0.5f * d.GetSlotSize(n).x;
+            EXPECT_GE(OnScreen(d.GetSlotLocation(0, n)).x - half, 0.0f) << what << ", " << n << " slots";
+            EXPECT_LE(OnScreen(d.GetSlotLocation(n - 1, n)).x + half, static_cast<float>(r.w))
+                << what << ", " << n << " slots";
+        }
+    }
+}
+
 TEST_F(DimensionsTest, OddWidthRoundsTheHalfDownOnlyWhereItShould)
 {
     UseScreen(2401, 1080);

@@ -31,16 +31,16 @@
 #include <string>
 #include <vector>
 
-// The game's board from the scene's templates on a headless 2400 x 1080 screen, one physics step a
-// frame, with the audio manager (its cue source's volume tells the last cue: 0.15 the water push,
-// 0.5 the wood tap), the effects, the applause and a host that records what it is sent. Play lays a
+// The game's board from the scene's templates on a headless screen (2400 x 1080 unless told), one physics
+// step a frame, with the audio manager (its cue source's volume tells the last cue: 0.15 the water push, 0.5
+// the wood tap), the effects, the applause and a host that records what it is sent. Play lays a
 // conversation's first sentence out the way the play area does: Init, the turn handlers, Show.
 class BoardTable
 {
 public:
     static constexpr float Frame = 0.02f; // seconds
 
-    BoardTable()
+    explicit BoardTable(int width = 2400, int height = 1080) : driver(width, height, Frame)
     {
         Platform::HostBridge::SetDesktopHost(
             [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
@@ -143,7 +143,7 @@ public:
     }
     Platform::Vec2 ScreenPoint(Platform::Vec2 world) { return driver.ScreenPointOf({world.x, world.y, 0}); }
 
-    Platform::HeadlessDriver driver{2400, 1080, Frame};
+    Platform::HeadlessDriver driver;
     Platform::SceneObject* canvas = nullptr;
     Platform::AudioSource* sound = nullptr;
     QEL::QELEffectsManger* effects = nullptr;

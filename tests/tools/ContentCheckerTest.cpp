@@ -2,6 +2,8 @@
 
 #include "DataFolder.h"
 
+#include "media/CardImage.h"
+
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -15,12 +17,15 @@ using QEL::ToolFixtures::DataFolder;
 namespace
 {
 
-// The report's lines without their line and column, which ProblemsCarryTheirLineAndColumn checks.
+// Every line but the note on pictures not yet downloaded (the fixtures, with no images/, all get it; it
+// has its own test), without their line and column, which ProblemsCarryTheirLineAndColumn checks.
 std::vector<std::string> Lines(const CheckReport& report)
 {
     std::vector<std::string> lines;
     for (ContentProblem p : report.Problems())
     {
+        if (p.file == "images")
+            continue;
         p.line = p.column = 0;
         lines.push_back(CheckReport::Line(p));
     }
@@ -401,6 +406,8 @@ TEST(ContentChecker, ProblemsCarryTheirLineAndColumn)
     std::vector<std::string> places;
     for (const ContentProblem& p : report.Problems())
     {
+        if (p.file == "images")
+            continue; // the note on pictures not yet downloaded has no place in a file
         const std::string line = CheckReport::Line(p);
         size_t cut = 0;
         for (int i = 0; i < 3 && cut != std::string::npos; ++i)
@@ -429,13 +436,42 @@ TEST(ContentChecker, WarnsOfEachBadSettingWithItsPathAndKeepsTheExitStatus)
     DataFolder data;
     std::ofstream(data.Path() + "/settings.json") << R"({"holdTime": "long", "tapToSend": false})";
     CheckReport report = ContentChecker::Check(data.Path());
-    ASSERT_EQ(report.Problems().size(), 1u);
+    ASSERT_EQ(Lines(report).size(), 1u);
     const ContentProblem& p = report.Problems().front();
     EXPECT_EQ(p.severity, ContentProblem::Severity::Warning);
     EXPECT_EQ(p.file, "settings.json");
     EXPECT_EQ(p.path, "holdTime");
     EXPECT_EQ(p.message, "expected a number of seconds, got a string; the default 0 is used");
     EXPECT_EQ(report.ExitStatus(), 0);
+}
+
+// Pictures not yet on the device are told once, as information, with the first few URLs; a picture in
+// images/ is not among them, and the exit status stays 0.
+TEST(ContentChecker, NotesPicturesNotYetInTheImagesFolder)
+{
+    DataFolder data;
+    data.Write("convs.json", Convs("[{\"sentence\": [" + H + "]}]"));
+    auto notes = [&] {
+        std::vector<ContentProblem> found;
+        CheckReport report = ContentChecker::Check(data.Path());
+        EXPECT_EQ(report.ExitStatus(), 0);
+        for (const ContentProblem& p : report.Problems())
+            if (p.file == "images")
+                found.push_back(p);
+        return found;
+    };
+    std::vector<ContentProblem> before = notes();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].severity, ContentProblem::Severity::Note);
+    EXPECT_NE(before[0].message.find("https://p.example.org/s/hello.png"), std::string::npos)
+        << before[0].message;
+
+    std::filesystem::create_directories(data.Path() + "/images");
+    const std::string hello = "https://p.example.org/s/hello.png";
+    std::ofstream(data.Path() + "/images/" + CardImage::LocalFileName(hello)) << "x";
+    std::vector<ContentProblem> after = notes();
+    ASSERT_EQ(after.size(), 1u) << "the other pictures are still missing";
+    EXPECT_EQ(after[0].message.find(hello), std::string::npos) << after[0].message;
 }
 
 TEST(ContentChecker, FindsNoErrorOrWarningInTheDemo)
@@ -584,7 +620,7 @@ TEST(ContentChecker, PrintsTheSameProblemsAsJson)
     simdjson::dom::array items;
     ASSERT_EQ(parser.parse(text.str()).get(items), simdjson::SUCCESS) << text.str();
     ASSERT_EQ(items.size(), report.Problems().size());
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 3u) << "two problems and the note on pictures not yet downloaded";
     size_t i = 0;
     for (simdjson::dom::element item : items)
     {
