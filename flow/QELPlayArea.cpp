@@ -1,6 +1,7 @@
 #include "flow/QELPlayArea.h"
 
 #include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
 
 #include "board/Boundary.h"
 #include "board/BoundaryType.h"
@@ -109,14 +110,18 @@ void QELPlayArea::DrawSentence()
         if (_onRefresh)
             _onRefresh(nullptr, Turn::Left);
     });
+    const PlaySettings& settings = GetEngine().GetService<QELSettings>().Get();
     _backButton = SpawnButton("Icons/back", "Back Button", dim.GetHomeButtonPosition());
-    _backButton->GetButton()->AddClickListener([this] {
-        if (_onBack)
-            _onBack(nullptr, Turn::Left);
-    });
+    _backButton->SetAction(
+        [this] {
+            if (_onBack)
+                _onBack(nullptr, Turn::Left);
+        },
+        settings.backHold);
     _settingsButton = SpawnButton("Icons/settings", "Settings Button", dim.GetHomeButtonPosition());
-    _settingsButton->GetButton()->AddClickListener(
-        [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); });
+    _settingsButton->SetAction(
+        [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); },
+        settings.exitHold);
 
     auto* board = Board();
     _gameBoard = board;

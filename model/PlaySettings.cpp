@@ -172,6 +172,11 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Whole("pitch", s.pitch, 0, 99),
         Flag("logSessions", s.logSessions),
         Flag("anonymizeLogs", s.anonymizeLogs),
+        Flag("speakSentTwice", s.speakSentTwice),
+        Flag("speakFocus", s.speakFocus),
+        Seconds("exitHold", s.exitHold, 10.0),
+        Seconds("backHold", s.backHold, 10.0),
+        Flag("undo", s.undo),
     };
     // Unknown members are left alone: a host may already write settings a later game reads.
     const simdjson::dom::object object = root.get_object().value_unsafe();

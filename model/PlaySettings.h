@@ -43,6 +43,11 @@ public:
     int pitch = 50;           // espeak-ng's 0..99
     bool logSessions = true;  // every conversation played is kept in DATA_DIR/logs/
     bool anonymizeLogs = false; // those logs with shifted times and hashed free texts
+    bool speakSentTwice = true; // the send speaks the sentence even when its last card just spoke it whole
+    bool speakFocus = false;    // each target the focus ring lands on is spoken
+    float exitHold = 0.0f;      // seconds the settings button must be held to hand back to the host
+    float backHold = 0.0f;      // seconds the back button must be held to go up
+    bool undo = false;          // a long press on the last attached card takes it back
 };
 
 } // namespace QEL
