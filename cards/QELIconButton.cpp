@@ -26,10 +26,10 @@ void QELIconButton::OnEnable()
     }
     _wasEnabled = true;
     assert(_icon && "the template sets the icon object");
-    // A square of 0.4 card widths; the icon object is the button's face and its hit rectangle.
-    const float side = 0.4f * Dimensions::Of(GetEngine()).GetSentenceCardSize().x;
-    Object()->SetSize({side, side});
-    _icon->SetSize({side, side});
+    // The icon object is the button's face and its hit rectangle.
+    const Platform::Vec2 side = Dimensions::Of(GetEngine()).GetIconButtonSize();
+    Object()->SetSize(side);
+    _icon->SetSize(side);
 }
 
 Platform::Button* QELIconButton::GetButton() const

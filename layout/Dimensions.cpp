@@ -1,8 +1,12 @@
 #include "layout/Dimensions.h"
 
+#include "layout/QELSettings.h"
+
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+
+#include <algorithm>
 
 namespace QEL
 {
@@ -16,7 +20,8 @@ Dimensions& Dimensions::Of(Platform::Engine& engine)
 
 // The steps run in this order because each one reads fields set before it.
 Dimensions::Dimensions(Platform::Engine& engine)
-    : _screen(engine.GetService<Platform::Screen>()), _camera(engine.GetService<Platform::Camera>())
+    : _engine(engine), _screen(engine.GetService<Platform::Screen>()),
+      _camera(engine.GetService<Platform::Camera>())
 {
     const float w = ScreenW();
     const float h = ScreenH();
@@ -169,19 +174,33 @@ Vec2 Dimensions::GetTurnIndicatorPosition(Turn t) const
 
 Vec2 Dimensions::GetIconButtonSize() const
 {
-    const float side = 0.4f * sentenceCardSize.x;
+    const float side = 0.4f * sentenceCardSize.x * ButtonScale();
     return {side, side};
+}
+
+float Dimensions::ButtonScale() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    return settings != nullptr ? std::clamp(settings->Get().buttonScale, 1.0f, 2.0f) : 1.0f;
+}
+
+// The buttons' centres stay 0.4 card widths in from the corner; a larger button moves in just enough
+// to keep a tenth of that between it and the edges.
+float Dimensions::ButtonInset() const
+{
+    const float base = 0.4f * sentenceCardSize.x;
+    return std::max(base, 0.5f * GetIconButtonSize().x + 0.25f * base);
 }
 
 Vec2 Dimensions::GetRefreshButtonPosition() const
 {
-    const float inset = 0.4f * sentenceCardSize.x;
+    const float inset = ButtonInset();
     return S2W({ScreenW() - inset, ScreenH() - inset});
 }
 
 Vec2 Dimensions::GetHomeButtonPosition() const
 {
-    const float inset = 0.4f * sentenceCardSize.x;
+    const float inset = ButtonInset();
     return S2W({inset, ScreenH() - inset});
 }
 

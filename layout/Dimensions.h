@@ -56,7 +56,10 @@ public:
     Platform::Vec2 GetTurnIndicatorSize() const;
     Platform::Vec2 GetTurnIndicatorPosition(Turn t) const;
 
+    // Pixels: 0.4 card widths times ButtonScale.
     Platform::Vec2 GetIconButtonSize() const;
+    // The buttonScale setting (1..2): how much larger than the card-sized default the icon buttons are.
+    float ButtonScale() const;
     Platform::Vec2 GetRefreshButtonPosition() const;
     Platform::Vec2 GetHomeButtonPosition() const;
     // Where the swipe hint starts: over the turn's own turn bar, one card height up.
@@ -131,6 +134,7 @@ private:
     float HalfDownH() const;
 
     float GetSentenceCardHeight() const;
+    float ButtonInset() const; // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
     // Screen x, y of a sentence-card centre; outside shifts the row by one screen width off the screen.
@@ -161,6 +165,7 @@ private:
     Platform::Vec2 verticalSepLoc;                            // world
     Platform::Vec2 hsepSize;                                  // pixels
     Platform::Vec2 vsepSize;                                  // pixels
+    Platform::Engine& _engine;                                // for the play settings
     const Platform::Screen& _screen;
     const Platform::Camera& _camera;
 };

@@ -47,7 +47,7 @@ public:
     bool speakFocus = false;    // each target the focus ring lands on is spoken
     float exitHold = 0.0f;      // seconds the settings button must be held to hand back to the host
     float backHold = 0.0f;      // seconds the back button must be held to go up
-    bool undo = false;          // a long press on the last attached card takes it back
+    float buttonScale = 1.0f;   // the icon buttons' size, 1..2 times the default
 };
 
 } // namespace QEL
