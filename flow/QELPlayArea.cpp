@@ -9,6 +9,7 @@
 #include "board/QELSpawner.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELHistory.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
@@ -50,6 +51,8 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
                 for (const Phrase& o : *ph.choices)
                     _picker = _picker || PhraseKindOf(o.type) != PhraseKind::Plain;
     _record = conv;
+    if (QELHistory* history = _history.Get())
+        history->Clear();
     try
     {
         _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
@@ -219,6 +222,8 @@ void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
     _conv = nullptr;
     _wrongOptions.clear();
     _pressedWrong = nullptr;
+    if (QELHistory* history = _history.Get())
+        history->Clear();
     Spawner()->Clear();
     // Raised from the delayed calls, so that the game manager loads what follows outside the
     // board's own event.
@@ -230,8 +235,30 @@ void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
         0.0f);
 }
 
+QELHistory* QELPlayArea::History()
+{
+    if (_history.Get() == nullptr)
+        _history = &Object()->GetScene().CreateObject("History", Object())->AddComponent<QELHistory>();
+    return _history.Get();
+}
+
 void QELPlayArea::OnTurnBegin(Turn t)
 {
+    // What was sent is kept before the conversation moves on to the next sentence; a picker's
+    // choice is no part of a conversation.
+    if (_conv != nullptr && !_picker && GetEngine().GetService<QELSettings>().Get().history)
+    {
+        if (std::shared_ptr<IQELSentence> sentence = _conv->GetCurrentSentence())
+        {
+            QELHistory::Row row;
+            row.text = sentence->GetSentenceText();
+            row.turn = _turn;
+            for (const PhrasePtr& entry : sentence->GetSentencePhrases())
+                if (entry->IsSelected())
+                    row.captions.push_back(entry->GetText().value_or(""));
+            History()->Add(std::move(row));
+        }
+    }
     ChangeTurn(t, 0.0f);
 }
 
@@ -241,6 +268,8 @@ void QELPlayArea::OnTurnEnd(Turn)
         return;
     if (_conv->IsFinished())
     {
+        if (QELHistory* history = _history.Get())
+            history->Clear();
         ++_draw;
         Spawner()->Clear();
         PhrasePtr selection = _conv->GetSelection();

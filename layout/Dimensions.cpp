@@ -192,6 +192,21 @@ float Dimensions::ButtonInset() const
     return std::max(base, 0.5f * GetIconButtonSize().x + 0.25f * base);
 }
 
+Vec2 Dimensions::GetHistoryBandSize() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    if (settings == nullptr || !settings->Get().history)
+        return {0.0f, 0.0f};
+    // Clear of both buttons by a quarter of their inset, and two rows of 0.3 card heights.
+    const float side = ButtonInset() + 0.5f * GetIconButtonSize().x + 0.25f * ButtonInset();
+    return {std::max(0.0f, ScreenW() - 2.0f * side), 0.6f * sentenceCardSize.y};
+}
+
+Vec2 Dimensions::GetHistoryBandLocation() const
+{
+    return S2W({0.5f * ScreenW(), ScreenH() - 0.5f * GetHistoryBandSize().y});
+}
+
 Vec2 Dimensions::GetRefreshButtonPosition() const
 {
     const float inset = ButtonInset();

@@ -60,6 +60,12 @@ public:
     Platform::Vec2 GetIconButtonSize() const;
     // The buttonScale setting (1..2): how much larger than the card-sized default the icon buttons are.
     float ButtonScale() const;
+    // The band along the top edge, between the icon buttons, that keeps what was said (the history
+    // setting): its size in pixels, (0, 0) when the setting is off, and its centre in world units.
+    // The cards' top wall stands at its lower edge.
+    Platform::Vec2 GetHistoryBandSize() const;
+    Platform::Vec2 GetHistoryBandLocation() const;
+    static constexpr int HistoryRows = 2; // rows the band shows; older ones scroll off
     Platform::Vec2 GetRefreshButtonPosition() const;
     Platform::Vec2 GetHomeButtonPosition() const;
     // Where the swipe hint starts: over the turn's own turn bar, one card height up.
