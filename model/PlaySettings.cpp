@@ -194,6 +194,7 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Seconds("backHold", s.backHold, 10.0),
         Scale("buttonScale", s.buttonScale, 1.0, 2.0),
         Flag("history", s.history),
+        Flag("highContrast", s.highContrast),
     };
     // Unknown members are left alone: a host may already write settings a later game reads.
     const simdjson::dom::object object = root.get_object().value_unsafe();

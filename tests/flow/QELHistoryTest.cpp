@@ -45,6 +45,8 @@ struct Rect
 struct ScreenSize
 {
     int width, height;
+    const char* settings;
+    const char* name;
 };
 
 // The whole game on a copy of the demo with the history on, played by keys at one screen size.
@@ -65,7 +67,7 @@ protected:
         for (const char* part : {"content", "images"})
             std::filesystem::copy(std::filesystem::path(QEL_SOURCE_DIR) / "demo" / part, dir / part,
                                   std::filesystem::copy_options::recursive);
-        std::ofstream(dir / "settings.json") << R"({"history": true})";
+        std::ofstream(dir / "settings.json") << GetParam().settings;
         HostBridge::SetDesktopHost(
             [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
         driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
@@ -113,13 +115,29 @@ protected:
             for (const SceneObject* child : card->GetCard()->Object()->Children())
                 check(child, "card part");
         }
+        // Slots and buttons stay whole on the screen as well.
+        const Rect screen{{0.0f, 0.0f},
+                          {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+        auto onScreen = [&](const SceneObject* o, const char* what) {
+            check(o, what);
+            if (o == nullptr || !o->ActiveInHierarchy())
+                return;
+            const Rect r = ScreenRectOf(o);
+            EXPECT_TRUE(r.lo.x >= screen.lo.x - 0.5f && r.lo.y >= screen.lo.y - 0.5f &&
+                        r.hi.x <= screen.hi.x + 0.5f && r.hi.y <= screen.hi.y + 0.5f)
+                << what << " " << o->Name() << " off the screen " << when;
+        };
+        // While cards are still to be placed (once sent, the slots drive off the screen).
+        const std::vector<QELKeyFocus::Target> targets = parts.focus->Targets();
+        const bool building = std::any_of(targets.begin(), targets.end(),
+                                          [](const QELKeyFocus::Target& t) { return t.kind == Kind::Card; });
         if (IQELSlots* rail = board->Rail())
             for (const SceneObject* slot : rail->GetSlots())
-                check(slot, "slot");
+                building ? onScreen(slot, "slot") : check(slot, "slot");
         for (QELIconButton* b : {parts.playArea->BackButton(), parts.playArea->SettingsButton(),
                                  parts.playArea->RefreshButton()})
             if (b != nullptr)
-                check(b->_icon, "button");
+                onScreen(b->_icon, "button");
     }
     // Takes the right option where one is attracted, else the first card, else sends.
     bool TakeNext()
@@ -214,8 +232,12 @@ TEST_P(HistoryTest, KeepsTheSentSentencesNewestLastSpeaksARowAgainAndNothingCove
     EXPECT_TRUE(history->ShownRows().empty());
 }
 
+constexpr const char* kStrong = R"({"history": true, "highContrast": true, "buttonScale": 2})";
 INSTANTIATE_TEST_SUITE_P(Screens, HistoryTest,
-                         ::testing::Values(ScreenSize{2400, 1080}, ScreenSize{800, 480}),
+                         ::testing::Values(ScreenSize{2400, 1080, R"({"history": true})", "wide"},
+                                           ScreenSize{800, 480, R"({"history": true})", "small"},
+                                           ScreenSize{2400, 1080, kStrong, "wide_strong_large_buttons"},
+                                           ScreenSize{800, 480, kStrong, "small_strong_large_buttons"}),
                          [](const ::testing::TestParamInfo<ScreenSize>& p) {
-                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                             return std::string(p.param.name);
                          });
