@@ -134,15 +134,24 @@ Vec2 Dimensions::GetTurnbarSize() const
 
 float Dimensions::GetCardTextSize(Vec2 cardSize) const
 {
-    return cardSize.y * TEXTRATIO;
+    return cardSize.y * TEXTRATIO * CaptionScale();
+}
+
+float Dimensions::CaptionScale() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    return settings != nullptr ? std::clamp(settings->Get().captionScale, 1.0f, 2.0f) : 1.0f;
 }
 
 // The text row is TEXTRATIO of the card high and sits half a padding below the card's bottom edge.
+// A larger caption (its background four text heights tall, centred on the row) grows downwards, so
+// that it covers no more of the picture than the default one does.
 Vec2 Dimensions::GetCardTextLocation(Vec2 pos, Vec2 cardSize) const
 {
     const float ay = _camera.PixelsPerUnit();
     const float h = cardSize.y / ay;
-    return {pos.x, pos.y - 0.5f * h - padding / (2.0f * ay) - 0.5f * TEXTRATIO * h};
+    const float grown = 2.0f * TEXTRATIO * h * (CaptionScale() - 1.0f);
+    return {pos.x, pos.y - 0.5f * h - padding / (2.0f * ay) - 0.5f * TEXTRATIO * h - grown};
 }
 
 float Dimensions::GetCardLevelTextSize(Vec2 cardSize) const

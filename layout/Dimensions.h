@@ -48,7 +48,10 @@ public:
     Platform::Vec2 GetTurnbarSize() const;
 
     // pos is a card's world position, cardSize its size in pixels.
+    // Pixels: TEXTRATIO of the card's height times CaptionScale.
     float GetCardTextSize(Platform::Vec2 cardSize) const;
+    // The captionScale setting (1..2): how much larger than the default the captions are drawn.
+    float CaptionScale() const;
     Platform::Vec2 GetCardTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;
     float GetCardLevelTextSize(Platform::Vec2 cardSize) const;
     Platform::Vec2 GetCardLevelTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;

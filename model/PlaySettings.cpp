@@ -193,6 +193,7 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Seconds("exitHold", s.exitHold, 10.0),
         Seconds("backHold", s.backHold, 10.0),
         Scale("buttonScale", s.buttonScale, 1.0, 2.0),
+        Scale("captionScale", s.captionScale, 1.0, 2.0),
         Flag("history", s.history),
         Flag("highContrast", s.highContrast),
     };

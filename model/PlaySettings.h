@@ -48,6 +48,7 @@ public:
     float exitHold = 0.0f;      // seconds the settings button must be held to hand back to the host
     float backHold = 0.0f;      // seconds the back button must be held to go up
     float buttonScale = 1.0f;   // the icon buttons' size, 1..2 times the default
+    float captionScale = 1.0f;  // the captions' size, 1..2 times the default
     bool highContrast = false;  // solid caption backgrounds, black on white, outlines, strong water and walls
     bool history = false;       // a strip along the top keeps the sentences sent in this conversation
 };

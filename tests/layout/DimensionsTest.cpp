@@ -433,3 +433,20 @@ TEST_F(DimensionsTest, LargerButtonsStayWholeOnEveryScreenAndApart)
     UseScreen(2400, 1080);
     EXPECT_NEAR(Layout().GetIconButtonSize().x, 75.6f, kTolerance);
 }
+
+TEST_F(DimensionsTest, ALargerCaptionGrowsDownwardsFromWhereTheDefaultOneStarts)
+{
+    const Vec2 card{189.0f, 226.8f};
+    const Vec2 at{0.0f, 0.0f};
+    auto top = [&](const Dimensions& d) {
+        // The caption's background is four text heights tall, centred on the text row.
+        return OnScreen(d.GetCardTextLocation(at, card)).y + 2.0f * d.GetCardTextSize(card);
+    };
+    const float plainTop = top(Layout());
+    const float plainSize = Layout().GetCardTextSize(card);
+    PlaySettings settings;
+    settings.captionScale = 2.0f;
+    GetEngine().GetService<QELSettings>().Set(settings);
+    EXPECT_NEAR(Layout().GetCardTextSize(card), 2.0f * plainSize, kTolerance);
+    EXPECT_NEAR(top(Layout()), plainTop, kTolerance);
+}
