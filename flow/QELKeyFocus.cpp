@@ -8,6 +8,7 @@
 #include "cards/MovableChargedObject.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELHistory.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
 #include "media/QELHelper.h"
@@ -79,6 +80,16 @@ std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
                 b->GetButton() == nullptr || b->holdSeconds > 0.0f)
                 continue;
             targets.push_back({Kind::Button, b->_icon, nullptr, b->GetButton(), name});
+        }
+        // The rows of what was said, oldest first: taking one speaks it again.
+        if (QELHistory* history = area->HistoryIfMade())
+        {
+            const std::vector<SceneObject*> rows = history->ShownRows();
+            const std::vector<QELHistory::Row>& said = history->Rows();
+            for (size_t i = 0; i < rows.size() && i < said.size(); ++i)
+                if (auto* button = rows[i]->GetComponent<Button>())
+                    targets.push_back(
+                        {Kind::Button, rows[i], nullptr, button, said[said.size() - rows.size() + i].text});
         }
     }
     return targets;

@@ -52,6 +52,8 @@ public:
     QELIconButton* RefreshButton() const { return _refreshButton.Get(); }
     // The strip of what was said in this conversation (the history setting); made on first use.
     QELHistory* History();
+    // The strip if it has been made, else null.
+    QELHistory* HistoryIfMade() const { return _history.Get(); }
 
 protected:
     // Watches the pointer for a wrong option's card pressed and let go before the answer.

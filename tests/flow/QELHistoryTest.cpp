@@ -217,6 +217,13 @@ TEST_P(HistoryTest, KeepsTheSentSentencesNewestLastSpeaksARowAgainAndNothingCove
     messages.clear();
     driver.Tap(driver.ScreenPointOf(shown[0]->Position()));
     EXPECT_EQ(messages, std::vector<std::string>{QELHelper::SpeakMessage(rows[1].text)});
+    // The keys reach the rows too, after the buttons.
+    messages.clear();
+    for (int i = 0; i < 30 && parts.focus->Focused() != shown[1]; ++i)
+        driver.PressKey(Key::Tab);
+    ASSERT_EQ(parts.focus->Focused(), shown[1]);
+    driver.PressKey(Key::Space);
+    EXPECT_EQ(messages, std::vector<std::string>{QELHelper::SpeakMessage(rows[2].text)});
 
     // The conversation's end clears it.
     const double end = driver.GetClock().Time() + 900.0;
