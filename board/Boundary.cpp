@@ -1,5 +1,7 @@
 #include "board/Boundary.h"
 
+#include "layout/Dimensions.h"
+
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
@@ -25,7 +27,8 @@ void Boundary::Draw(BoundaryType bt)
     switch (bt)
     {
     case BoundaryType::Top:
-        place({w, 10}, {0.5f * w, h}, "BTop");
+        // Below the band that keeps what was said, when it shows, so that no card floats over it.
+        place({w, 10}, {0.5f * w, h - Dimensions::Of(GetEngine()).GetHistoryBandSize().y}, "BTop");
         break;
     case BoundaryType::Left:
         place({10, 0.6f * h}, {0, 0.75f * h}, "BLeft");

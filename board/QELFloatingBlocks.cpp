@@ -10,7 +10,6 @@
 #include "cards/QELSentenceCard.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
-#include "media/QELHelper.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -164,7 +163,7 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
     }
     if (QELSwipeHint* hint = _swipeHint.Get())
         hint->Hide();
-    GetEngine().GetService<QELHelper>().Speak(stext);
+    SpeakSent(stext);
 }
 
 } // namespace QEL

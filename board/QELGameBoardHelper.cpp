@@ -52,6 +52,7 @@ void QELGameBoardHelper::Show(Turn turn)
     _cardOf.clear();
     _counted.clear();
     _incorrect.clear();
+    _spokenAtAttach.clear();
     _turn = turn;
     if (IQELTurnIndicator* indicator = _turnIndicator.Get())
         indicator->Show(turn);
@@ -241,7 +242,18 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
         (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
         HideWrong(phs, answeredWrong);
     if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
-        GetEngine().GetService<QELHelper>().Speak(sentence->GetSentenceText());
+    {
+        _spokenAtAttach = sentence->GetSentenceText();
+        GetEngine().GetService<QELHelper>().Speak(_spokenAtAttach);
+    }
+}
+
+void QELGameBoardHelper::SpeakSent(const std::string& text)
+{
+    // The last card has just read the whole sentence aloud; a second reading at once can be left out.
+    if (!GetEngine().GetService<QELSettings>().Get().speakSentTwice && text == _spokenAtAttach)
+        return;
+    GetEngine().GetService<QELHelper>().Speak(text);
 }
 
 void QELGameBoardHelper::HideWrong(const PhrasePtr& ch, const std::vector<Handle<SceneObject>>& wrong) const

@@ -78,6 +78,9 @@ protected:
     // `dist` in screen pixels, `time` in seconds, `text` the sentence's text before any change.
     virtual void OnSwipe(Platform::Vec3 dist, float time, const std::string& text) = 0;
     virtual IQELCard* CreateCard() = 0;
+    // Has the host speak the sent sentence, unless speakSentTwice is off and the last attachment has
+    // just spoken the same text.
+    void SpeakSent(const std::string& text);
     // The swipe hint's object, a target of tap to send; null when the board has none.
     virtual Platform::SceneObject* SwipeHintObject() const { return nullptr; }
 
@@ -112,6 +115,7 @@ private:
     // Each phrase or option with its own card.
     std::vector<std::pair<PhrasePtr, Platform::Handle<IQELCard>>> _cardOf;
     std::vector<Platform::Handle<Platform::SceneObject>> _counted; // cards whose attachment has counted
+    std::string _spokenAtAttach; // what the latest attachment of this sentence had spoken
     // The hinted slot's colour before its hint, for the cards of this board.
     std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
 };

@@ -3,6 +3,7 @@
 #include "layout/Dimensions.h"
 #include "layout/QELSettings.h"
 
+#include "board/SwipeArrow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
@@ -53,6 +54,14 @@ void QELSwipeHint::Show(Turn t)
     Object()->SetPosition({start.x, start.y, 0.0f});
     const Vec2 card = dims.GetSentenceCardSize();
     Object()->SetSize({0.4f * card.x, 0.4f * card.y});
+    // The arrow rides on the marker, pointing away from the speaker, the way the marker slides.
+    if (auto* arrow = GetComponentInChildren<SwipeArrow>(true))
+    {
+        const float d = t == Turn::Left ? 1.0f : -1.0f;
+        arrow->direction = d;
+        arrow->Object()->SetSize({0.5f * card.x, 0.22f * card.y});
+        arrow->Object()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    }
     _cr = StartRoutine(ShowSwipe());
 }
 

@@ -10,7 +10,8 @@ namespace QEL
 
 // The marker that shows which way to swipe once a sentence is complete: after a pause (the hintDelay
 // setting; none at 0) it grows and
-// slides away from the speaker's side, rests, jumps back, five times, then hides. The board shows it
+// slides away from the speaker's side, rests, jumps back, five times, then hides. A SwipeArrow on a
+// child points the way. The board shows it
 // when the sentence may be sent and hides it on the swipe. On an object with a rectangle, under the
 // canvas.
 class QELSwipeHint : public Platform::Component

@@ -1,5 +1,8 @@
 #include "cards/CardColor.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace QEL
 {
 
@@ -19,6 +22,31 @@ Platform::Rgba CardColor::GetColor(int index)
     if (index < 0 || index >= Count)
         return _colors[0];
     return _colors[static_cast<std::size_t>(index)];
+}
+
+namespace
+{
+
+float Luminance(Platform::Rgba c)
+{
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+} // namespace
+
+float CardColor::ContrastRatio(Platform::Rgba a, Platform::Rgba b)
+{
+    const float la = Luminance(a);
+    const float lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Platform::Rgba CardColor::Over(Platform::Rgba top, Platform::Rgba below)
+{
+    const float a = top.a;
+    return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
+            top.b * a + below.b * (1.0f - a), 1.0f};
 }
 
 } // namespace QEL

@@ -2,7 +2,9 @@
 
 #include "layout/QELSettings.h"
 
+#include "cards/Card.h"
 #include "cards/Draggable.h"
+#include "cards/IQELSlot.h"
 #include "cards/IQELSnappable.h"
 #include "media/QELAudioManager.h"
 #include "platform/base/Random.h"
@@ -165,8 +167,30 @@ void MovableChargedObject::OnDragDone()
         Place();
         return;
     }
+    // A wrong card let go on or near a slot in play shakes, so that the miss shows as well as sounds.
+    if (_attractCO == nullptr && NearSlotInPlay())
+        if (auto* visual = GetComponentInChildren<Card>())
+            visual->Shake(0.0f, ShakeTime, 1.0f);
     if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->Oops();
+}
+
+bool MovableChargedObject::NearSlotInPlay() const
+{
+    const auto* self = GetComponent<IQELSnappable>();
+    if (self == nullptr)
+        return false;
+    const Vec2 at = self->GetSnapPoint();
+    for (SceneObject* co : _cos)
+    {
+        // A slot shows once it is current; the later ones are still hidden.
+        if (co == nullptr || co->GetComponent<IQELSlot>() == nullptr || !co->ActiveInHierarchy())
+            continue;
+        const auto* snap = co->GetComponent<IQELSnappable>();
+        if (snap != nullptr && Vec2::Distance(snap->GetSnapPoint(), at) <= AttachDistance)
+            return true;
+    }
+    return false;
 }
 
 void MovableChargedObject::Place()

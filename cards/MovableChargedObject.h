@@ -41,6 +41,7 @@ public:
     static constexpr float TapGlideTime = 0.3f;    // seconds from a tap to the attachment
     static constexpr float WiggleTime = 0.08f;     // seconds of each sideways step of a wiggle
     static constexpr float WiggleStep = 0.15f;     // world units
+    static constexpr float ShakeTime = 0.45f;      // seconds of the shake of a wrong card let go on a slot
 
     Platform::SceneObject* AttractCO() const { return _attractCO; }
     void SetAttractCO(Platform::SceneObject* slot) { _attractCO = slot; }
@@ -74,6 +75,8 @@ private:
     void ReEnter();
     void GlideToTarget();
     void Wiggle();
+    // A shown slot among the COs is within AttachDistance of this card.
+    bool NearSlotInPlay() const;
 
     Platform::SceneObject* _attractCO = nullptr;
     std::vector<Platform::SceneObject*> _cos; // not owned: the sentence's cards and slots

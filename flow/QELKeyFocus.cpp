@@ -8,8 +8,10 @@
 #include "cards/MovableChargedObject.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELHistory.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
+#include "media/QELHelper.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -39,10 +41,10 @@ std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
     if (scratch != nullptr && scratch->Object()->ActiveInHierarchy())
     {
         if (!scratch->IsScratched() && scratch->_frontImage != nullptr)
-            targets.push_back({Kind::Uncover, scratch->_frontImage, nullptr, nullptr});
+            targets.push_back({Kind::Uncover, scratch->_frontImage, nullptr, nullptr, "scratch"});
         SceneObject* done = scratch->_doneButton;
         if (done != nullptr && done->ActiveInHierarchy())
-            targets.push_back({Kind::Button, done, nullptr, done->GetComponent<Button>()});
+            targets.push_back({Kind::Button, done, nullptr, done->GetComponent<Button>(), "done"});
         return targets;
     }
     QELGameBoardHelper* board = _board.Get();
@@ -58,21 +60,36 @@ std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
             if (mover == nullptr || mover->AttractCO() == nullptr || mover->IsAttached() ||
                 mover->IsGliding())
                 continue;
-            targets.push_back({Kind::Card, card->GetCard()->Object(), mover, nullptr});
+            targets.push_back(
+                {Kind::Card, card->GetCard()->Object(), mover, nullptr, card->GetCard()->GetText()});
         }
         IQELTurnIndicator* indicator = board->GetTurnIndicator();
         SceneObject* figure = indicator != nullptr ? indicator->GetFigure(board->ShownTurn()) : nullptr;
         if (board->IsReady() && figure != nullptr)
-            targets.push_back({Kind::Send, figure, nullptr, nullptr});
+            targets.push_back({Kind::Send, figure, nullptr, nullptr, "send"});
     }
     if (QELPlayArea* area = _playArea.Get())
     {
-        for (QELIconButton* b : {area->BackButton(), area->SettingsButton(), area->RefreshButton()})
+        const std::pair<QELIconButton*, const char*> buttons[] = {{area->BackButton(), "back"},
+                                                                  {area->SettingsButton(), "settings"},
+                                                                  {area->RefreshButton(), "refresh"}};
+        for (const auto& [b, name] : buttons)
         {
+            // A button guarded by a hold is for the grown-up's hand, not for a key or a switch.
             if (b == nullptr || b->_icon == nullptr || !b->_icon->ActiveInHierarchy() ||
-                b->GetButton() == nullptr)
+                b->GetButton() == nullptr || b->holdSeconds > 0.0f)
                 continue;
-            targets.push_back({Kind::Button, b->_icon, nullptr, b->GetButton()});
+            targets.push_back({Kind::Button, b->_icon, nullptr, b->GetButton(), name});
+        }
+        // The rows of what was said, oldest first: taking one speaks it again.
+        if (QELHistory* history = area->HistoryIfMade())
+        {
+            const std::vector<SceneObject*> rows = history->ShownRows();
+            const std::vector<QELHistory::Row>& said = history->Rows();
+            for (size_t i = 0; i < rows.size() && i < said.size(); ++i)
+                if (auto* button = rows[i]->GetComponent<Button>())
+                    targets.push_back(
+                        {Kind::Button, rows[i], nullptr, button, said[said.size() - rows.size() + i].text});
         }
     }
     return targets;
@@ -153,17 +170,36 @@ void QELKeyFocus::Update()
     if (scanning && !targets.empty())
     {
         _scanTime += GetEngine().GetClock().FrameTime();
-        const float interval = GetEngine().GetService<QELSettings>().Get().scanInterval;
-        if (_scanTime >= interval)
+        if (_scanTime >= Dwell(targets))
             Move(targets, 1);
     }
 
     const bool show = (_keyed || scanning) && _focused.Get() != nullptr;
+    if (!show)
+        _spoken = nullptr;
+    else if (_spoken.Get() != _focused.Get() && GetEngine().GetService<QELSettings>().Get().speakFocus)
+    {
+        _spoken = _focused.Get();
+        if (auto it = at(_focused.Get()); it != targets.end() && !it->speech.empty())
+            GetEngine().GetService<QELHelper>().Speak(it->speech);
+    }
     for (SceneObject* edge : _edges)
         if (edge != nullptr)
             edge->SetActive(show);
     if (show)
         PlaceRing(_focused.Get());
+}
+
+float QELKeyFocus::Dwell(const std::vector<Target>& targets) const
+{
+    const PlaySettings& settings = GetEngine().GetService<QELSettings>().Get();
+    float dwell = settings.scanInterval;
+    if (!settings.speakFocus)
+        return dwell;
+    for (const Target& t : targets)
+        if (t.object == _focused.Get())
+            dwell = std::max(dwell, QELHelper::SpeechSeconds(t.speech));
+    return dwell;
 }
 
 void QELKeyFocus::Move(const std::vector<Target>& targets, int step)

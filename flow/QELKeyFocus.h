@@ -6,6 +6,7 @@
 #include "platform/core/Vec2.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace Platform
@@ -32,6 +33,9 @@ class QELScratch;
 // `alwaysScan`) the focus moves on by itself every `scanInterval` seconds of game time and starts
 // again at the first target after each take, so that one switch plays the whole game.
 //
+// With `speakFocus` the host speaks each target the ring lands on, and scanning stays on it at least
+// as long as the speech takes at the pace the music ducking assumes.
+//
 // The ring shows only once a key has been pressed, or while scanning: pointer play looks as it did.
 // Lives on the ring's object, a child of the canvas drawn after everything it may surround.
 class QELKeyFocus : public Platform::Component
@@ -50,6 +54,7 @@ public:
         Platform::SceneObject* object = nullptr; // what the ring surrounds
         MovableChargedObject* card = nullptr;    // Kind::Card
         Platform::Button* button = nullptr;      // Kind::Button
+        std::string speech;                      // what speakFocus says when the ring lands here
     };
 
     explicit QELKeyFocus(const QELKeyFocusDef& def = {});
@@ -74,6 +79,8 @@ private:
     void Take(const Target& target);
     bool Scanning() const;
     void PlaceRing(const Platform::SceneObject* around);
+    // Seconds the scan stays on `target`: the interval, or longer for a long speech.
+    float Dwell(const std::vector<Target>& targets) const;
 
     // The screens may go before the ring does.
     Platform::Handle<QELPlayArea> _playArea;
@@ -82,6 +89,7 @@ private:
     float _thickness;                                 // pixels
     float _margin;                                    // pixels between the target and the ring
     Platform::Handle<Platform::SceneObject> _focused; // the target's object; not owned
+    Platform::Handle<Platform::SceneObject> _spoken;  // the target speakFocus spoke last
     bool _keyed = false;                              // a key has been pressed: show the ring
     bool _followFirst = true;                         // the focus stays on the first target (see Update)
     float _scanTime = 0.0f;                           // seconds on the current target while scanning

@@ -1,6 +1,7 @@
 #include "flow/QELPlayArea.h"
 
 #include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
 
 #include "board/Boundary.h"
 #include "board/BoundaryType.h"
@@ -8,6 +9,7 @@
 #include "board/QELSpawner.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELHistory.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
@@ -67,6 +69,8 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
                 for (const Phrase& o : *ph.choices)
                     _picker = _picker || PhraseKindOf(o.type) != PhraseKind::Plain;
     _record = conv;
+    if (QELHistory* history = _history.Get())
+        history->Clear();
     try
     {
         _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
@@ -121,14 +125,18 @@ void QELPlayArea::DrawFrame()
         if (_onRefresh)
             _onRefresh(nullptr, Turn::Left);
     });
+    const PlaySettings& settings = GetEngine().GetService<QELSettings>().Get();
     _backButton = SpawnButton("Icons/back", "Back Button", dim.GetHomeButtonPosition());
-    _backButton->GetButton()->AddClickListener([this] {
-        if (_onBack)
-            _onBack(nullptr, Turn::Left);
-    });
+    _backButton->SetAction(
+        [this] {
+            if (_onBack)
+                _onBack(nullptr, Turn::Left);
+        },
+        settings.backHold);
     _settingsButton = SpawnButton("Icons/settings", "Settings Button", dim.GetHomeButtonPosition());
-    _settingsButton->GetButton()->AddClickListener(
-        [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); });
+    _settingsButton->SetAction(
+        [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); },
+        settings.exitHold);
 }
 
 void QELPlayArea::DrawSentence()
@@ -240,6 +248,8 @@ void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
     _conv = nullptr;
     _wrongOptions.clear();
     _pressedWrong = nullptr;
+    if (QELHistory* history = _history.Get())
+        history->Clear();
     DrawFrame();
     // Raised from the delayed calls, so that the game manager loads what follows outside the
     // board's own event.
@@ -251,8 +261,30 @@ void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
         0.0f);
 }
 
+QELHistory* QELPlayArea::History()
+{
+    if (_history.Get() == nullptr)
+        _history = &Object()->GetScene().CreateObject("History", Object())->AddComponent<QELHistory>();
+    return _history.Get();
+}
+
 void QELPlayArea::OnTurnBegin(Turn t)
 {
+    // What was sent is kept before the conversation moves on to the next sentence; a picker's
+    // choice is no part of a conversation.
+    if (_conv != nullptr && !_picker && GetEngine().GetService<QELSettings>().Get().history)
+    {
+        if (std::shared_ptr<IQELSentence> sentence = _conv->GetCurrentSentence())
+        {
+            QELHistory::Row row;
+            row.text = sentence->GetSentenceText();
+            row.turn = _turn;
+            for (const PhrasePtr& entry : sentence->GetSentencePhrases())
+                if (entry->IsSelected())
+                    row.captions.push_back(entry->GetText().value_or(""));
+            History()->Add(std::move(row));
+        }
+    }
     ChangeTurn(t, 0.0f);
 }
 
@@ -262,6 +294,8 @@ void QELPlayArea::OnTurnEnd(Turn)
         return;
     if (_conv->IsFinished())
     {
+        if (QELHistory* history = _history.Get())
+            history->Clear();
         ++_draw;
         Spawner()->Clear();
         PhrasePtr selection = _conv->GetSelection();

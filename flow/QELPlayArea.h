@@ -15,6 +15,7 @@ namespace QEL
 
 class CardImage;
 class IQELGameBoard;
+class QELHistory;
 class QELIconButton;
 
 // The conversation screen: turns the manager's conversation into a run-time one, has its pictures
@@ -54,6 +55,10 @@ public:
     QELIconButton* BackButton() const { return _backButton.Get(); }
     QELIconButton* SettingsButton() const { return _settingsButton.Get(); }
     QELIconButton* RefreshButton() const { return _refreshButton.Get(); }
+    // The strip of what was said in this conversation (the history setting); made on first use.
+    QELHistory* History();
+    // The strip if it has been made, else null.
+    QELHistory* HistoryIfMade() const { return _history.Get(); }
 
 protected:
     // Watches the pointer for a wrong option's card pressed and let go before the answer.
@@ -87,9 +92,10 @@ private:
     Platform::Handle<QELIconButton> _backButton; // the latest draw's, owned by the spawner
     Platform::Handle<QELIconButton> _settingsButton;
     Platform::Handle<QELIconButton> _refreshButton;
-    std::vector<PhrasePtr> _wrongOptions; // of the sentence's questions, until the answer attaches
-    PhrasePtr _pressedWrong;              // the wrong option under the current press
-    bool _picker = false;                 // the conversation being played is a picker
+    Platform::Handle<QELHistory> _history; // on a child of the own object
+    std::vector<PhrasePtr> _wrongOptions;  // of the sentence's questions, until the answer attaches
+    PhrasePtr _pressedWrong;               // the wrong option under the current press
+    bool _picker = false;                  // the conversation being played is a picker
     int _ended = 0;
     bool _asked = false; // since the last LoadConversation
     bool _firstTime = true;

@@ -1,8 +1,12 @@
 #include "layout/Dimensions.h"
 
+#include "layout/QELSettings.h"
+
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+
+#include <algorithm>
 
 namespace QEL
 {
@@ -16,7 +20,8 @@ Dimensions& Dimensions::Of(Platform::Engine& engine)
 
 // The steps run in this order because each one reads fields set before it.
 Dimensions::Dimensions(Platform::Engine& engine)
-    : _screen(engine.GetService<Platform::Screen>()), _camera(engine.GetService<Platform::Camera>())
+    : _engine(engine), _screen(engine.GetService<Platform::Screen>()),
+      _camera(engine.GetService<Platform::Camera>())
 {
     const float w = ScreenW();
     const float h = ScreenH();
@@ -129,15 +134,24 @@ Vec2 Dimensions::GetTurnbarSize() const
 
 float Dimensions::GetCardTextSize(Vec2 cardSize) const
 {
-    return cardSize.y * TEXTRATIO;
+    return cardSize.y * TEXTRATIO * CaptionScale();
+}
+
+float Dimensions::CaptionScale() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    return settings != nullptr ? std::clamp(settings->Get().captionScale, 1.0f, 2.0f) : 1.0f;
 }
 
 // The text row is TEXTRATIO of the card high and sits half a padding below the card's bottom edge.
+// A larger caption (its background four text heights tall, centred on the row) grows downwards, so
+// that it covers no more of the picture than the default one does.
 Vec2 Dimensions::GetCardTextLocation(Vec2 pos, Vec2 cardSize) const
 {
     const float ay = _camera.PixelsPerUnit();
     const float h = cardSize.y / ay;
-    return {pos.x, pos.y - 0.5f * h - padding / (2.0f * ay) - 0.5f * TEXTRATIO * h};
+    const float grown = 2.0f * TEXTRATIO * h * (CaptionScale() - 1.0f);
+    return {pos.x, pos.y - 0.5f * h - padding / (2.0f * ay) - 0.5f * TEXTRATIO * h - grown};
 }
 
 float Dimensions::GetCardLevelTextSize(Vec2 cardSize) const
@@ -169,19 +183,48 @@ Vec2 Dimensions::GetTurnIndicatorPosition(Turn t) const
 
 Vec2 Dimensions::GetIconButtonSize() const
 {
-    const float side = 0.4f * sentenceCardSize.x;
+    const float side = 0.4f * sentenceCardSize.x * ButtonScale();
     return {side, side};
+}
+
+float Dimensions::ButtonScale() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    return settings != nullptr ? std::clamp(settings->Get().buttonScale, 1.0f, 2.0f) : 1.0f;
+}
+
+// The buttons' centres stay 0.4 card widths in from the corner; a larger button moves in just enough
+// to keep a tenth of that between it and the edges.
+float Dimensions::ButtonInset() const
+{
+    const float base = 0.4f * sentenceCardSize.x;
+    return std::max(base, 0.5f * GetIconButtonSize().x + 0.25f * base);
+}
+
+Vec2 Dimensions::GetHistoryBandSize() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    if (settings == nullptr || !settings->Get().history)
+        return {0.0f, 0.0f};
+    // Clear of both buttons by a quarter of their inset, and two rows of 0.3 card heights.
+    const float side = ButtonInset() + 0.5f * GetIconButtonSize().x + 0.25f * ButtonInset();
+    return {std::max(0.0f, ScreenW() - 2.0f * side), 0.6f * sentenceCardSize.y};
+}
+
+Vec2 Dimensions::GetHistoryBandLocation() const
+{
+    return S2W({0.5f * ScreenW(), ScreenH() - 0.5f * GetHistoryBandSize().y});
 }
 
 Vec2 Dimensions::GetRefreshButtonPosition() const
 {
-    const float inset = 0.4f * sentenceCardSize.x;
+    const float inset = ButtonInset();
     return S2W({ScreenW() - inset, ScreenH() - inset});
 }
 
 Vec2 Dimensions::GetHomeButtonPosition() const
 {
-    const float inset = 0.4f * sentenceCardSize.x;
+    const float inset = ButtonInset();
     return S2W({inset, ScreenH() - inset});
 }
 

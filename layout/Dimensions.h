@@ -48,7 +48,10 @@ public:
     Platform::Vec2 GetTurnbarSize() const;
 
     // pos is a card's world position, cardSize its size in pixels.
+    // Pixels: TEXTRATIO of the card's height times CaptionScale.
     float GetCardTextSize(Platform::Vec2 cardSize) const;
+    // The captionScale setting (1..2): how much larger than the default the captions are drawn.
+    float CaptionScale() const;
     Platform::Vec2 GetCardTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;
     float GetCardLevelTextSize(Platform::Vec2 cardSize) const;
     Platform::Vec2 GetCardLevelTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;
@@ -56,7 +59,16 @@ public:
     Platform::Vec2 GetTurnIndicatorSize() const;
     Platform::Vec2 GetTurnIndicatorPosition(Turn t) const;
 
+    // Pixels: 0.4 card widths times ButtonScale.
     Platform::Vec2 GetIconButtonSize() const;
+    // The buttonScale setting (1..2): how much larger than the card-sized default the icon buttons are.
+    float ButtonScale() const;
+    // The band along the top edge, between the icon buttons, that keeps what was said (the history
+    // setting): its size in pixels, (0, 0) when the setting is off, and its centre in world units.
+    // The cards' top wall stands at its lower edge.
+    Platform::Vec2 GetHistoryBandSize() const;
+    Platform::Vec2 GetHistoryBandLocation() const;
+    static constexpr int HistoryRows = 2; // rows the band shows; older ones scroll off
     Platform::Vec2 GetRefreshButtonPosition() const;
     Platform::Vec2 GetHomeButtonPosition() const;
     // Where the swipe hint starts: over the turn's own turn bar, one card height up.
@@ -138,6 +150,7 @@ private:
 
     float GetSentenceCardHeight() const;
     float SlotGap() const;
+    float ButtonInset() const; // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
     // Screen x, y of a sentence-card centre; outside shifts the row by one screen width off the screen.
@@ -168,6 +181,7 @@ private:
     Platform::Vec2 verticalSepLoc;                            // world
     Platform::Vec2 hsepSize;                                  // pixels
     Platform::Vec2 vsepSize;                                  // pixels
+    Platform::Engine& _engine;                                // for the play settings
     const Platform::Screen& _screen;
     const Platform::Camera& _camera;
 };

@@ -122,8 +122,13 @@ void QELHelper::Speak(const std::string& text)
 {
     // A game without its audio manager (a test, a tool) still speaks; there is just no music to lower.
     if (QELAudioManager* audio = _engine.FindService<QELAudioManager>())
-        audio->MusicFade(static_cast<float>(Platform::Unicode::Utf16Length(text)) * 0.2f);
+        audio->MusicFade(SpeechSeconds(text));
     SendMessageToRN(SpeakMessage(text));
+}
+
+float QELHelper::SpeechSeconds(std::string_view text)
+{
+    return static_cast<float>(Platform::Unicode::Utf16Length(text)) * 0.2f;
 }
 
 std::string QELHelper::GetDataDir() const

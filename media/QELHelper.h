@@ -34,6 +34,8 @@ public:
     // Turns the engine's music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to
     // speak it.
     void Speak(const std::string& text);
+    // The seconds Speak lowers the music for: the time the host is taken to need for `text`.
+    static float SpeechSeconds(std::string_view text);
     // The app's persistent data folder: the engine's, as the shell set it ("." until then).
     std::string GetDataDir() const;
 

@@ -97,6 +97,22 @@ Member Seconds(const char* name, float& field, double max, double min = 0.0)
             Shown(field)};
 }
 
+Member Scale(const char* name, float& field, double min, double max)
+{
+    return {name,
+            [&field, min, max](const element& e) -> std::optional<std::string> {
+                const std::optional<double> d = NumberOf(e);
+                if (!d)
+                    return "expected a number, got " + KindOf(e);
+                if (!(*d >= min && *d <= max))
+                    return "expected a number from " + Shown(min) + " to " + Shown(max) + ", got " +
+                           Shown(*d);
+                field = static_cast<float>(*d);
+                return std::nullopt;
+            },
+            Shown(field)};
+}
+
 Member Whole(const char* name, int& field, int min, int max)
 {
     return {name,
@@ -172,6 +188,14 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Whole("pitch", s.pitch, 0, 99),
         Flag("logSessions", s.logSessions),
         Flag("anonymizeLogs", s.anonymizeLogs),
+        Flag("speakSentTwice", s.speakSentTwice),
+        Flag("speakFocus", s.speakFocus),
+        Seconds("exitHold", s.exitHold, 10.0),
+        Seconds("backHold", s.backHold, 10.0),
+        Scale("buttonScale", s.buttonScale, 1.0, 2.0),
+        Scale("captionScale", s.captionScale, 1.0, 2.0),
+        Flag("history", s.history),
+        Flag("highContrast", s.highContrast),
     };
     // Unknown members are left alone: a host may already write settings a later game reads.
     const simdjson::dom::object object = root.get_object().value_unsafe();

@@ -43,6 +43,14 @@ public:
     int pitch = 50;           // espeak-ng's 0..99
     bool logSessions = true;  // every conversation played is kept in DATA_DIR/logs/
     bool anonymizeLogs = false; // those logs with shifted times and hashed free texts
+    bool speakSentTwice = true; // the send speaks the sentence even when its last card just spoke it whole
+    bool speakFocus = false;    // each target the focus ring lands on is spoken
+    float exitHold = 0.0f;      // seconds the settings button must be held to hand back to the host
+    float backHold = 0.0f;      // seconds the back button must be held to go up
+    float buttonScale = 1.0f;   // the icon buttons' size, 1..2 times the default
+    float captionScale = 1.0f;  // the captions' size, 1..2 times the default
+    bool highContrast = false;  // solid caption backgrounds, black on white, outlines, strong water and walls
+    bool history = false;       // a strip along the top keeps the sentences sent in this conversation
 };
 
 } // namespace QEL

@@ -1,12 +1,15 @@
 #include "scene/BoardTemplates.h"
 
 #include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
 
 #include "board/BasicSlot.h"
 #include "board/BasicSlots.h"
 #include "board/QELFloatingBlocks.h"
 #include "board/QELSpawner.h"
+#include "cards/OutlineFrame.h"
 #include "media/QELEffectsManger.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Image.h"
@@ -30,6 +33,16 @@ namespace
 
 const Rgba kWater{0.16f, 0.47f, 0.8f, 0.85f};
 const Rgba kSlotInk{0.13f, 0.18f, 0.26f, 1.0f};
+// High contrast: deep solid water, black slot text and a black frame round each slot.
+const Rgba kWaterStrong{0.0f, 0.16f, 0.55f, 1.0f};
+const Rgba kInkStrong{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kSlotOutline = 4.0f; // pixels
+
+bool HighContrast(SceneObject& o)
+{
+    const QELSettings* settings = o.GetEngine().FindService<QELSettings>();
+    return settings != nullptr && settings->Get().highContrast;
+}
 
 } // namespace
 
@@ -94,7 +107,9 @@ ObjectTemplate BoardTemplates::Slot()
         slot.SetCharge(SlotCharge);
         SceneObject* label = root.GetScene().CreateObject("SlotText", &root);
         slot._text = &label->AddComponent<Text>();
-        slot._text->SetColor(kSlotInk);
+        slot._text->SetColor(HighContrast(root) ? kInkStrong : kSlotInk);
+        if (HighContrast(root))
+            root.AddComponent<OutlineFrame>().thickness = kSlotOutline;
     };
 }
 
@@ -104,7 +119,7 @@ ObjectTemplate BoardTemplates::Slots()
         root.SetName("Slots");
         // The water is drawn first, behind the slots that float in it.
         SceneObject* base = root.GetScene().CreateObject("Base", &root);
-        base->AddComponent<Image>().SetColor(kWater);
+        base->AddComponent<Image>().SetColor(HighContrast(root) ? kWaterStrong : kWater);
         base->AddComponent<BoxCollider2D>();
         base->AddComponent<BuoyancyEffector2D>(BuoyancyEffector2DDef{.linearDrag = WaterDrag});
         auto& rail = root.AddComponent<BasicSlots>();

@@ -1,11 +1,14 @@
 #include "scene/SentenceCardTemplate.h"
 
 #include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
 
 #include "cards/Card.h"
 #include "cards/Draggable.h"
 #include "cards/MovableChargedObject.h"
+#include "cards/OutlineFrame.h"
 #include "cards/QELSentenceCard.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Image.h"
@@ -27,6 +30,16 @@ const Rgba kCaption{0.96f, 0.93f, 0.86f, 0.92f};
 const Rgba kLevel{0.05882353f, 0.1254902f, 0.5019608f, 0.85f};
 const Rgba kTick{0.2f, 0.7f, 0.3f, 0.9f};
 const Rgba kConnector{0.62f, 0.7f, 0.8f, 1.0f}; // until a slot gives it its colour
+// High contrast: captions black on solid white, and a black frame round the face.
+const Rgba kInkStrong{0.0f, 0.0f, 0.0f, 1.0f};
+const Rgba kCaptionSolid{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kOutline = 0.025f; // of the card's width
+
+bool HighContrast(SceneObject& o)
+{
+    const QELSettings* settings = o.GetEngine().FindService<QELSettings>();
+    return settings != nullptr && settings->Get().highContrast;
+}
 
 SceneObject* Child(SceneObject& parent, const char* name, Vec2 size, Vec3 localPosition = {})
 {
@@ -51,8 +64,11 @@ Card& SentenceCardTemplate::Face(SceneObject& parent, Vec2 size)
     const float h = size.y;
     SceneObject* face = Child(parent, "Card", size);
     CardDef parts;
+    const bool strong = HighContrast(parent);
     parts.imageBG = Child(*face, "ImageBG", size);
     AddImage(parts.imageBG, kFace);
+    if (strong)
+        parts.imageBG->AddComponent<OutlineFrame>().thickness = kOutline * w;
     const Vec3 picture{0, 0.05f * h, 0};
     parts.image = Child(*face, "Image", {0.9f * w, 0.9f * w}, picture);
     AddImage(parts.image, kFace);
@@ -71,10 +87,10 @@ Card& SentenceCardTemplate::Face(SceneObject& parent, Vec2 size)
 
     // Captions are children of the card, so they follow it as it floats.
     parts.textBG = Child(*face, "TextBG", {w * 1.1f, h * 0.48f}, {0, -0.62f * h, 0});
-    AddImage(parts.textBG, kCaption);
+    AddImage(parts.textBG, strong ? kCaptionSolid : kCaption);
     SceneObject* text = Child(*parts.textBG, "Text", {w * 1.1f, h * 0.48f});
     parts.text = &text->AddComponent<Text>();
-    parts.text->SetColor(kInk);
+    parts.text->SetColor(strong ? kInkStrong : kInk);
     parts.textLevelBG = Child(*face, "TextLevelBG", {w, h * 0.24f}, {0, 0.62f * h, 0});
     AddImage(parts.textLevelBG, kLevel);
     SceneObject* level = Child(*parts.textLevelBG, "TextLevel", {w, h * 0.24f});

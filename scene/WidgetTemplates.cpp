@@ -2,6 +2,7 @@
 
 #include "board/BasicTurnIndicator.h"
 #include "board/QELSwipeHint.h"
+#include "board/SwipeArrow.h"
 #include "cards/QELApplause.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSeparater.h"
@@ -49,6 +50,7 @@ Platform::ObjectTemplate WidgetTemplates::SwipeHint()
         root.SetName("SwipeHint");
         auto& image = root.AddComponent<Platform::Image>();
         image.SetSprite(root.GetEngine().GetService<Platform::Resources>().LoadSprite("Hints/swipe"));
+        root.GetScene().CreateObject("Arrow", &root)->AddComponent<SwipeArrow>();
         root.AddComponent<QELSwipeHint>().speed = SwipeHintSpeed;
     };
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace QEL;
 using namespace Platform;
 
@@ -182,4 +185,76 @@ TEST(PlayWithoutDraggingTest, TheTouchFiltersHoldBackShortPressesAndRepeatsOnThe
     t.driver.PointerUp(t.ScreenPoint(go->GetSnapPoint()));
     t.driver.AdvanceSeconds(0.5f);
     EXPECT_TRUE(go->Selected()) << "well over a second after the counted release";
+}
+
+TEST(PlayWithoutDraggingTest, TheSendSpeaksTheSentenceAgainUnlessSpeakSentTwiceIsOff)
+{
+    struct Case
+    {
+        bool twice;
+        bool onAttach;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {true, true, {"I", "I go", "I go"}},
+        {false, true, {"I", "I go"}},
+        {false, false, {"I go"}}, // nothing was spoken at the last card: the send still speaks
+    };
+    for (const Case& c : cases)
+    {
+        BoardTable t;
+        PlaySettings s;
+        s.speakSentTwice = c.twice;
+        s.speakOnAttach = c.onAttach;
+        t.driver.GetEngine().GetService<QELSettings>().Set(s);
+        t.Play(R"([{"sentence":[{"text":"I"},{"text":"go"}]}])");
+        t.driver.AdvanceSeconds(1.2f);
+        t.Attach(t.Card("I"));
+        t.Attach(t.Card("go"));
+        t.Swipe(600);
+        EXPECT_EQ(t.Spoken(), c.spoken) << c.twice << c.onAttach;
+        EXPECT_EQ(t.begins, std::vector<Turn>{Turn::Left});
+    }
+}
+
+TEST(PlayWithoutDraggingTest, AWrongCardLetGoOnTheSlotShakesAndSaysOopsAndFarFromItOnlySaysOops)
+{
+    // The largest turn of the card's picture over the next half second after it is let go.
+    auto turnAfterRelease = [](BoardTable& t, QELSentenceCard* c) {
+        float most = 0.0f;
+        for (int i = 0; i < 30; ++i)
+        {
+            t.driver.StepFrame();
+            most = std::max(most, std::abs(c->GetCard()->Object()->LocalEulerAngles().z));
+        }
+        return most;
+    };
+    const std::string question =
+        R"([{"sentence":[{"choices":[{"text":"cat","correct":true},{"text":"dog"},{"text":"cow"}]}]}])";
+    {
+        BoardTable t;
+        t.driver.Seed(1);
+        t.Play(question);
+        t.driver.AdvanceSeconds(1.2f);
+        t.Attach(t.Card("dog"), t.Slot(0));
+        EXPECT_FALSE(t.Card("dog")->Selected());
+        EXPECT_EQ(t.sound->Volume(), 0.4f) << "Oops";
+        EXPECT_GT(turnAfterRelease(t, t.Card("dog")), 1.0f);
+    }
+    {
+        BoardTable t;
+        t.driver.Seed(1);
+        t.Play(question);
+        t.driver.AdvanceSeconds(1.2f);
+        QELSentenceCard* dog = t.Card("dog");
+        const Vec2 from = dog->GetSnapPoint();
+        const Vec2 far{from.x < 0.0f ? -8.0f : 8.0f, -4.0f};
+        ASSERT_GT(Vec2::Distance(far, t.Slot(0)->GetComponent<BasicSlot>()->GetSnapPoint()),
+                  MovableChargedObject::AttachDistance);
+        t.driver.PointerDown(t.ScreenPoint(from));
+        t.driver.PointerMove(t.ScreenPoint((from + far) * 0.5f));
+        t.driver.PointerUp(t.ScreenPoint(far));
+        EXPECT_EQ(t.sound->Volume(), 0.4f) << "Oops";
+        EXPECT_LT(turnAfterRelease(t, dog), 0.01f);
+    }
 }

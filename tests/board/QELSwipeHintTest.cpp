@@ -2,6 +2,7 @@
 
 #include "layout/Dimensions.h"
 
+#include "board/SwipeArrow.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Canvas.h"
@@ -131,4 +132,21 @@ TEST_F(SwipeHintTest, ShowAgainLeavesOneRoutine)
     const float steps = (hintObject->Position().x - x0) / hint->speed;
     EXPECT_GE(steps, 9.0f - 1e-3f);
     EXPECT_LE(steps, 11.0f + 1e-3f);
+}
+
+TEST_F(SwipeHintTest, ItsArrowPointsTheWayTheHintSlides)
+{
+    for (const Turn t : {Turn::Left, Turn::Right})
+    {
+        hint->Show(t);
+        auto* arrow = hintObject->GetComponentInChildren<SwipeArrow>(true);
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_TRUE(arrow->Object()->ActiveInHierarchy());
+        const float from = hintObject->Position().x;
+        driver.AdvanceSeconds(6.0f);
+        const float moved = hintObject->Position().x - from;
+        ASSERT_NE(moved, 0.0f);
+        EXPECT_EQ(arrow->direction, moved > 0.0f ? 1.0f : -1.0f) << static_cast<int>(t);
+        hint->Hide();
+    }
 }

@@ -11,12 +11,14 @@
 #include "platform/core/Camera.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Button.h"
 #include "platform/host/HostBridge.h"
 #include "platform/net/DataFolder.h"
 #include "scene/GameScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -282,6 +284,93 @@ TEST_F(KeyPlayTest, ScanningStepsOnEachIntervalOfGameTimeWrapsAndStartsAgainAfte
     EXPECT_EQ(focus->Focused(), left.front().object);
     driver.AdvanceSeconds(1.0f);
     EXPECT_EQ(focus->Focused(), focus->Targets().front().object) << "a full interval on it first";
+}
+
+TEST_F(KeyPlayTest, SpeakFocusSpeaksEachTargetTheScanLandsOnAndStaysForItsSpeech)
+{
+    Start(R"({"scan": true, "scanInterval": 0.5, "speakFocus": true})");
+    const std::vector<QELKeyFocus::Target> targets = focus->Targets();
+    ASSERT_GE(targets.size(), 3u);
+    EXPECT_EQ(targets.back().speech, "refresh");
+    EXPECT_EQ(targets[targets.size() - 2].speech, "settings");
+
+    // One round from the second target to the first again: each spoken once as the ring lands on it,
+    // and the focus stays on it at least as long as its speech is given.
+    ASSERT_TRUE(driver.StepUntil([&] { return focus->Focused() == targets[1].object; }, 10.0f));
+    messages.clear();
+    double landed = driver.GetClock().Time();
+    for (size_t step = 1; step <= targets.size(); ++step)
+    {
+        const QELKeyFocus::Target& on = targets[step % targets.size()];
+        const QELKeyFocus::Target& was = targets[(step - 1) % targets.size()];
+        if (step > 1)
+        {
+            ASSERT_TRUE(driver.StepUntil([&] { return focus->Focused() == on.object; }, 10.0f)) << step;
+            const double now = driver.GetClock().Time();
+            EXPECT_GE(now - landed + 0.02,
+                      std::max(0.5, static_cast<double>(QELHelper::SpeechSeconds(was.speech))))
+                << was.speech;
+            landed = now;
+        }
+    }
+    std::vector<std::string> expected;
+    for (size_t step = 1; step < targets.size(); ++step)
+        expected.push_back(QELHelper::SpeakMessage(targets[step].speech));
+    expected.push_back(QELHelper::SpeakMessage(targets.front().speech));
+    std::vector<std::string> spoken;
+    for (const std::string& m : messages)
+        if (m.rfind(R"({"Action": "Speak")", 0) == 0)
+            spoken.push_back(m);
+    // The first of the round was spoken as it landed, before the messages were cleared.
+    expected.erase(expected.begin());
+    EXPECT_EQ(spoken, expected);
+}
+
+TEST_F(KeyPlayTest, WithoutSpeakFocusTheScanSpeaksNothing)
+{
+    Start(R"({"scan": true, "scanInterval": 0.5})");
+    driver.AdvanceSeconds(3.0f);
+    for (const std::string& m : messages)
+        EXPECT_NE(m.rfind(R"({"Action": "Speak")", 0), 0u) << m;
+}
+
+TEST_F(KeyPlayTest, AHeldExitHandsBackOnceAndAShortPressOrAKeyDoesNothing)
+{
+    Start(R"({"exitHold": 2})");
+    QELIconButton* settings = parts.playArea->SettingsButton();
+    ASSERT_TRUE(settings->_icon->ActiveInHierarchy());
+    for (const QELKeyFocus::Target& t : focus->Targets())
+        EXPECT_NE(t.object, settings->_icon) << "a guarded button is no key target";
+    const Vec2 at = driver.ScreenPointOf(settings->_icon->Position());
+    auto homes = [this] { return std::count(messages.begin(), messages.end(), QELHelper::HomeMessage); };
+
+    driver.PointerDown(at);
+    driver.AdvanceSeconds(1.0f);
+    EXPECT_GT(settings->HoldFill(), 0.4f);
+    EXPECT_LT(settings->HoldFill(), 0.6f);
+    driver.PointerUp(at);
+    driver.StepFrame();
+    EXPECT_EQ(settings->HoldFill(), 0.0f);
+    EXPECT_EQ(homes(), 0);
+    settings->GetButton()->Click();
+    EXPECT_EQ(homes(), 0);
+
+    driver.PointerDown(at);
+    driver.AdvanceSeconds(1.9f);
+    EXPECT_EQ(homes(), 0);
+    driver.AdvanceSeconds(2.0f);
+    EXPECT_EQ(homes(), 1) << "once, while still held";
+    driver.PointerUp(at);
+    driver.StepFrame();
+    EXPECT_EQ(homes(), 1);
+}
+
+TEST_F(KeyPlayTest, WithoutExitHoldOneTapHandsBack)
+{
+    Start("{}");
+    driver.Tap(driver.ScreenPointOf(parts.playArea->SettingsButton()->_icon->Position()));
+    driver.StepFrame();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), QELHelper::HomeMessage), 1);
 }
 
 } // namespace

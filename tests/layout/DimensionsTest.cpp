@@ -1,5 +1,7 @@
 #include "layout/Dimensions.h"
 
+#include "layout/QELSettings.h"
+
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
@@ -431,3 +433,55 @@ TEST_F(DimensionsTest, TwoEnginesLayOutTheirOwnScreens)
 }
 
 } // namespace
+
+TEST_F(DimensionsTest, LargerButtonsStayWholeOnEveryScreenAndApart)
+{
+    struct Size
+    {
+        int w, h;
+    };
+    for (const Size s : {Size{2400, 1080}, Size{800, 480}, Size{1280, 800}, Size{1080, 2400}})
+    {
+        for (const float scale : {1.0f, 1.5f, 2.0f})
+        {
+            UseScreen(s.w, s.h);
+            PlaySettings settings;
+            settings.buttonScale = scale;
+            GetEngine().GetService<QELSettings>().Set(settings);
+            const Dimensions& d = Layout();
+            const std::string what =
+                std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(scale);
+            const float side = d.GetIconButtonSize().x;
+            EXPECT_NEAR(side, 0.4f * d.GetSentenceCardSize().x * scale, kTolerance) << what;
+            for (const Vec2 world : {d.GetHomeButtonPosition(), d.GetRefreshButtonPosition()})
+            {
+                const Vec2 c = OnScreen(world);
+                EXPECT_GE(c.x - 0.5f * side, 0.0f) << what;
+                EXPECT_LE(c.x + 0.5f * side, static_cast<float>(s.w) + kTolerance) << what;
+                EXPECT_LE(c.y + 0.5f * side, static_cast<float>(s.h) + kTolerance) << what;
+            }
+            EXPECT_GT(OnScreen(d.GetRefreshButtonPosition()).x - OnScreen(d.GetHomeButtonPosition()).x, side)
+                << what;
+        }
+    }
+    // Without the settings service (a tool's layout) the buttons keep their size.
+    UseScreen(2400, 1080);
+    EXPECT_NEAR(Layout().GetIconButtonSize().x, 75.6f, kTolerance);
+}
+
+TEST_F(DimensionsTest, ALargerCaptionGrowsDownwardsFromWhereTheDefaultOneStarts)
+{
+    const Vec2 card{189.0f, 226.8f};
+    const Vec2 at{0.0f, 0.0f};
+    auto top = [&](const Dimensions& d) {
+        // The caption's background is four text heights tall, centred on the text row.
+        return OnScreen(d.GetCardTextLocation(at, card)).y + 2.0f * d.GetCardTextSize(card);
+    };
+    const float plainTop = top(Layout());
+    const float plainSize = Layout().GetCardTextSize(card);
+    PlaySettings settings;
+    settings.captionScale = 2.0f;
+    GetEngine().GetService<QELSettings>().Set(settings);
+    EXPECT_NEAR(Layout().GetCardTextSize(card), 2.0f * plainSize, kTolerance);
+    EXPECT_NEAR(top(Layout()), plainTop, kTolerance);
+}

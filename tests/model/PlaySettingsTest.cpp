@@ -17,7 +17,8 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
         "\xEF\xBB\xBF"
         R"({"tapToPlace":false,"tapToSend":false,"hintDelay":0,"holdTime":0.5,"ignoreRepeat":1,
             "largeTargets":true,"releaseActivates":true,"speakOnAttach":false,"voice":"de","rate":120,"pitch":70,
-            "scan":true,"scanInterval":1.5,"unknown":1,"speakOnAttach":null,"logSessions":false,"anonymizeLogs":true})",
+            "scan":true,"scanInterval":1.5,"unknown":1,"speakOnAttach":null,"logSessions":false,"anonymizeLogs":true,
+            "speakSentTwice":false,"speakFocus":true,"exitHold":2,"backHold":1.5,"buttonScale":1.5})",
         &problems);
     EXPECT_TRUE(problems.empty()) << problems.front().what();
     EXPECT_FALSE(s.tapToPlace);
@@ -35,6 +36,11 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     EXPECT_EQ(s.pitch, 70);
     EXPECT_FALSE(s.logSessions);
     EXPECT_TRUE(s.anonymizeLogs);
+    EXPECT_FALSE(s.speakSentTwice);
+    EXPECT_TRUE(s.speakFocus);
+    EXPECT_EQ(s.exitHold, 2.0f);
+    EXPECT_EQ(s.backHold, 1.5f);
+    EXPECT_EQ(s.buttonScale, 1.5f);
 }
 
 TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)
@@ -54,6 +60,10 @@ TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)
          "settings.json: hintDelay: expected a number of seconds, got a list; the default 5 is used"},
         {R"({"scanInterval":0.1})", "scanInterval",
          "settings.json: scanInterval: expected seconds from 0.5 to 30, got 0.1; the default 2 is used"},
+        {R"({"exitHold":11})", "exitHold",
+         "settings.json: exitHold: expected seconds from 0 to 10, got 11; the default 0 is used"},
+        {R"({"buttonScale":3})", "buttonScale",
+         "settings.json: buttonScale: expected a number from 1 to 2, got 3; the default 1 is used"},
         {R"({"rate":1.5})", "rate",
          "settings.json: rate: expected an integer, got a number; the default 175 is used"},
         {R"({"pitch":100})", "pitch",

@@ -1,0 +1,250 @@
+#include "flow/QELHistory.h"
+
+#include "layout/Dimensions.h"
+
+#include "board/IQELSlots.h"
+#include "board/QELFloatingBlocks.h"
+#include "cards/Card.h"
+#include "cards/QELIconButton.h"
+#include "cards/QELSentenceCard.h"
+#include "flow/QELKeyFocus.h"
+#include "flow/QELPlayArea.h"
+#include "media/QELHelper.h"
+#include "platform/core/Camera.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/SceneObject.h"
+#include "platform/host/HostBridge.h"
+#include "platform/net/DataFolder.h"
+#include "scene/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace QEL;
+using namespace Platform;
+using Kind = QELKeyFocus::Target::Kind;
+
+namespace
+{
+
+struct Rect
+{
+    Vec2 lo, hi; // screen pixels
+    bool Overlaps(const Rect& o) const
+    {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+
+struct ScreenSize
+{
+    int width, height;
+    const char* settings;
+    const char* name;
+};
+
+// The whole game on a copy of the demo with the history on, played by keys at one screen size.
+class HistoryTest : public ::testing::TestWithParam<ScreenSize>
+{
+protected:
+    ~HistoryTest() override
+    {
+        HostBridge::SetDesktopHost(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+
+    void Start()
+    {
+        driver.Seed(4);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* part : {"content", "images"})
+            std::filesystem::copy(std::filesystem::path(QEL_SOURCE_DIR) / "demo" / part, dir / part,
+                                  std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "settings.json") << GetParam().settings;
+        HostBridge::SetDesktopHost(
+            [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
+        driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
+        parts = GameScene::Build(driver.GetScene());
+        board = parts.playArea->GetComponent<QELFloatingBlocks>();
+        driver.StepFrame();
+        driver.AdvanceSeconds(1.2f);
+    }
+
+    Rect ScreenRectOf(const SceneObject* o)
+    {
+        const Vec2 half = o->Size() * 0.5f;
+        Rect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const Vec2 c :
+             {Vec2{-half.x, -half.y}, Vec2{half.x, half.y}, Vec2{-half.x, half.y}, Vec2{half.x, -half.y}})
+        {
+            const Vec2 s = driver.ScreenPointOf(o->TransformPoint({c.x, c.y, 0}));
+            r.lo = {std::min(r.lo.x, s.x), std::min(r.lo.y, s.y)};
+            r.hi = {std::max(r.hi.x, s.x), std::max(r.hi.y, s.y)};
+        }
+        return r;
+    }
+    Rect Band()
+    {
+        const Dimensions& d = Dimensions::Of(driver.GetEngine());
+        const Vec2 c = driver.GetEngine().GetService<Camera>().WorldToScreen(d.GetHistoryBandLocation());
+        const Vec2 half = d.GetHistoryBandSize() * 0.5f;
+        return {c - half, c + half};
+    }
+    // Every card on the board (with its caption), every shown slot and every shown button.
+    void ExpectNothingOverTheBand(const std::string& when)
+    {
+        const Rect band = Band();
+        auto check = [&](const SceneObject* o, const char* what) {
+            if (o == nullptr || !o->ActiveInHierarchy() || o->Size().x <= 0.0f)
+                return;
+            EXPECT_FALSE(ScreenRectOf(o).Overlaps(band)) << what << " " << o->Name() << " " << when;
+        };
+        for (IQELCard* c : board->GetSentenceCards())
+        {
+            auto* card = dynamic_cast<QELSentenceCard*>(c);
+            if (card == nullptr || card->GetCard() == nullptr)
+                continue;
+            check(card->GetCard()->Object(), "card");
+            for (const SceneObject* child : card->GetCard()->Object()->Children())
+                check(child, "card part");
+        }
+        // Slots and buttons stay whole on the screen as well.
+        const Rect screen{{0.0f, 0.0f},
+                          {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+        auto onScreen = [&](const SceneObject* o, const char* what) {
+            check(o, what);
+            if (o == nullptr || !o->ActiveInHierarchy())
+                return;
+            const Rect r = ScreenRectOf(o);
+            EXPECT_TRUE(r.lo.x >= screen.lo.x - 0.5f && r.lo.y >= screen.lo.y - 0.5f &&
+                        r.hi.x <= screen.hi.x + 0.5f && r.hi.y <= screen.hi.y + 0.5f)
+                << what << " " << o->Name() << " off the screen " << when;
+        };
+        // While cards are still to be placed (once sent, the slots drive off the screen).
+        const std::vector<QELKeyFocus::Target> targets = parts.focus->Targets();
+        const bool building = std::any_of(targets.begin(), targets.end(),
+                                          [](const QELKeyFocus::Target& t) { return t.kind == Kind::Card; });
+        if (IQELSlots* rail = board->Rail())
+            for (const SceneObject* slot : rail->GetSlots())
+                building ? onScreen(slot, "slot") : check(slot, "slot");
+        for (QELIconButton* b : {parts.playArea->BackButton(), parts.playArea->SettingsButton(),
+                                 parts.playArea->RefreshButton()})
+            if (b != nullptr)
+                onScreen(b->_icon, "button");
+    }
+    // Takes the right option where one is attracted, else the first card, else sends.
+    bool TakeNext()
+    {
+        const std::vector<QELKeyFocus::Target> targets = parts.focus->Targets();
+        const QELKeyFocus::Target* pick = nullptr;
+        for (const QELKeyFocus::Target& t : targets)
+        {
+            if (t.kind != Kind::Card)
+                continue;
+            if (pick == nullptr)
+                pick = &t;
+            for (IQELCard* c : board->GetSentenceCards())
+            {
+                auto* card = dynamic_cast<QELSentenceCard*>(c);
+                if (card->GetCard()->Object() == t.object && board->PhraseOf(card) != nullptr &&
+                    board->PhraseOf(card)->IsCorrectChoice())
+                    pick = &t;
+            }
+        }
+        if (pick == nullptr && board->IsReady())
+        {
+            driver.PressKey(Key::Enter);
+            return true;
+        }
+        if (pick == nullptr)
+            return false;
+        for (int i = 0; i < 20 && parts.focus->Focused() != pick->object; ++i)
+            driver.PressKey(Key::Tab);
+        driver.PressKey(Key::Space);
+        return true;
+    }
+
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("qel-history-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam().width));
+    std::vector<std::string> messages;
+    HeadlessDriver driver{GetParam().width, GetParam().height, 1.0f / 60.0f};
+    GameScene::Parts parts;
+    QELFloatingBlocks* board = nullptr;
+};
+
+} // namespace
+
+TEST_P(HistoryTest, KeepsTheSentSentencesNewestLastSpeaksARowAgainAndNothingCoversIt)
+{
+    Start();
+    QELHistory* history = parts.playArea->History();
+    const double until = driver.GetClock().Time() + 900.0;
+    while (history->Rows().size() < 3)
+    {
+        ASSERT_LT(driver.GetClock().Time(), until) << "no conversation of three sentences";
+        if (!TakeNext())
+            driver.AdvanceSeconds(0.25f);
+        driver.AdvanceSeconds(board->IsReady() ? 0.2f : 1.0f);
+        ExpectNothingOverTheBand("at " + std::to_string(driver.GetClock().Time()) + " s");
+        if (HasFailure())
+            return;
+    }
+    const std::vector<QELHistory::Row>& rows = history->Rows();
+    EXPECT_NE(rows[0].turn, rows[1].turn) << "the sides take turns";
+    EXPECT_NE(rows[1].turn, rows[2].turn);
+    for (const QELHistory::Row& row : rows)
+        EXPECT_FALSE(row.captions.empty());
+
+    // The band shows the last two, the newest lowest; a tap on the older one speaks it again.
+    const std::vector<SceneObject*> shown = history->ShownRows();
+    ASSERT_EQ(shown.size(), static_cast<size_t>(Dimensions::HistoryRows));
+    EXPECT_GT(shown[0]->Position().y, shown[1]->Position().y);
+    const Rect band = Band();
+    for (SceneObject* row : shown)
+    {
+        const Rect r = ScreenRectOf(row);
+        EXPECT_GE(r.lo.y, band.lo.y - 0.5f);
+        EXPECT_LE(r.hi.y, band.hi.y + 0.5f);
+    }
+    messages.clear();
+    driver.Tap(driver.ScreenPointOf(shown[0]->Position()));
+    EXPECT_EQ(messages, std::vector<std::string>{QELHelper::SpeakMessage(rows[1].text)});
+    // The keys reach the rows too, after the buttons.
+    messages.clear();
+    for (int i = 0; i < 30 && parts.focus->Focused() != shown[1]; ++i)
+        driver.PressKey(Key::Tab);
+    ASSERT_EQ(parts.focus->Focused(), shown[1]);
+    driver.PressKey(Key::Space);
+    EXPECT_EQ(messages, std::vector<std::string>{QELHelper::SpeakMessage(rows[2].text)});
+
+    // The conversation's end clears it.
+    const double end = driver.GetClock().Time() + 900.0;
+    const int ended = parts.playArea->Ended();
+    while (parts.playArea->Ended() == ended)
+    {
+        ASSERT_LT(driver.GetClock().Time(), end);
+        if (!TakeNext())
+            driver.AdvanceSeconds(0.25f);
+        driver.AdvanceSeconds(1.0f);
+    }
+    EXPECT_TRUE(history->Rows().empty());
+    EXPECT_TRUE(history->ShownRows().empty());
+}
+
+constexpr const char* kStrong = R"({"history": true, "highContrast": true, "buttonScale": 2})";
+INSTANTIATE_TEST_SUITE_P(Screens, HistoryTest,
+                         ::testing::Values(ScreenSize{2400, 1080, R"({"history": true})", "wide"},
+                                           ScreenSize{800, 480, R"({"history": true})", "small"},
+                                           ScreenSize{2400, 1080, kStrong, "wide_strong_large_buttons"},
+                                           ScreenSize{800, 480, kStrong, "small_strong_large_buttons"}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& p) {
+                             return std::string(p.param.name);
+                         });
