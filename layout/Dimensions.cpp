@@ -137,6 +137,12 @@ float Dimensions::GetCardTextSize(Vec2 cardSize) const
     return cardSize.y * TEXTRATIO * CaptionScale();
 }
 
+float Dimensions::CardScale() const
+{
+    const QELSettings* settings = _engine.FindService<QELSettings>();
+    return settings != nullptr ? std::clamp(settings->Get().cardScale, 0.75f, 1.5f) : 1.0f;
+}
+
 float Dimensions::CaptionScale() const
 {
     const QELSettings* settings = _engine.FindService<QELSettings>();

@@ -50,6 +50,8 @@ public:
     // pos is a card's world position, cardSize its size in pixels.
     // Pixels: TEXTRATIO of the card's height times CaptionScale.
     float GetCardTextSize(Platform::Vec2 cardSize) const;
+    // The sentence's cards and slots, the cardScale setting (0.75 to 1.5; 1 without settings).
+    float CardScale() const;
     // The captionScale setting (1..2): how much larger than the default the captions are drawn.
     float CaptionScale() const;
     Platform::Vec2 GetCardTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;

@@ -92,13 +92,15 @@ float Dimensions::SlotGap() const
     return std::min(padding, 0.02f * ScreenW());
 }
 
+// The player's cardScale where the row fits at it; otherwise just small enough to fit.
 float Dimensions::GetSentenceScale(int slotCount) const
 {
     const float n = static_cast<float>(std::max(slotCount, 1));
     const float cw = sentenceCardSize.x;
     const float gap = SlotGap();
-    if (n * 2.0f * cw + (n - 1.0f) * gap <= ScreenW())
-        return 1.0f;
+    const float wanted = CardScale();
+    if (n * 2.0f * cw * wanted + (n - 1.0f) * gap <= ScreenW())
+        return wanted;
     // The gaps stay as they are, with one at each edge; only the slots and cards give way.
     return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (2.0f * n * cw);
 }

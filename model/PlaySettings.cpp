@@ -192,6 +192,7 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Flag("speakFocus", s.speakFocus),
         Seconds("exitHold", s.exitHold, 10.0),
         Seconds("backHold", s.backHold, 10.0),
+        Scale("cardScale", s.cardScale, 0.75, 1.5),
         Scale("buttonScale", s.buttonScale, 1.0, 2.0),
         Scale("captionScale", s.captionScale, 1.0, 2.0),
         Flag("history", s.history),

@@ -47,6 +47,7 @@ public:
     bool speakFocus = false;    // each target the focus ring lands on is spoken
     float exitHold = 0.0f;      // seconds the settings button must be held to hand back to the host
     float backHold = 0.0f;      // seconds the back button must be held to go up
+    float cardScale = 1.0f;     // the sentence's cards, captions and slots, 0.75..1.5 times the default
     float buttonScale = 1.0f;   // the icon buttons' size, 1..2 times the default
     float captionScale = 1.0f;  // the captions' size, 1..2 times the default
     bool highContrast = false;  // solid caption backgrounds, black on white, outlines, strong water and walls

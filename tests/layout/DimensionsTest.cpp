@@ -485,3 +485,38 @@ TEST_F(DimensionsTest, ALargerCaptionGrowsDownwardsFromWhereTheDefaultOneStarts)
     EXPECT_NEAR(Layout().GetCardTextSize(card), 2.0f * plainSize, kTolerance);
     EXPECT_NEAR(top(Layout()), plainTop, kTolerance);
 }
+
+// cardScale draws the sentence's cards and slots larger or smaller; a row that would not fit at that
+// size shrinks just enough, so every sentence still fits on every screen.
+TEST_F(DimensionsTest, CardScaleSizesTheSentenceAndEveryRowStillFits)
+{
+    struct Size
+    {
+        int w, h;
+    };
+    for (const Size s : {Size{2400, 1080}, Size{1920, 1080}, Size{1280, 800}, Size{800, 480},
+                         Size{2048, 1536}, Size{1080, 2400}, Size{1536, 2048}})
+        for (const float scale : {0.75f, 1.0f, 1.5f})
+        {
+            UseScreen(s.w, s.h);
+            PlaySettings settings;
+            settings.cardScale = scale;
+            GetEngine().GetService<QELSettings>().Set(settings);
+            const Dimensions& d = Layout();
+            const std::string what =
+                std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(scale);
+            if (s.w > s.h)
+            {
+                EXPECT_FLOAT_EQ(d.GetSentenceScale(1), scale) << what << ": one slot fits at any scale";
+            }
+            for (int n = 1; n <= 12; ++n)
+            {
+                EXPECT_LE(d.GetSentenceScale(n), scale) << what << ", " << n << " slots";
+                const float half = 0.5f * d.GetSlotSize(n).x;
+                EXPECT_GE(OnScreen(d.GetSlotLocation(0, n)).x - half, -kTolerance) << what << ", " << n;
+                EXPECT_LE(OnScreen(d.GetSlotLocation(n - 1, n)).x + half,
+                          static_cast<float>(s.w) + kTolerance)
+                    << what << ", " << n;
+            }
+        }
+}
