@@ -23,6 +23,8 @@ endfunction()
 
 qel_web_static(simdjson::simdjson libsimdjson.a)
 qel_web_static(ICU::uc libicuuc.a)
+qel_web_static(ICU::data libicudata.a) # ICU's stub: the page hands it the real data at start
+set_target_properties(ICU::uc PROPERTIES INTERFACE_LINK_LIBRARIES ICU::data)
 qel_web_static(ICU::i18n libicui18n.a)
 set_target_properties(ICU::i18n PROPERTIES INTERFACE_LINK_LIBRARIES ICU::uc)
 qel_web_static(QEL::ogg libogg.a)
@@ -38,6 +40,9 @@ set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES -lopena
 find_package(ZLIB REQUIRED)
 find_package(box2d 2.4 CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# SDL2_image decodes with its built-in stb here, yet its config still looks for libjpeg and libpng.
+add_library(JPEG::JPEG INTERFACE IMPORTED)
+add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # Static installs name their targets -static only.

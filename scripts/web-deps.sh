@@ -77,16 +77,23 @@ build_glm() {
     # Header-only.
     cp -r "$1/glm" "$WEB_PREFIX/include/"
 }
+# Autotools (CMake's type-size checks cannot read a threaded WebAssembly build's sizes); the host
+# triplet only tells configure that it cross-compiles: its old config.sub knows no wasm32.
 build_libogg() {
-    web_emcmake "$1" "$1/b" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+    (cd "$1" && CFLAGS="$web_dep_flags" emconfigure ./configure --host=i686-pc-linux-gnu --disable-shared --enable-static \
+        --prefix="$WEB_PREFIX" && emmake make -j "$WEB_JOBS" && emmake make install)
 }
 build_libvorbis() {
-    web_emcmake "$1" "$1/b" -DOGG_ROOT="$WEB_PREFIX" -DBUILD_TESTING=OFF
+    (cd "$1" && CFLAGS="$web_dep_flags" OGG_CFLAGS="-I$WEB_PREFIX/include" OGG_LIBS="-L$WEB_PREFIX/lib -logg" \
+        emconfigure ./configure --host=x86_64-pc-linux-gnu --disable-shared --enable-static --disable-oggtest \
+        --disable-docs --disable-examples --prefix="$WEB_PREFIX" &&
+        emmake make -j "$WEB_JOBS" -C lib && emmake make -C lib install-libLTLIBRARIES &&
+        mkdir -p "$WEB_PREFIX/include/vorbis" && cp include/vorbis/*.h "$WEB_PREFIX/include/vorbis/")
 }
 build_icu() {
     # ICU builds its tools on the host first; the cross build then only compiles the libraries. Its
-    # data packaging step emits x86 assembly, so the data is the host's, trimmed to what the game
-    # uses (collation and the core properties), and handed to ICU at start with udata_setCommonData.
+    # data packaging step emits x86 assembly, so the data is the source's archive, trimmed by the
+    # page's build to what the game uses and handed to ICU at start with udata_setCommonData.
     local src=$1/source host=$1/host cross=$1/cross
     mkdir -p "$host" "$cross" &&
         (cd "$host" && "$src/configure" --disable-tests --disable-samples --disable-extras >/dev/null &&
@@ -94,22 +101,19 @@ build_icu() {
         (cd "$cross" && CFLAGS="$web_dep_flags" CXXFLAGS="$web_dep_flags" emconfigure "$src/configure" \
             --host=wasm32-unknown-linux --with-cross-build="$host" --enable-static --disable-shared \
             --disable-tests --disable-samples --disable-tools --disable-extras --with-data-packaging=archive \
-            --prefix="$WEB_PREFIX" >/dev/null &&
+            --prefix="$WEB_PREFIX" >/dev/null && mkdir -p lib bin &&
             emmake make -j "$WEB_JOBS" -C common >/dev/null && emmake make -j "$WEB_JOBS" -C i18n >/dev/null &&
             emmake make -j "$WEB_JOBS" -C stubdata >/dev/null) &&
         mkdir -p "$WEB_PREFIX/include/unicode" &&
         cp "$src"/common/unicode/*.h "$src"/i18n/unicode/*.h "$WEB_PREFIX/include/unicode/" &&
-        cp "$cross"/lib/libicuuc.a "$cross"/lib/libicui18n.a "$WEB_PREFIX/lib/" &&
+        cp "$cross"/lib/libicuuc.a "$cross"/lib/libicui18n.a "$cross"/lib/libicudata.a "$WEB_PREFIX/lib/" &&
         web_icu_data "$host" "$WEB_PREFIX/share/icu"
 }
-web_icu_data() { # HOST_BUILD OUT_DIR: the data archive, with only what the game reads
-    local host=$1 out=$2 dat list keep
-    dat=$(find "$host/data/out" -name 'icudt*l.dat' | head -n 1)
-    [ -n "$dat" ] || { echo "web: the ICU host build made no data archive" >&2; return 1; }
+web_icu_data() { # HOST_BUILD OUT_DIR: the whole data archive; the page's build trims it (cmake/web/)
+    local host=$1 out=$2 dat
+    # The archive the source ships, or the one the host build made from the data's sources.
+    dat=$(find "$host/../source/data/in" "$host/data/out" -name 'icudt*l.dat' 2>/dev/null | head -n 1)
+    [ -n "$dat" ] || { echo "web: the ICU source has no data archive" >&2; return 1; }
     mkdir -p "$out"
-    list=$(mktemp)
-    keep='^(coll/(root|en|ar|he|hi|zh|ucadata)\.(res|icu)|(root|en|pool|res_index)\.res|coll/(res_index|pool)\.res|[a-z0-9_]+\.(icu|nrm|cfu)|brkitr/(root|en|res_index)\.res|brkitr/(line|char|word)[a-z_]*\.brk)$'
-    LD_LIBRARY_PATH="$host/lib" "$host/bin/icupkg" -l "$dat" | grep -Ev "$keep" >"$list"
-    LD_LIBRARY_PATH="$host/lib" "$host/bin/icupkg" -r "$list" "$dat" "$out/icudt.dat" >/dev/null
-    rm -f "$list"
+    cp "$dat" "$out/icudt-full.dat"
 }

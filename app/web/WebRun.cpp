@@ -43,10 +43,15 @@ struct WebRun::State
     std::unique_ptr<LoadingProgress> loading;
     GameRun* game = nullptr;
     long frames = 0;
+    long drawn = 0;
     double frameMs = 0; // the game's own time in the frames since the last report
+    int exitStatus = 0;
     bool pickerShown = false;
     bool ended = false;
 };
+
+WebRun::WebRun() = default;
+WebRun::~WebRun() = default;
 
 bool WebRun::Start(PageOptions options)
 {
@@ -111,22 +116,20 @@ void WebRun::Frame()
         return;
     const double start = emscripten_get_now();
     s.events->Poll(s.engine->GetInput());
-    s.engine->Frame();
-    s.loading->Hide();
-    ++s.frames;
-    if (s.game->UnknownConversation())
-    {
-        std::fprintf(stderr, "qel: ?conversation: the content has no conversation named \"%s\"\n",
-                     s.options.conversation.c_str());
-        s.ended = true;
-        qel_web_event("exit", 2);
+    // On the simulated clock (autoplay, a frame count) the game runs ahead of the browser, as a
+    // headless run does: frames for up to 10 ms, of which only the last is drawn. A player's game
+    // runs one frame per frame the browser draws.
+    const bool ahead = s.options.autoplay || s.options.frames;
+    do
+        Step();
+    while (ahead && !s.ended && emscripten_get_now() - start < 10.0);
+    if (s.exitStatus == 2)
         return;
-    }
     s.renderer->Draw(s.engine->GetScene());
     s.renderer->Present();
-    // The mean time of the game's work in a frame, every 60 frames, for the page's benchmark.
+    // The mean time of the game's work in a browser frame, every 60 of them, for the benchmark.
     s.frameMs += emscripten_get_now() - start;
-    if (s.frames % 60 == 0)
+    if (++s.drawn % 60 == 0)
     {
         qel_web_event("frame-us", static_cast<int>(s.frameMs * 1000.0 / 60.0));
         s.frameMs = 0;
@@ -136,18 +139,32 @@ void WebRun::Frame()
         s.pickerShown = true;
         qel_web_event("picker", static_cast<int>(s.frames));
     }
-    if (s.options.frames && s.frames >= *s.options.frames)
+    if (s.ended)
+        qel_web_event("exit", s.exitStatus);
+}
+
+void WebRun::Step()
+{
+    State& s = *_state;
+    s.engine->Frame();
+    s.loading->Hide();
+    ++s.frames;
+    if (s.game->UnknownConversation())
     {
+        std::fprintf(stderr, "qel: ?conversation: the content has no conversation named \"%s\"\n",
+                     s.options.conversation.c_str());
         s.ended = true;
-        qel_web_event("exit", 0);
+        s.exitStatus = 2;
+        qel_web_event("exit", 2);
     }
+    else if (s.options.frames && s.frames >= *s.options.frames)
+        s.ended = true;
     else if (s.options.autoplay && s.game->Ended() >= *s.options.autoplay && s.game->Settled())
     {
         std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
                      s.options.autoplayInput.c_str(), s.game->Ended(), *s.options.autoplay,
                      s.engine->GetClock().Time());
         s.ended = true;
-        qel_web_event("exit", 0);
     }
 }
 

@@ -12,6 +12,9 @@ namespace QEL
 class WebRun
 {
 public:
+    WebRun();
+    ~WebRun();
+
     // Builds the game; false, with the reason in the page's console, when it cannot start.
     bool Start(PageOptions options);
     // One frame: the window's events, the engine's frame, the drawing.
@@ -19,6 +22,9 @@ public:
 
 private:
     struct State;
+
+    // One frame of the game, without drawing; ends the run when its limit is reached.
+    void Step();
 
     std::unique_ptr<State> _state;
 };

@@ -92,10 +92,21 @@
     }
   }
 
+  // The game keeps its size; the canvas is scaled to fit the page, letterboxed, at every resize.
+  function fit() {
+    if (!canvas.width || !canvas.height) return;
+    const scale = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
+    canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+    canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+  }
+  addEventListener('resize', fit);
+
   globalThis.Module = globalThis.Module || {};
   Module.arguments = args;
   Module.canvas = canvas;
   Module.preRun = Module.preRun || [];
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(fit);
   if (dataUrl) {
     dataDir = '/web-data';
     args.push('datadir=' + dataDir);
