@@ -8,8 +8,12 @@ list(PREPEND CMAKE_PREFIX_PATH ${QEL_WEB_PREFIX})
 list(PREPEND CMAKE_FIND_ROOT_PATH ${QEL_WEB_PREFIX})
 
 # libc++ 13 lacks <coroutine> and std::to_chars for doubles: small stand-ins, for every file.
+# Coroutines' symmetric transfer needs WebAssembly tail calls; clang 14 would also turn ordinary
+# calls into tail calls, and then passes the callee pointers into the caller's freed frame (a
+# shared_ptr argument arrived empty): only the calls that must be tail calls are.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web/include)
-add_compile_options(-pthread -fexceptions -mtail-call -include ${PROJECT_SOURCE_DIR}/cmake/web/include/qel_web_shim.h
+add_compile_options(-pthread -fexceptions -mtail-call -fno-optimize-sibling-calls
+                    -include ${PROJECT_SOURCE_DIR}/cmake/web/include/qel_web_shim.h
                     -Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fexceptions)
 

@@ -106,7 +106,7 @@ build_icu() {
             emmake make -j "$WEB_JOBS" -C stubdata >/dev/null) &&
         mkdir -p "$WEB_PREFIX/include/unicode" &&
         cp "$src"/common/unicode/*.h "$src"/i18n/unicode/*.h "$WEB_PREFIX/include/unicode/" &&
-        cp "$cross"/lib/libicuuc.a "$cross"/lib/libicui18n.a "$cross"/lib/libicudata.a "$WEB_PREFIX/lib/" &&
+        cp "$cross"/lib/libicuuc.a "$cross"/lib/libicui18n.a "$cross"/stubdata/libicudata.a "$WEB_PREFIX/lib/" &&
         web_icu_data "$host" "$WEB_PREFIX/share/icu"
 }
 web_icu_data() { # HOST_BUILD OUT_DIR: the whole data archive; the page's build trims it (cmake/web/)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <emscripten.h>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,7 +33,16 @@ bool LoadIcuData(const char* path)
 
 void Step(void* run)
 {
-    static_cast<QEL::WebRun*>(run)->Frame();
+    // An exception must not leave through the browser's loop, which would stop the game unsaid.
+    try
+    {
+        static_cast<QEL::WebRun*>(run)->Frame();
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "qel: %s\n", e.what());
+        emscripten_cancel_main_loop();
+    }
 }
 
 } // namespace

@@ -78,7 +78,8 @@
     for (const file of contentFiles) {
       const target = dataDir + '/' + file;
       try {
-        const response = await fetch(new URL(file, dataUrl.endsWith('/') ? dataUrl : dataUrl + '/', location.href));
+        const folder = new URL(dataUrl.endsWith('/') ? dataUrl : dataUrl + '/', location.href);
+        const response = await fetch(new URL(file, folder));
         if (response.ok) {
           FS.writeFile(target, new Uint8Array(await response.arrayBuffer()));
         } else if (response.status === 404) {
