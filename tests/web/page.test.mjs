@@ -57,6 +57,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  server?.closeAllConnections();
   await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
   if (work) rmSync(work, { recursive: true, force: true });
 });
@@ -76,10 +77,13 @@ async function play(context, query) {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${base}/index.html?${query}`);
+  let timer;
   const status = await Promise.race([
     exited,
-    new Promise((_, reject) => setTimeout(() => reject(new Error(`no exit within ${pageTimeout} ms: ${errors}`)), pageTimeout)),
-  ]);
+    new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`no exit within ${pageTimeout} ms: ${errors}`)), pageTimeout);
+    }),
+  ]).finally(() => clearTimeout(timer));
   return { page, messages, status, errors };
 }
 
