@@ -135,6 +135,26 @@ for (const input of ['drag', 'keys']) {
   });
 }
 
+test('keys pressed in the page reach the game: Tab and Enter press settings, which hands back to the host', { timeout: pageTimeout }, async () => {
+  const context = await browser.newContext({ viewport: { width, height } });
+  const page = await context.newPage();
+  const messages = [];
+  page.on('console', (message) => {
+    if (message.text().startsWith('qel-host: ')) messages.push(JSON.parse(message.text().slice(10)));
+  });
+  // A frame count puts the game on the simulated clock, as for the shell's --frames.
+  await page.goto(`${base}/index.html?frames=100000&seed=${seed}&size=${width}x${height}`);
+  await page.waitForFunction(() => globalThis.qelPage && globalThis.qelPage.pickerAt !== undefined, null, { timeout: 60_000 });
+  await page.locator('#canvas').focus();
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  // The focus starts on the top-level picker's settings button.
+  const home = () => messages.some((m) => m.Action === 'Home');
+  for (let i = 0; i < 100 && !home(); i++) await page.waitForTimeout(100);
+  await context.close();
+  assert.deepEqual(messages, [{ Action: 'Start' }, { Action: 'Home' }]);
+});
+
 test('the first picker looks as the desktop software renderer draws it', { timeout: pageTimeout }, async () => {
   const frames = 90;
   const shot = path.join(work, 'picker.png');
