@@ -50,16 +50,17 @@ try {
               `best ${times[0].toFixed(0)} ms, worst ${times[times.length - 1].toFixed(0)} ms over ${loads} loads ` +
               '(target at most 1500 ms)');
 
-  // A full-size game played by itself, its frames timed inside the page.
+  // A full-size game on its first picker, the cards floating: one game frame per frame the browser
+  // draws (events, physics, routines, tweens, drawing), timed inside the page.
   const context = await browser.newContext({ viewport: { width: 2400, height: 1080 } });
   const page = await context.newPage();
-  await page.goto(`${base}/index.html?size=2400x1080&seed=1&autoplay=50`);
+  await page.goto(`${base}/index.html?size=2400x1080&seed=1`);
   await page.waitForTimeout(seconds * 1000);
   const frameUs = await page.evaluate(() => globalThis.qelPage.frameUs || []);
   await context.close();
-  const ms = frameUs.slice(2).map((us) => us / 1000).sort((a, b) => a - b);
+  const ms = frameUs.slice(1).map((us) => us / 1000).sort((a, b) => a - b);
   if (ms.length === 0) console.log('frame: no frames reported');
-  else console.log(`frame (2400x1080, autoplay, mean of each 60): median ${ms[ms.length >> 1].toFixed(2)} ms, ` +
+  else console.log(`frame (2400x1080, first picker, mean of each 60): median ${ms[ms.length >> 1].toFixed(2)} ms, ` +
                    `worst ${ms[ms.length - 1].toFixed(2)} ms over ${ms.length * 60} frames (target at most 4 ms)`);
 } finally {
   await browser.close();
