@@ -4,6 +4,18 @@
   'use strict';
   // The game's worker threads load this script too: the page is the main thread's only.
   if (typeof window === 'undefined' || typeof document === 'undefined') return;
+  // The game's threads need shared memory, which only a cross-origin isolated page has.
+  if (!globalThis.crossOriginIsolated) {
+    const why = 'qel-page: the page must be served with Cross-Origin-Opener-Policy: same-origin and ' +
+                'Cross-Origin-Embedder-Policy: require-corp (scripts/web --serve does)';
+    console.error(why);
+    addEventListener('DOMContentLoaded', () => {
+      const note = document.createElement('p');
+      note.style.cssText = 'color:#fff;font:16px sans-serif;padding:1em';
+      note.textContent = why.replace('qel-page: ', 'The game cannot start: ');
+      document.body.prepend(note);
+    });
+  }
   const query = new URLSearchParams(globalThis.location ? location.search : '');
   const gameParameters = ['conversation', 'autoplay', 'seed', 'input', 'size', 'frames'];
   const args = [];
