@@ -2,9 +2,9 @@
 
 #include "board/BasicSlot.h"
 #include "board/IQELTurnIndicator.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELScratch.h"
@@ -52,9 +52,9 @@ void Autoplayer::Start()
 Routine Autoplayer::Play()
 {
     co_await Wait(SettleTime);
-    while (true)
+    while (board)
     {
-        if (scratch != nullptr && scratch->Object()->ActiveInHierarchy())
+        if (QELScratch* reward = scratch.Get(); reward != nullptr && reward->Object()->ActiveInHierarchy())
         {
             co_await Scratch();
             continue;
@@ -62,7 +62,7 @@ Routine Autoplayer::Play()
         if (board->IsReady())
         {
             co_await Send();
-            while (board->IsReady())
+            while (board && board->IsReady())
                 co_await NextFrame();
             co_await Wait(SettleTime);
             continue;
@@ -95,7 +95,7 @@ Routine Autoplayer::Play()
     }
 }
 
-Routine Autoplayer::PlaceCard(QELSentenceCard* next)
+Routine Autoplayer::PlaceCard(Handle<QELSentenceCard> next)
 {
     Input& input = GetEngine().GetInput();
     const Camera& camera = GetEngine().GetService<Camera>();
@@ -107,7 +107,7 @@ Routine Autoplayer::PlaceCard(QELSentenceCard* next)
         const Vec2 to = slot->GetComponent<BasicSlot>()->GetSnapPoint();
         input.QueuePress(camera.WorldToScreen(from));
         co_await NextFrame();
-        for (int i = 1; i <= DragFrames && !next->Selected(); ++i)
+        for (int i = 1; i <= DragFrames && next && !next->Selected(); ++i)
         {
             input.QueueMove(camera.WorldToScreen(from + (to - from) * (static_cast<float>(i) / DragFrames)));
             co_await NextFrame();
@@ -164,6 +164,8 @@ Routine Autoplayer::Scratch()
     Input& input = GetEngine().GetInput();
     const Screen& screen = GetEngine().GetService<Screen>();
     co_await Wait(1.0f); // the screen is taken in first
+    if (!scratch)
+        co_return;
     const Vec2 mid{0.5f * static_cast<float>(screen.Width()), 0.5f * static_cast<float>(screen.Height())};
     switch (method)
     {
@@ -171,7 +173,7 @@ Routine Autoplayer::Scratch()
         // Rub across the card in strokes a little apart, as a finger does, until the cover is off.
         const float reach = 0.25f * static_cast<float>(screen.Width());
         const float step = 0.06f * static_cast<float>(screen.Height());
-        for (int stroke = 0; stroke < 10 && !scratch->IsScratched(); ++stroke)
+        for (int stroke = 0; stroke < 10 && scratch && !scratch->IsScratched(); ++stroke)
         {
             const float y = mid.y + step * static_cast<float>(stroke % 5 - 2);
             const float from = stroke % 2 == 0 ? -reach : reach;
@@ -198,6 +200,8 @@ Routine Autoplayer::Scratch()
         break;
     }
     co_await Wait(1.0f);
+    if (!scratch)
+        co_return;
     if (scratch->_doneButton != nullptr && scratch->_doneButton->ActiveInHierarchy())
     {
         if (method == Method::Keys || method == Method::Scan)
@@ -208,12 +212,14 @@ Routine Autoplayer::Scratch()
     co_await Wait(SettleTime);
 }
 
-Routine Autoplayer::Take(SceneObject* target)
+Routine Autoplayer::Take(Handle<SceneObject> target)
 {
     Input& input = GetEngine().GetInput();
+    // A target that is gone is never focused: the wait ends at its limit.
+    auto focused = [this, &target] { return focus && target && focus->Focused() == target.Get(); };
     if (method == Method::Keys)
     {
-        for (int i = 0; i < 40 && focus->Focused() != target; ++i)
+        for (int i = 0; i < 40 && focus && !focused(); ++i)
         {
             input.QueueKey(Key::Tab);
             co_await NextFrame();
@@ -222,11 +228,11 @@ Routine Autoplayer::Take(SceneObject* target)
     else
     {
         const double until = GetEngine().GetClock().Time() + ScanPatience;
-        while (focus->Focused() != target && GetEngine().GetClock().Time() < until)
+        while (focus && !focused() && GetEngine().GetClock().Time() < until)
             co_await NextFrame();
     }
     // The key is seen in the next frame's input step, before the scan can move on.
-    if (focus->Focused() == target)
+    if (focused())
         input.QueueKey(method == Method::Keys ? Key::Enter : Key::Space);
     co_await NextFrame();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "board/QELFloatingBlocks.h"
+#include "flow/QELKeyFocus.h"
+#include "flow/QELPlayArea.h"
+#include "flow/QELScratch.h"
 #include "platform/base/Random.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 #include <cstdint>
 #include <string_view>
@@ -14,10 +19,6 @@ class SceneObject;
 namespace QEL
 {
 
-class QELFloatingBlocks;
-class QELKeyFocus;
-class QELPlayArea;
-class QELScratch;
 class QELSentenceCard;
 
 // Plays the game like a person, in one of four ways. Once the cards have settled it takes an
@@ -44,10 +45,12 @@ public:
     // "drag", "tap", "keys" or "scan"; anything else is Drag.
     static Method ParseMethod(std::string_view name);
 
-    QELPlayArea* playArea = nullptr; // set by the shell; a component of the conversation screen
-    QELFloatingBlocks* board = nullptr;
-    QELScratch* scratch = nullptr; // may be null: no reward screen
-    QELKeyFocus* focus = nullptr;  // needed for Keys and Scan
+    // Set by the shell; held by handle, so that a screen destroyed first stops the player instead
+    // of being touched. Play stops once the board is gone.
+    Platform::Handle<QELPlayArea> playArea; // a component of the conversation screen
+    Platform::Handle<QELFloatingBlocks> board;
+    Platform::Handle<QELScratch> scratch; // may be empty: no reward screen
+    Platform::Handle<QELKeyFocus> focus;  // needed for Keys and Scan
     Method method = Method::Drag;
     std::uint64_t seed = 1;
 
@@ -62,11 +65,12 @@ protected:
 
 private:
     Platform::Routine Play();
-    Platform::Routine PlaceCard(QELSentenceCard* card);
+    // Ends early once the card is destroyed (the screen cleared under the drag).
+    Platform::Routine PlaceCard(Platform::Handle<QELSentenceCard> card);
     Platform::Routine Send();
     Platform::Routine Scratch();
     // Keys and Scan: brings the focus to `target` and takes it.
-    Platform::Routine Take(Platform::SceneObject* target);
+    Platform::Routine Take(Platform::Handle<Platform::SceneObject> target);
     // Tap: a press and a release `frames` frames later, at `at` (pixels).
     Platform::Routine TapAt(Platform::Vec2 at, int frames = 1);
 

@@ -3,12 +3,12 @@
 #include "board/BasicSlot.h"
 #include "board/Boundary.h"
 #include "board/BoundaryType.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELFloatingBlocks.h"
+#include "board/QELSpawner.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELApplause.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSpawner.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "model/ContentReader.h"
@@ -56,7 +56,7 @@ public:
         for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
             spawner->SpawnBoundary(board->Object())->Draw(edge);
         auto conv = std::make_shared<QELConversation>(record);
-        CardImage::Instance().LoadImages(conv->GetImages());
+        GetEngine().GetService<CardImage>().LoadImages(conv->GetImages());
         board->Init(conv, turn);
         board->SetOnTurnBegin([conv](Turn) { conv->SwitchTurn(true); });
         board->SetOnTurnEnd([this](Turn t) { Draw(t == Turn::Left ? Turn::Right : Turn::Left); });
@@ -189,7 +189,6 @@ void BoardPreview::Build(Scene& scene, const std::string& dataDir, const std::st
     auto* applause = scene.Instantiate(WidgetTemplates::Applause(), canvas, {})->GetComponent<QELApplause>();
     SceneObject* boardObject = scene.Instantiate(BoardTemplates::Board(applause), canvas, {});
 
-    QELPhrase::ResetVocab();
     auto& director = scene.CreateObject("BoardDirector")->AddComponent<BoardDirector>();
     director.record = std::move(record);
     director.board = boardObject->GetComponent<QELFloatingBlocks>();

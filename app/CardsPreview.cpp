@@ -1,7 +1,8 @@
 #include "app/CardsPreview.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/Boundary.h"
-#include "cards/Dimensions.h"
 #include "cards/QELSentenceCard.h"
 #include "media/CardImage.h"
 #include "model/Phrase.h"
@@ -95,14 +96,16 @@ void CardsPreview::Build(Scene& scene, const std::string& dataDir)
         scene.Instantiate(WallTemplate::Make(), canvas)->GetComponent<Boundary>()->Draw(edge);
 
     std::vector<std::string> urls;
-    QELPhrase::ResetVocab();
+    auto vocabulary = std::make_shared<Vocabulary>();
     for (const DemoCard& c : kCards)
     {
         urls.push_back(PictureUrl(c.symbol));
-        QELPhrase::AddToVocab(c.symbol, urls.back());
+        vocabulary->Add(c.symbol, urls.back());
     }
-    CardImage::Instance().SetDataFolder(PictureFolder(dataDir));
-    CardImage::Instance().LoadImages(urls);
+    // The pictures of the demo come from its own folder, whatever the data folder is.
+    auto& store = engine.GetService<CardImage>();
+    store.SetDataFolder(PictureFolder(dataDir));
+    store.LoadImages(urls);
 
     // The cards start spread over the upper band, each pushed up or down at random for a second.
     const int count = static_cast<int>(std::size(kCards));
@@ -119,7 +122,7 @@ void CardsPreview::Build(Scene& scene, const std::string& dataDir)
         if (*kCards[i].type != '\0')
             p.type = kCards[i].type;
         auto* card = o->GetComponent<QELSentenceCard>();
-        card->Show(std::make_shared<QELPhrase>(p, false, false), i, Turn::Left, count);
+        card->Show(std::make_shared<QELPhrase>(p, false, false, vocabulary), i, Turn::Left, count);
         cards.push_back(card);
         charged.push_back(o);
     }

@@ -1,5 +1,7 @@
 #include "app/PointerLog.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -37,6 +39,7 @@ PointerLog::~PointerLog()
 bool PointerLog::OpenForWriting(const std::string& path)
 {
     _out = std::fopen(path.c_str(), "w");
+    _path = path;
     return _out != nullptr;
 }
 
@@ -45,17 +48,25 @@ void PointerLog::Write(long frame, Kind kind, Platform::Vec2 point)
     if (_out == nullptr)
         return;
     // %.9g keeps every bit of a float, so a replay presses exactly where the session did.
-    std::fprintf(_out, "%ld %s %.9g %.9g\n", frame, NameOf(kind), static_cast<double>(point.x),
-                 static_cast<double>(point.y));
-    std::fflush(_out);
+    Written(std::fprintf(_out, "%ld %s %.9g %.9g\n", frame, NameOf(kind), static_cast<double>(point.x),
+                         static_cast<double>(point.y)) > 0 &&
+            std::fflush(_out) == 0);
 }
 
 void PointerLog::WriteKey(long frame, Platform::Key key)
 {
     if (_out == nullptr)
         return;
-    std::fprintf(_out, "%ld key %s\n", frame, std::string(Platform::KeyName(key)).c_str());
-    std::fflush(_out);
+    Written(std::fprintf(_out, "%ld key %s\n", frame, std::string(Platform::KeyName(key)).c_str()) > 0 &&
+            std::fflush(_out) == 0);
+}
+
+void PointerLog::Written(bool ok)
+{
+    if (ok || !_lostWrite.empty())
+        return;
+    _lostWrite = "cannot write " + _path + ": " + std::strerror(errno) + "; the recording is cut short here";
+    std::fprintf(stderr, "qel: %s\n", _lostWrite.c_str());
 }
 
 bool PointerLog::Read(const std::string& path, std::string& error)

@@ -27,6 +27,9 @@ public:
 
     // Writes to `path` as events come (flushed at each); false when the file cannot be made.
     bool OpenForWriting(const std::string& path);
+    // Why the recording lost an event (the first time, said once on standard error as it happens);
+    // "" while none was lost.
+    const std::string& LostWrite() const { return _lostWrite; }
     void Write(long frame, Platform::Input::Kind kind, Platform::Vec2 point);
     void WriteKey(long frame, Platform::Key key);
     // Reads a whole log; false with `error` set on a missing file or a malformed line.
@@ -42,7 +45,11 @@ public:
 private:
     std::vector<Entry> _entries;
     size_t _next = 0;
+    void Written(bool ok);
+
     std::FILE* _out = nullptr;
+    std::string _path;
+    std::string _lostWrite;
 };
 
 } // namespace QEL

@@ -18,6 +18,7 @@
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineCounts.h"
+#include "platform/core/FramePacer.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -27,10 +28,13 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/net/DataFolder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace QEL
@@ -100,7 +104,67 @@ std::string DemoCopy(std::string& error)
 
 } // namespace
 
+// What a session writes and reads besides the screen: the recording of its input, the replay of
+// an earlier one, and the soak report.
+struct Shell::Recording
+{
+    PointerLog record;
+    PointerLog replay;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> soak{nullptr, &std::fclose};
+    std::string soakLost; // why a line of the soak report was lost, said once
+};
+
 int Shell::Run()
+{
+    if (auto status = PrepareDataFolder())
+        return *status;
+    int status = 0;
+    std::unique_ptr<Platform::Renderer> renderer = OpenRenderer(status);
+    if (renderer == nullptr)
+        return status;
+    std::unique_ptr<Platform::DesktopHost> host = InstallHost();
+
+    // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
+    Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
+                                              : Platform::Clock::Real());
+    engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
+    engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
+    if (!_options.assetsDir.empty())
+        engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
+    GameRun* game = nullptr;
+    if (auto failed = BuildScene(engine, game))
+        return *failed;
+    Platform::EventPump events(*renderer);
+
+    // While the game waits for its pictures no frame runs: keep the window alive and show progress.
+    LoadingProgress loading(engine.GetScene());
+    bool quitWhileLoading = false;
+    engine.GetService<CardImage>().SetWaitHook([&](int ready, int total) {
+        loading.Show(ready, total);
+        if (_options.headless)
+            return;
+        quitWhileLoading = !events.Poll(engine.GetInput()) || quitWhileLoading;
+        renderer->Draw(engine.GetScene());
+        renderer->Present();
+    });
+
+    long frames = 0;
+    Recording recording;
+    if (auto failed = OpenRecording(engine, recording, frames))
+        status = *failed;
+    else
+        status = Loop(engine, *renderer, events, game, loading, recording, quitWhileLoading, frames);
+    engine.GetService<CardImage>().SetWaitHook(nullptr);
+    engine.GetInput().SetRecorder(nullptr);
+    engine.GetInput().SetKeyRecorder(nullptr);
+    Platform::AudioDevice::Get().Close();
+    // A file the session wrote that lost lines (each said once as it happened) fails the run.
+    const bool lost = !recording.record.LostWrite().empty() || !recording.soakLost.empty() ||
+                      (host != nullptr && !host->LostWrite().empty());
+    return status == 0 && lost ? 1 : status;
+}
+
+std::optional<int> Shell::PrepareDataFolder()
 {
     if (_options.dataDir.empty())
     {
@@ -112,18 +176,21 @@ int Shell::Run()
             return 1;
         }
     }
-    // The process-wide picture store and host bridge have no engine: they get the data folder here.
-    CardImage::Instance().SetDataFolder(_options.dataDir);
-    QELHelper::Instance().SetDataDir(_options.dataDir);
     if (_options.seed)
     {
         // The shared source (effects) and every per-call generator (option orders, distractors).
         Platform::Random::SeedAll(*_options.seed);
     }
+    return std::nullopt;
+}
+
+std::unique_ptr<Platform::Renderer> Shell::OpenRenderer(int& status) const
+{
     if (!_options.headless && !HasDisplay())
     {
         SayHowToRunHeadless("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-        return 2;
+        status = 2;
+        return nullptr;
     }
     if (_options.screenshotEvery)
     {
@@ -133,7 +200,8 @@ int Shell::Run()
         {
             std::fprintf(stderr, "qel: cannot make %s: %s\n", _options.screenshotDir.c_str(),
                          error.message().c_str());
-            return 1;
+            status = 1;
+            return nullptr;
         }
     }
 
@@ -142,6 +210,7 @@ int Shell::Run()
     ro.height = _options.height;
     ro.window = !_options.headless;
     ro.backend = _options.renderer;
+    ro.fullSizeFrame = !_options.screenshot.empty() || _options.screenshotEvery.has_value();
     ro.title = "QEL";
     if (!_options.assetsDir.empty())
         ro.fontPath = Platform::Resources::FontPathIn(_options.assetsDir);
@@ -152,36 +221,38 @@ int Shell::Run()
         if (_options.headless)
         {
             std::fprintf(stderr, "qel: %s\n", error.c_str());
-            return 1;
+            status = 1;
+            return nullptr;
         }
         SayHowToRunHeadless(error);
-        return 2;
+        status = 2;
     }
+    return renderer;
+}
 
+std::unique_ptr<Platform::DesktopHost> Shell::InstallHost() const
+{
     // The shell stands in for the host app: it records the messages and speaks what it is asked to.
-    std::unique_ptr<Platform::DesktopHost> host;
-    if (!_options.messagesFile.empty() || _options.speak)
-    {
-        // The voice is the data folder's setting; the game itself reports a bad one on the screen.
-        const QEL::PlaySettings voice = QEL::PlaySettings::Read(_options.dataDir, nullptr);
-        host = std::make_unique<Platform::DesktopHost>(Platform::DesktopHost::Options{
-            _options.messagesFile,
-            _options.speak,
-            "espeak-ng",
-            {"-v", voice.voice, "-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)}});
-        host->Install();
-    }
+    if (_options.messagesFile.empty() && !_options.speak)
+        return nullptr;
+    // The voice is the data folder's setting; the game itself reports a bad one on the screen.
+    const QEL::PlaySettings voice = QEL::PlaySettings::Read(_options.dataDir, nullptr);
+    // "auto" speaks each text with the voice of its script.
+    const bool perScript = voice.voice == "auto";
+    std::vector<std::string> args{"-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)};
+    if (!perScript)
+        args.insert(args.begin(), {"-v", voice.voice});
+    auto host = std::make_unique<Platform::DesktopHost>(
+        Platform::DesktopHost::Options{_options.messagesFile, _options.speak, "espeak-ng", args, perScript});
+    host->Install();
+    return host;
+}
 
-    // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
-    Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
-                                              : Platform::Clock::Real());
-    engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
-    engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
-    if (!_options.assetsDir.empty())
-        engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
-    GameRun* game = nullptr;
-    if (_options.scene == "game")
+std::optional<int> Shell::BuildScene(Platform::Engine& engine, GameRun*& game) const
+{
+    switch (_options.scene)
     {
+    case ShellScene::Game:
         game = &GameRun::Build(engine.GetScene(), _options.conversation);
         if (_options.autoplay)
         {
@@ -196,11 +267,11 @@ int Shell::Run()
         // Also for the replay of a scanning session, which needs the same scan to land its presses.
         if (_options.autoplayInput == "scan")
             game->Focus()->alwaysScan = true;
-    }
-    else if (_options.scene == "cards")
+        break;
+    case ShellScene::Cards:
         CardsPreview::Build(engine.GetScene(), _options.dataDir);
-    else if (_options.scene == "board")
-    {
+        break;
+    case ShellScene::Board:
         try
         {
             BoardPreview::Build(engine.GetScene(), _options.dataDir, _options.sentence, _options.headless);
@@ -216,72 +287,77 @@ int Shell::Run()
             std::fprintf(stderr, "qel: %s\n", e.what());
             return 1;
         }
-    }
-    else if (_options.scene == "turn")
+        break;
+    case ShellScene::Turn:
         TurnPreview::Build(engine.GetScene());
-    else
+        break;
+    case ShellScene::Showcase:
         Showcase::Build(engine.GetScene());
-    Platform::EventPump events(*renderer);
+        break;
+    }
+    return std::nullopt;
+}
 
-    // While the game waits for its pictures no frame runs: keep the window alive and show progress.
-    LoadingProgress loading(engine.GetScene());
-    bool quitWhileLoading = false;
-    CardImage::Instance().SetWaitHook([&](int ready, int total) {
-        loading.Show(ready, total);
-        if (_options.headless)
-            return;
-        quitWhileLoading = !events.Poll(engine.GetInput()) || quitWhileLoading;
-        renderer->Draw(engine.GetScene());
-        renderer->Present();
-    });
-
-    long frames = 0;
-    PointerLog recording;
+std::optional<int> Shell::OpenRecording(Platform::Engine& engine, Recording& recording,
+                                        const long& frames) const
+{
     if (!_options.recordFile.empty())
     {
-        if (!recording.OpenForWriting(_options.recordFile))
+        if (!recording.record.OpenForWriting(_options.recordFile))
         {
             std::fprintf(stderr, "qel: cannot write %s\n", _options.recordFile.c_str());
             return 1;
         }
-        engine.GetInput().SetRecorder([&recording, &frames](Platform::Input::Kind kind, Platform::Vec2 at) {
-            recording.Write(frames + 1, kind, at);
+        PointerLog& log = recording.record;
+        engine.GetInput().SetRecorder([&log, &frames](Platform::Input::Kind kind, Platform::Vec2 at) {
+            log.Write(frames + 1, kind, at);
         });
         engine.GetInput().SetKeyRecorder(
-            [&recording, &frames](Platform::Key key) { recording.WriteKey(frames + 1, key); });
+            [&log, &frames](Platform::Key key) { log.WriteKey(frames + 1, key); });
     }
-    PointerLog replay;
     if (!_options.replayFile.empty())
     {
         std::string why;
-        if (!replay.Read(_options.replayFile, why))
+        if (!recording.replay.Read(_options.replayFile, why))
         {
             std::fprintf(stderr, "qel: %s\n", why.c_str());
             return 1;
         }
     }
-    auto close = [](std::FILE* file) { std::fclose(file); };
-    std::unique_ptr<std::FILE, decltype(close)> soak(nullptr, close);
     if (!_options.soakReport.empty())
     {
-        soak.reset(std::fopen(_options.soakReport.c_str(), "a"));
-        if (soak == nullptr)
+        recording.soak.reset(std::fopen(_options.soakReport.c_str(), "a"));
+        if (recording.soak == nullptr)
         {
             std::fprintf(stderr, "qel: cannot write %s\n", _options.soakReport.c_str());
             return 1;
         }
     }
+    return std::nullopt;
+}
+
+int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform::EventPump& events,
+                GameRun* game, LoadingProgress& loading, Recording& recording, const bool& quitWhileLoading,
+                long& frames) const
+{
     int nextSoakLine = _options.soakEvery;
     int settledFrames = 0;
     int shots = 0;
     double nextShot = _options.screenshotEvery.value_or(0.0);
     bool ok = true;
     bool running = true;
+    std::FILE* soak = recording.soak.get();
+    Platform::FramePacer pacer({renderer.RefreshRate(), renderer.HasVsync()});
     while (running)
     {
         if (!_options.headless)
+        {
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
-        replay.QueueFrame(frames + 1, engine.GetInput());
+            // Autoplay and a replay play at the full rate too: someone is watching them play.
+            const bool playing = _options.autoplay.has_value() || !_options.replayFile.empty();
+            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(), events.HadInput() || playing);
+        }
+        recording.replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
         // The label belongs to the wait, which drew its own frames: the frame that follows shows the
         // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
@@ -291,7 +367,6 @@ int Shell::Run()
         {
             std::fprintf(stderr, "qel: --conversation: the content has no conversation named \"%s\"\n",
                          _options.conversation.c_str());
-            Platform::AudioDevice::Get().Close();
             return 2;
         }
         // The last end's reward is rubbed off and done first, so the run ends back on a picker.
@@ -304,10 +379,17 @@ int Shell::Run()
         if (soak != nullptr && game != nullptr && game->Ended() >= nextSoakLine &&
             (settledFrames >= 60 || last))
         {
-            std::fprintf(soak.get(), "conversations=%d frames=%ld %s sprite_textures=%zu text_textures=%zu\n",
-                         game->Ended(), frames, Platform::EngineCounts::Of(engine).ToLine().c_str(),
-                         renderer->SpriteTextures(), renderer->TextTextures());
-            std::fflush(soak.get());
+            const bool written =
+                std::fprintf(soak, "conversations=%d frames=%ld %s sprite_textures=%zu text_textures=%zu\n",
+                             game->Ended(), frames, Platform::EngineCounts::Of(engine).ToLine().c_str(),
+                             renderer.SpriteTextures(), renderer.TextTextures()) > 0 &&
+                std::fflush(soak) == 0;
+            if (!written && recording.soakLost.empty())
+            {
+                recording.soakLost = std::strerror(errno);
+                std::fprintf(stderr, "qel: cannot write %s: %s; the report's lines from here on are lost\n",
+                             _options.soakReport.c_str(), recording.soakLost.c_str());
+            }
             while (nextSoakLine <= game->Ended())
                 nextSoakLine += _options.soakEvery;
         }
@@ -316,29 +398,28 @@ int Shell::Run()
 
         // Headless frames that nobody sees are not drawn: the scene runs the same without them.
         if (!_options.headless || periodic || atExit)
-            renderer->Draw(engine.GetScene());
+            renderer.Draw(engine.GetScene());
         if (periodic)
         {
             char name[32];
             std::snprintf(name, sizeof name, "shot-%04d.png", ++shots);
-            ok = Save(*renderer, (std::filesystem::path(_options.screenshotDir) / name).string()) && ok;
+            ok = Save(renderer, (std::filesystem::path(_options.screenshotDir) / name).string()) && ok;
             while (nextShot <= engine.GetClock().Time() + 1e-9)
                 nextShot += *_options.screenshotEvery;
         }
         if (atExit)
-            ok = Save(*renderer, _options.screenshot) && ok;
+            ok = Save(renderer, _options.screenshot) && ok;
         if (!_options.headless)
-            renderer->Present();
+        {
+            renderer.Present();
+            events.WaitForEvent(pacer.WaitBeforeNext(engine.GetClock().RealTimeSinceStartup()));
+        }
         running = running && !last;
     }
     if (game != nullptr && _options.autoplay)
         std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
                      _options.autoplayInput.c_str(), game->Ended(), *_options.autoplay,
                      engine.GetClock().Time());
-    CardImage::Instance().SetWaitHook(nullptr);
-    engine.GetInput().SetRecorder(nullptr);
-    engine.GetInput().SetKeyRecorder(nullptr);
-    Platform::AudioDevice::Get().Close();
     return ok ? 0 : 1;
 }
 

@@ -2,13 +2,22 @@
 
 #include "app/ShellOptions.h"
 
+#include <memory>
+#include <optional>
+
 namespace Platform
 {
+class DesktopHost;
 class Engine;
+class EventPump;
+class Renderer;
 } // namespace Platform
 
 namespace QEL
 {
+
+class GameRun;
+class LoadingProgress;
 
 // The desktop stand-in for the host app's view: opens a window (or renders offscreen when
 // headless), builds the scene, feeds mouse and touch input to the engine as the primary pointer,
@@ -23,6 +32,19 @@ public:
     int Run();
 
 private:
+    struct Recording;
+
+    // The steps of a run, in order. A step that fails has said why on standard error and gives the
+    // exit code; the demo's copy stands in for a missing data folder.
+    std::optional<int> PrepareDataFolder();
+    std::unique_ptr<Platform::Renderer> OpenRenderer(int& status) const;
+    std::unique_ptr<Platform::DesktopHost> InstallHost() const;
+    std::optional<int> BuildScene(Platform::Engine& engine, GameRun*& game) const;
+    std::optional<int> OpenRecording(Platform::Engine& engine, Recording& recording,
+                                     const long& frames) const;
+    int Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform::EventPump& events,
+             GameRun* game, LoadingProgress& loading, Recording& recording, const bool& quitWhileLoading,
+             long& frames) const;
     bool LimitReached(const Platform::Engine& engine, long frames) const;
 
     ShellOptions _options;

@@ -122,6 +122,7 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     double every = 0.0;
     std::uint64_t seed = 0;
     std::string renderer = "default";
+    std::string scene = "game";
 
     // Every mistake is one line on standard error and exit status 2, as for other command-line tools.
     app.failure_message(
@@ -155,7 +156,7 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     app.add_option("--messages", o.messagesFile,
                    "append every message to the host app to FILE, one line each, as it is sent")
         ->check(WritableFilePath);
-    app.add_option("--scene", o.scene,
+    app.add_option("--scene", scene,
                    "what to show: the game (default), the engine showcase, the turn widgets (turn), or "
                    "floating sentence cards "
                    "over a slot row (cards), or one sentence on the game's board to play by hand (board)")
@@ -200,9 +201,9 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
             throw CLI::ValidationError("--size", error);
         // The game's options mean nothing to a preview, and a preview would never end an autoplay.
         for (const char* option : {"--autoplay", "--conversation", "--soak-report"})
-            if (app.count(option) > 0 && o.scene != "game")
-                throw CLI::ValidationError(option, "only for --scene game, not --scene " + o.scene);
-        if (app.count("--sentence") > 0 && o.scene != "board")
+            if (app.count(option) > 0 && scene != "game")
+                throw CLI::ValidationError(option, "only for --scene game, not --scene " + scene);
+        if (app.count("--sentence") > 0 && scene != "board")
             throw CLI::ValidationError("--sentence", "only for --scene board");
         if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0 &&
             autoplayOption->count() == 0)
@@ -230,6 +231,12 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         {"software", Platform::Renderer::Backend::Software},
         {"gles2", Platform::Renderer::Backend::Gles2}};
     o.renderer = backends.at(renderer);
+    static const std::map<std::string, ShellScene> scenes{{"game", ShellScene::Game},
+                                                          {"showcase", ShellScene::Showcase},
+                                                          {"turn", ShellScene::Turn},
+                                                          {"cards", ShellScene::Cards},
+                                                          {"board", ShellScene::Board}};
+    o.scene = scenes.at(scene);
     return o;
 }
 

@@ -9,6 +9,16 @@
 namespace QEL
 {
 
+// What the shell shows: the game, or one of the previews.
+enum class ShellScene
+{
+    Game,
+    Showcase,
+    Turn,
+    Cards,
+    Board,
+};
+
 // The desktop shell's command line.
 struct ShellOptions
 {
@@ -24,9 +34,9 @@ struct ShellOptions
     std::string screenshotDir;
     std::optional<std::uint64_t> seed;
     Platform::Renderer::Backend renderer = Platform::Renderer::Backend::Default;
-    std::string messagesFile;           // the host messages, one line each, appended here when set
-    bool speak = false;                 // speak each Speak message with espeak-ng
-    std::string scene = "game";         // "game", or a preview: "showcase", "turn", "cards" or "board"
+    std::string messagesFile; // the host messages, one line each, appended here when set
+    bool speak = false;       // speak each Speak message with espeak-ng
+    ShellScene scene = ShellScene::Game;
     std::string sentence;               // for the board: "NAME:INDEX" of a conversation in the data folder
     std::string conversation;           // played first, when set
     std::optional<int> autoplay;        // play by itself until this many conversations have ended

@@ -1,8 +1,9 @@
 #include "app/TurnPreview.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicTurnIndicator.h"
 #include "board/QELSwipeHint.h"
-#include "cards/Dimensions.h"
 #include "cards/QELApplause.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSeparater.h"

@@ -5,8 +5,7 @@
 // `qel_bench_check --write DIR` writes each folder to DIR/NAME and exits, for measuring the program
 // itself: `/usr/bin/time -v qel-content check DIR/NAME`.
 #include "bench/GeneratedContent.h"
-
-#include "tools/ContentChecker.h"
+#include "check/ContentChecker.h"
 
 #include <benchmark/benchmark.h>
 

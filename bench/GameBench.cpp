@@ -30,8 +30,6 @@ struct DemoCopy
         std::filesystem::remove_all(dir);
         std::filesystem::copy(std::string(QEL_SOURCE_DIR) + "/demo", dir,
                               std::filesystem::copy_options::recursive);
-        CardImage::Instance().SetDataFolder(dir.string());
-        QELHelper::Instance().SetDataDir(dir.string());
     }
     ~DemoCopy() { std::filesystem::remove_all(dir); }
     std::filesystem::path dir =
@@ -99,7 +97,7 @@ void BM_GameFrameLargestSentence(benchmark::State& state)
             }
         }
     parts.playArea->LoadConversation(largest, Turn::Left);
-    parts.playArea->SetupScreen(2);
+    parts.playArea->SetupScreen(IQELPlayArea::ConversationScreen);
     driver.AdvanceSeconds(6.0f); // past the cards' float-in, into the pull and the hints
     for (auto _ : state)
         driver.StepFrame();

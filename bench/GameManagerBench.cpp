@@ -28,6 +28,7 @@ public:
     void SetOnFinished(TurnEndHandler) override {}
     void SetOnRefresh(TurnEndHandler) override {}
     void SetOnBack(TurnEndHandler) override {}
+    void SetOnContentError(ContentErrorHandler) override {}
     bool AskedAQuestion() const override { return false; }
     bool AnsweredEveryQuestionFirstTime() const override { return false; }
 };
@@ -62,7 +63,7 @@ void BM_StartUpToFirstPicker(benchmark::State& state)
         area->AddComponent<NullPlayArea>();
         auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
         manager._playArea = area;
-        manager.SetServices(&QELHelper::Instance(), images.get(), nullptr);
+        manager.SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
         driver.StepFrame();
         benchmark::DoNotOptimize(manager.TopicStack().size());
     }

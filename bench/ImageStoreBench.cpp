@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -57,6 +59,42 @@ void BM_LoadImagesInParallel(benchmark::State& state)
     state.counters["pictures"] = Pictures;
 }
 BENCHMARK(BM_LoadImagesInParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The downloader alone, by how many connections it may open to the (HTTP/1.1) server.
+void BM_DownloadByConnections(benchmark::State& state)
+{
+    Setup& setup = TheSetup();
+    Platform::HttpDownloader::Limits limits;
+    limits.maxHostConnections = state.range(0);
+    Platform::HttpDownloader downloader(limits);
+    std::filesystem::create_directories(setup.dir);
+    for (auto _ : state)
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int left = Pictures;
+        int i = 0;
+        for (const std::string& url : setup.FreshUrls())
+            downloader.Start(url, (setup.dir / ("d" + std::to_string(i++) + ".png")).string(), 10s, nullptr,
+                             [&](bool, const std::string&) {
+                                 std::lock_guard lock(mutex);
+                                 if (--left == 0)
+                                     ended.notify_one();
+                             });
+        std::unique_lock lock(mutex);
+        ended.wait_for(lock, 30s, [&] { return left == 0; });
+    }
+    state.counters["pictures"] = Pictures;
+}
+BENCHMARK(BM_DownloadByConnections)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(100)
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void BM_FetchOneAfterAnother(benchmark::State& state)
 {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Platform;
 
@@ -33,7 +34,7 @@ void AddCaption(Scene& scene, SceneObject* parent, Vec3 at, Vec2 size, std::stri
     label.SetFontSize(fontSize);
 }
 
-void BuildBoard(Scene& scene)
+void BuildBoard(Scene& scene, bool upright)
 {
     SceneObject* canvas = scene.CreateObject("canvas");
     canvas->AddComponent<Canvas>();
@@ -44,7 +45,7 @@ void BuildBoard(Scene& scene)
         SceneObject* card = scene.CreateObject("card", canvas);
         card->SetSize({160, 190});
         card->SetLocalPosition({x, y, 0});
-        card->SetLocalEulerAngles({0, 0, static_cast<float>(i % 7) - 3.0f});
+        card->SetLocalEulerAngles({0, 0, upright ? 0.0f : static_cast<float>(i % 7) - 3.0f});
         card->AddComponent<Image>().SetColor({1, 1, 1, 1});
         // Each card its own picture, as downloaded pictures are.
         auto rgba = 0x204080ffu + static_cast<std::uint32_t>(i) * 0x05030100u;
@@ -77,12 +78,13 @@ struct Board
     std::unique_ptr<Renderer> renderer;
     ParticleEffect* effect = nullptr;
 
-    Board(benchmark::State& state, Renderer::Backend backend)
+    Board(benchmark::State& state, Renderer::Backend backend, bool upright = false, bool triangles = false)
     {
-        BuildBoard(driver.GetScene());
+        BuildBoard(driver.GetScene(), upright);
         driver.StepFrame();
         Renderer::Options options;
         options.backend = backend;
+        options.quadsAsTriangles = triangles;
         std::string error;
         renderer = Renderer::Create(options, error);
         if (renderer == nullptr)
@@ -113,6 +115,99 @@ void Frame(benchmark::State& state, Renderer::Backend backend)
     }
     state.counters["particles"] = static_cast<double>(board.effect->Particles().size());
     state.SetLabel(board.renderer->DriverName());
+}
+
+// The software renderer's frame by how its rectangles are drawn: upright ones as copies and fills
+// (as drawn), or every one as two triangles (as before); on the board as it is (most cards a few
+// degrees off upright, drawn as triangles either way) and with every card upright.
+void SoftwareFrame(benchmark::State& state, bool upright, bool triangles)
+{
+    Board board(state, Renderer::Backend::Software, upright, triangles);
+    if (board.renderer == nullptr)
+        return;
+    for (auto _ : state)
+    {
+        board.Draw();
+        board.renderer->Finish();
+    }
+}
+
+// The floor of the upright board: its rectangles drawn straight with SDL_RenderFillRectF and
+// SDL_RenderCopyF on a software renderer of this benchmark's own, with no scene, no transforms and
+// no text to look up (each label a texture of about its size), and the particles as one
+// SDL_RenderGeometry call of as many small squares.
+void SoftwareFrameFloor(benchmark::State& state)
+{
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2400, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    auto textureOf = [r](const Picture& picture) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.Pixels()), picture.Width(),
+                                               picture.Height(), 32, picture.Pitch(), SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
+        SDL_FreeSurface(surface);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    };
+    std::vector<SDL_Texture*> pictures;
+    for (int i = 0; i < 40; ++i)
+        pictures.push_back(
+            textureOf(*Picture::Filled(256, 256, 0x204080ffu + static_cast<std::uint32_t>(i) * 0x05030100u)));
+    SDL_Texture* word = textureOf(*Picture::Filled(80, 28, 0x20202080u));
+    SDL_Texture* level = textureOf(*Picture::Filled(64, 22, 0x20202080u));
+    std::vector<SDL_Vertex> confetti;
+    std::vector<int> indices;
+    for (int i = 0; i < 303; ++i)
+    {
+        const float x = static_cast<float>((i * 7919) % 2400);
+        const float y = static_cast<float>((i * 104729) % 1080);
+        const SDL_Color c{255, 128, 51, 255};
+        const int first = static_cast<int>(confetti.size());
+        confetti.push_back({{x, y - 7.6f}, c, {0, 0}});
+        confetti.push_back({{x + 7.6f, y}, c, {0, 0}});
+        confetti.push_back({{x, y + 7.6f}, c, {0, 0}});
+        confetti.push_back({{x - 7.6f, y}, c, {0, 0}});
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(first + k);
+    }
+    auto fill = [r](float cx, float cy, float w, float h, Uint8 red, Uint8 green, Uint8 blue) {
+        const SDL_FRect rect{cx - w / 2, cy - h / 2, w, h};
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, red, green, blue, 255);
+        SDL_RenderFillRectF(r, &rect);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    };
+    auto copy = [r](SDL_Texture* t, float cx, float cy, float w, float h) {
+        const SDL_FRect rect{cx - w / 2, cy - h / 2, w, h};
+        SDL_RenderCopyF(r, t, nullptr, &rect);
+    };
+    for (auto _ : state)
+    {
+        SDL_SetRenderDrawColor(r, 219, 237, 247, 255);
+        SDL_RenderClear(r);
+        for (int i = 0; i < 40; ++i)
+        {
+            const float x = 1200.0f - 1050.0f + 270.0f * static_cast<float>(i % 8);
+            const float y = 540.0f - (380.0f - 200.0f * static_cast<float>(i / 8));
+            fill(x, y, 160, 190, 255, 255, 255);
+            copy(pictures[static_cast<std::size_t>(i)], x, y, 144, 144);
+            fill(x, y + 80, 176, 40, 245, 237, 219);
+            copy(word, x, y + 80, 80, 28);
+            fill(x, y - 82, 160, 26, 245, 237, 219);
+            copy(level, x, y - 82, 64, 22);
+        }
+        SDL_RenderGeometry(r, nullptr, confetti.data(), static_cast<int>(confetti.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        SDL_RenderFlush(r);
+    }
+    for (SDL_Texture* t : pictures)
+        SDL_DestroyTexture(t);
+    SDL_DestroyTexture(word);
+    SDL_DestroyTexture(level);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 // Frames drawn and presented back to back, as the shell's loop does: a GPU renderer draws one
@@ -208,6 +303,11 @@ BENCHMARK(FirstEmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(Screenshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScreenshotSdlImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Frame, software, Renderer::Backend::Software)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SoftwareFrame, turned_copies, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SoftwareFrame, turned_triangles, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SoftwareFrame, upright_copies, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SoftwareFrame, upright_triangles, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(SoftwareFrameFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Frame, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FrameStream, gles2, Renderer::Backend::Gles2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(EmptyFrame, software, Renderer::Backend::Software)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 #include "board/BasicSlot.h"
 
+#include "layout/Dimensions.h"
+
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

@@ -1,8 +1,9 @@
 #include "board/BasicSlots.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicSlot.h"
-#include "board/IQELCard.h"
-#include "cards/Dimensions.h"
+#include "cards/IQELCard.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Clock.h"
@@ -75,7 +76,9 @@ void BasicSlots::Init(int slotCount, Turn turn)
         _slots[static_cast<size_t>(index)] = slot != nullptr ? slot->Object() : nullptr;
         if (slot == nullptr)
             continue;
-        slot->Init(index, slotCount);
+        // Slot `index` keeps its phrase, its colour and its place in what is spoken; only where it
+        // stands in the row follows the sentence's direction.
+        slot->Init(_rightToLeft ? slotCount - 1 - index : index, slotCount);
         slot->SetColor(index, turn);
     }
 }

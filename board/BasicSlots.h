@@ -26,6 +26,8 @@ public:
     static constexpr float SlotMass = 100.0f;     // kilograms, once a card is welded on
 
     void Init(int slotCount, Turn turn) override;
+    // A right-to-left sentence's slots run from the right: slot 0 on the right. Set before Init.
+    void SetRightToLeft(bool rightToLeft) { _rightToLeft = rightToLeft; }
     // Null when `index` is at or past the end; a negative index throws std::out_of_range.
     Platform::SceneObject* GetSlot(int index) const override;
     void SwitchTurn(Turn t, std::function<bool()> onDone) override;
@@ -55,6 +57,7 @@ private:
     Turn _turn = Turn::Left;
     std::function<bool()> _onDone;
     bool _setUp = false;
+    bool _rightToLeft = false;
 };
 
 } // namespace QEL

@@ -1,12 +1,13 @@
 #include "board/QELFloatingBlocks.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicSlots.h"
 #include "board/IQELTurnIndicator.h"
+#include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
-#include "cards/Dimensions.h"
 #include "cards/QELApplause.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSpawner.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
@@ -14,11 +15,42 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace QEL
 {
 
 using namespace Platform;
+
+namespace
+{
+
+// A sentence reads right to left when its text does: the first strong character of its phrases' texts,
+// a choice's first option standing for it.
+bool RightToLeft(const IQELSentence& sentence)
+{
+    std::string text;
+    for (const PhrasePtr& phrase : sentence.GetSentencePhrases())
+    {
+        if (phrase == nullptr)
+            continue;
+        std::optional<std::string> own = phrase->GetText();
+        if (!own && phrase->IsChoice())
+            for (const PhrasePtr& option : phrase->GetChoices())
+                if (option != nullptr && option->GetText())
+                {
+                    own = option->GetText();
+                    break;
+                }
+        if (own)
+            text += *own + " ";
+    }
+    return TextLayout::RightToLeft(text);
+}
+
+} // namespace
+
+QELFloatingBlocks::QELFloatingBlocks(const QELFloatingBlocksDef& def) : _applause(def.applause) {}
 
 void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
 {
@@ -34,7 +66,10 @@ void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
     BasicSlots* rail = spawner != nullptr ? spawner->SpawnSlots(Object()) : nullptr;
     _slots = rail != nullptr ? rail->Object() : nullptr;
     if (rail != nullptr)
+    {
+        rail->SetRightToLeft(sentence != nullptr && RightToLeft(*sentence));
         rail->Init(n, turn);
+    }
     _swipeHint = spawner != nullptr ? spawner->SpawnSwipeHint(Object()) : nullptr;
     SetOnSentenceDone([this, turn] { OnReady(turn); });
 }
@@ -44,22 +79,24 @@ void QELFloatingBlocks::OnReady(Turn turn)
     const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
     const float x = turn == Turn::Left ? 0.0f : static_cast<float>(GetEngine().GetService<Screen>().Width());
     const Vec3 point = GetEngine().GetService<Camera>().ScreenToWorld(Vec2{x, h * 0.125f});
-    if (QELEffectsManger* effects = QELEffectsManger::Instance())
+    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
         effects->PlayBubbles({point.x, point.y}, turn);
     if (IQELSlots* rail = Rail())
         rail->Ready(turn);
-    if (_swipeHint != nullptr)
-        _swipeHint->Show(turn);
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Show(turn);
 }
 
 SceneObject* QELFloatingBlocks::SwipeHintObject() const
 {
-    return _swipeHint != nullptr ? _swipeHint->Object() : nullptr;
+    QELSwipeHint* hint = _swipeHint.Get();
+    return hint != nullptr ? hint->Object() : nullptr;
 }
 
 IQELSlots* QELFloatingBlocks::Rail() const
 {
-    return _slots != nullptr ? _slots->GetComponent<IQELSlots>() : nullptr;
+    SceneObject* slots = _slots.Get();
+    return slots != nullptr ? slots->GetComponent<IQELSlots>() : nullptr;
 }
 
 void QELFloatingBlocks::ShowSlot(const PhrasePtr&, Turn, int, int)
@@ -81,13 +118,14 @@ SceneObject* QELFloatingBlocks::GetSlotAtIndex(int i) const
 
 void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const PhrasePtr& phs)
 {
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->WoodTap();
     if (IQELSlots* rail = Rail())
         rail->Attach(slot, go);
+    QELApplause* applause = _applause.Get();
     if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&
-        _applause != nullptr)
-        _applause->Show();
+        applause != nullptr)
+        applause->Show();
 }
 
 IQELCard* QELFloatingBlocks::CreateCard()
@@ -100,7 +138,7 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
 {
     if (!_ready)
         return;
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
         audio->WaterPush();
     const Turn t = _turn;
     const bool away = t == Turn::Left ? dist.x > 0.0f : dist.x < 0.0f;
@@ -110,23 +148,23 @@ void QELFloatingBlocks::OnSwipe(Vec3 dist, float, const std::string& stext)
     _sent = true;
     if (_onTurnBegin)
         _onTurnBegin(t);
-    if (_turnIndicator != nullptr)
-        _turnIndicator->SwitchTurn(t);
+    if (IQELTurnIndicator* indicator = _turnIndicator.Get())
+        indicator->SwitchTurn(t);
     if (IQELSlots* rail = Rail())
     {
         rail->SwitchTurn(t, [this, t] {
             if (_onTurnEnd)
             {
                 _onTurnEnd(t);
-                if (QELEffectsManger* effects = QELEffectsManger::Instance())
+                if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
                     effects->StopBubbles();
             }
             return false;
         });
     }
-    if (_swipeHint != nullptr)
-        _swipeHint->Hide();
-    QELHelper::Instance().Speak(stext);
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Hide();
+    GetEngine().GetService<QELHelper>().Speak(stext);
 }
 
 } // namespace QEL

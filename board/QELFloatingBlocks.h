@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/QELFloatingBlocksDef.h"
 #include "board/QELGameBoardHelper.h"
 
 namespace QEL
@@ -13,19 +14,19 @@ class QELSwipeHint;
 // slots. For every sentence Init spawns the turn indicator, the rail and the swipe hint through the
 // QELSpawner on the same object; when the sentence is ready it releases bubbles at the speaker's
 // bottom corner, nudges the rail and shows the hint; a swipe away from the speaker sends the sentence.
-// The scene sets `_applause`.
+// The applause to show at a right answer comes in its QELFloatingBlocksDef.
 class QELFloatingBlocks : public QELGameBoardHelper
 {
 public:
+    explicit QELFloatingBlocks(const QELFloatingBlocksDef& def = {});
+
     const TurnHandler& OnTurnBegin() const override { return _onTurnBegin; }
     void SetOnTurnBegin(TurnHandler handler) override { _onTurnBegin = std::move(handler); }
     const TurnHandler& OnTurnEnd() const override { return _onTurnEnd; }
     void SetOnTurnEnd(TurnHandler handler) override { _onTurnEnd = std::move(handler); }
     void Init(std::shared_ptr<IQELConversation> conv, Turn turn) override;
     IQELSlots* Rail() const;
-    QELSwipeHint* SwipeHint() const { return _swipeHint; }
-
-    QELApplause* _applause = nullptr; // set by the scene; not owned
+    QELSwipeHint* SwipeHint() const { return _swipeHint.Get(); }
 
 protected:
     void ShowSlot(const PhrasePtr& sphrase, Turn turn, int index, int count) override;
@@ -39,9 +40,10 @@ protected:
 private:
     void OnReady(Turn turn);
 
+    Platform::Handle<QELApplause> _applause; // not owned; may be empty
     TurnHandler _onTurnBegin;
     TurnHandler _onTurnEnd;
-    QELSwipeHint* _swipeHint = nullptr; // spawned by Init, owned by the spawner
+    Platform::Handle<QELSwipeHint> _swipeHint; // spawned by Init, owned by the spawner
 };
 
 } // namespace QEL

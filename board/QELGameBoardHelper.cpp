@@ -1,13 +1,14 @@
 #include "board/QELGameBoardHelper.h"
 
-#include "board/Draggable.h"
+#include "layout/QELSettings.h"
+
 #include "board/IQELSlots.h"
 #include "board/IQELTurnIndicator.h"
+#include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
 #include "cards/Card.h"
+#include "cards/Draggable.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSettings.h"
-#include "cards/QELSpawner.h"
 #include "media/QELHelper.h"
 #include "platform/core/Affine3.h"
 #include "platform/core/Camera.h"
@@ -30,12 +31,14 @@ std::shared_ptr<IQELSentence> QELGameBoardHelper::Sentence() const
     return _conv ? _conv->GetCurrentSentence() : nullptr;
 }
 
-void QELGameBoardHelper::ForgetCards()
+std::vector<IQELCard*> QELGameBoardHelper::GetSentenceCards() const
 {
-    _sentenceCards.clear();
-    _cardOf.clear();
-    _counted.clear();
-    _incorrect.clear();
+    std::vector<IQELCard*> cards;
+    cards.reserve(_sentenceCards.size());
+    for (const Handle<IQELCard>& c : _sentenceCards)
+        if (IQELCard* card = c.Get())
+            cards.push_back(card);
+    return cards;
 }
 
 void QELGameBoardHelper::Show(Turn turn)
@@ -44,10 +47,13 @@ void QELGameBoardHelper::Show(Turn turn)
     _ready = false;
     _swiping = false;
     _sent = false;
-    ForgetCards();
+    _sentenceCards.clear();
+    _cardOf.clear();
+    _counted.clear();
+    _incorrect.clear();
     _turn = turn;
-    if (_turnIndicator != nullptr)
-        _turnIndicator->Show(turn);
+    if (IQELTurnIndicator* indicator = _turnIndicator.Get())
+        indicator->Show(turn);
 
     std::shared_ptr<IQELSentence> sentence = Sentence();
     if (!sentence)
@@ -63,6 +69,8 @@ void QELGameBoardHelper::Show(Turn turn)
     auto add = [&](IQELCard* card, const PhrasePtr& ph, int i) {
         if (card == nullptr)
             return;
+        if (auto* sentenceCard = dynamic_cast<QELSentenceCard*>(card))
+            sentenceCard->SetSlotHint(_slotHint);
         card->Show(ph, i, turn, m);
         _sentenceCards.push_back(card);
         _cardOf.emplace_back(ph, card);
@@ -90,7 +98,7 @@ void QELGameBoardHelper::Show(Turn turn)
         if (slots[i] != nullptr && i > 0)
             slots[i]->SetActive(false);
     }
-    for (IQELCard* card : _sentenceCards)
+    for (IQELCard* card : GetSentenceCards())
         card->SetCardsAndSlots(all);
     ChangeAttraction();
 }
@@ -98,12 +106,13 @@ void QELGameBoardHelper::Show(Turn turn)
 SceneObject* QELGameBoardHelper::GetCurrentSlot() const
 {
     std::shared_ptr<IQELSentence> sentence = Sentence();
-    if (!sentence || _slots == nullptr)
+    SceneObject* slots = _slots.Get();
+    if (!sentence || slots == nullptr)
         return nullptr;
     const int k = sentence->GetCurrentIndex();
     if (k < 0 || static_cast<size_t>(k) >= sentence->GetSentencePhrases().size())
         return nullptr;
-    auto* rail = _slots->GetComponent<IQELSlots>();
+    auto* rail = slots->GetComponent<IQELSlots>();
     return rail != nullptr ? rail->GetSlot(k) : nullptr;
 }
 
@@ -112,7 +121,10 @@ SceneObject* QELGameBoardHelper::FindCardByPhrase(const PhrasePtr& ph) const
     for (const auto& [phrase, card] : _cardOf)
     {
         if (phrase == ph)
-            return card->GetSceneObject();
+        {
+            IQELCard* c = card.Get();
+            return c != nullptr ? c->GetSceneObject() : nullptr;
+        }
     }
     return nullptr;
 }
@@ -165,7 +177,7 @@ void QELGameBoardHelper::ChangeAttraction()
     SceneObject* slot = GetCurrentSlot();
     if (slot == nullptr)
     {
-        for (IQELCard* card : _sentenceCards)
+        for (IQELCard* card : GetSentenceCards())
         {
             if (!card->Selected())
                 card->Hide();
@@ -193,29 +205,45 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
         return;
     if (std::find(_counted.begin(), _counted.end(), go) != _counted.end())
         return;
-    const bool ours = std::any_of(_sentenceCards.begin(), _sentenceCards.end(),
-                                  [go](const IQELCard* c) { return c->GetSceneObject() == go; });
+    const bool ours =
+        std::any_of(_sentenceCards.begin(), _sentenceCards.end(), [go](const Handle<IQELCard>& c) {
+            return c.Get() != nullptr && c->GetSceneObject() == go;
+        });
     if (!ours)
         return;
     _counted.push_back(go);
 
     std::shared_ptr<IQELSentence> sentence = Sentence();
-    sentence->SelectPhrase(phs);
+    try
+    {
+        sentence->SelectPhrase(phs);
+    }
+    catch (const ContentError& e)
+    {
+        // The content cannot say where the answer leads: this sentence goes no further.
+        _sent = true;
+        if (_onContentError)
+            _onContentError(e);
+        return;
+    }
     // The wrong options to clear are those of the phrase just answered; ChangeAttraction refills
     // _incorrect with the next phrase's.
-    const std::vector<SceneObject*> answeredWrong = _incorrect;
+    const std::vector<Handle<SceneObject>> answeredWrong = _incorrect;
     ChangeAttraction();
     AttachToSlot(goSl, go, phs);
     if (phs->IsCorrectChoice() || (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
         HideWrong(phs, answeredWrong);
     if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
-        QELHelper::Instance().Speak(sentence->GetSentenceText());
+        GetEngine().GetService<QELHelper>().Speak(sentence->GetSentenceText());
 }
 
-void QELGameBoardHelper::HideWrong(const PhrasePtr& ch, const std::vector<SceneObject*>& wrong) const
+void QELGameBoardHelper::HideWrong(const PhrasePtr& ch, const std::vector<Handle<SceneObject>>& wrong) const
 {
-    for (SceneObject* o : wrong)
+    for (const Handle<SceneObject>& handle : wrong)
     {
+        SceneObject* o = handle.Get();
+        if (o == nullptr)
+            continue;
         auto* sentenceCard = o->GetComponent<QELSentenceCard>();
         Card* visual =
             sentenceCard != nullptr ? sentenceCard->GetCard() : o->GetComponentInChildren<Card>(true);
@@ -290,7 +318,8 @@ bool QELGameBoardHelper::IsTapToSend(Vec2 release) const
         dx * dx + dy * dy > Draggable::TapDistance * Draggable::TapDistance)
         return false;
     const Vec2 press{mousePos.x, mousePos.y};
-    SceneObject* figure = _turnIndicator != nullptr ? _turnIndicator->GetFigure(_turn) : nullptr;
+    IQELTurnIndicator* indicator = _turnIndicator.Get();
+    SceneObject* figure = indicator != nullptr ? indicator->GetFigure(_turn) : nullptr;
     SceneObject* hint = SwipeHintObject();
     return Covers(figure, press) || Covers(hint, press);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "board/IQELCard.h"
 #include "board/IQELGameBoard.h"
+#include "cards/IQELCard.h"
+#include "cards/SlotHint.h"
+#include "model/ContentError.h"
 #include "model/IQELConversation.h"
 #include "model/IQELSentence.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Vec3.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +33,10 @@ class QELGameBoardHelper : public Platform::Component, public IQELGameBoard
 public:
     const SentenceDoneHandler& OnSentenceDone() const override { return _onSentenceDone; }
     void SetOnSentenceDone(SentenceDoneHandler handler) override { _onSentenceDone = std::move(handler); }
+    // Raised when an attachment meets a content error of the sentence (a `next` object without the
+    // chosen option): the attachment does not count, and the sentence takes no more cards.
+    using ContentErrorHandler = std::function<void(const ContentError&)>;
+    void SetOnContentError(ContentErrorHandler handler) { _onContentError = std::move(handler); }
     // Clears the ready and swiping states of an earlier sentence first.
     void Show(Turn turn) override;
     bool IsReady() const { return _ready; }
@@ -36,16 +44,15 @@ public:
     Turn ShownTurn() const { return _turn; }
     // While ready: sends the sentence as a swipe away from the speaker would (a key's way to send).
     void Send();
-    IQELTurnIndicator* GetTurnIndicator() const { return _turnIndicator; }
-    const std::vector<IQELCard*>& GetSentenceCards() const { return _sentenceCards; }
-    // Lets go of the sentence's cards before their owner destroys them, so that no pointer to a
-    // destroyed card outlives the sentence (the next Show would otherwise be the first to drop them).
-    void ForgetCards();
+    IQELTurnIndicator* GetTurnIndicator() const { return _turnIndicator.Get(); }
+    // The sentence's cards that are still there, in creation order: a card its owner destroyed
+    // (the spawner clearing the screen) is let go of by itself.
+    std::vector<IQELCard*> GetSentenceCards() const;
     // The phrase or option `card` was made for, or null.
     PhrasePtr PhraseOf(const IQELCard* card) const
     {
         for (const auto& [phrase, c] : _cardOf)
-            if (c == card)
+            if (card != nullptr && c.Get() == card)
                 return phrase;
         return nullptr;
     }
@@ -75,17 +82,18 @@ protected:
     virtual Platform::SceneObject* SwipeHintObject() const { return nullptr; }
 
     std::shared_ptr<IQELConversation> _conv;
-    std::vector<IQELCard*> _sentenceCards;   // creation order; objects owned by the spawner
-    Platform::SceneObject* _slots = nullptr; // the rail's object, owned by the spawner
-    Platform::Vec3 mouseMove;                // pixels: the last swipe's displacement
-    Platform::Vec3 mousePos;                 // pixels: the pointer at the last press
-    float dragTime = 0.0f;                   // seconds: the press's time, then the swipe's duration
+    std::vector<Platform::Handle<IQELCard>> _sentenceCards; // creation order; owned by the spawner
+    Platform::Handle<Platform::SceneObject> _slots;         // the rail's object, owned by the spawner
+    Platform::Vec3 mouseMove;                               // pixels: the last swipe's displacement
+    Platform::Vec3 mousePos;                                // pixels: the pointer at the last press
+    float dragTime = 0.0f; // seconds: the press's time, then the swipe's duration
     bool _swiping = false;
     Turn _turn = Turn::Left;
     bool _ready = false;
     bool _sent = false; // the sentence went off: no attachment counts any more
-    IQELTurnIndicator* _turnIndicator = nullptr;
-    std::vector<Platform::SceneObject*> _incorrect; // the wrong options of the current phrase
+    Platform::Handle<IQELTurnIndicator> _turnIndicator; // owned by the spawner
+    std::vector<Platform::Handle<Platform::SceneObject>>
+        _incorrect; // the wrong options of the current phrase
 
 private:
     void ChangeAttraction();
@@ -95,11 +103,16 @@ private:
     bool Covers(const Platform::SceneObject* o, Platform::Vec2 screenPoint) const;
     std::vector<Platform::SceneObject*> GetAttractedObjects();
     void RaiseSentenceDone();
-    void HideWrong(const PhrasePtr& ch, const std::vector<Platform::SceneObject*>& wrong) const;
+    void HideWrong(const PhrasePtr& ch,
+                   const std::vector<Platform::Handle<Platform::SceneObject>>& wrong) const;
 
     SentenceDoneHandler _onSentenceDone;
-    std::vector<std::pair<PhrasePtr, IQELCard*>> _cardOf; // each phrase or option with its own card
-    std::vector<Platform::SceneObject*> _counted;         // cards whose attachment has counted
+    ContentErrorHandler _onContentError;
+    // Each phrase or option with its own card.
+    std::vector<std::pair<PhrasePtr, Platform::Handle<IQELCard>>> _cardOf;
+    std::vector<Platform::Handle<Platform::SceneObject>> _counted; // cards whose attachment has counted
+    // The hinted slot's colour before its hint, for the cards of this board.
+    std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
 };
 
 } // namespace QEL

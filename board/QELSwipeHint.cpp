@@ -1,7 +1,8 @@
 #include "board/QELSwipeHint.h"
 
-#include "cards/Dimensions.h"
-#include "cards/QELSettings.h"
+#include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"

@@ -1,7 +1,9 @@
 #include "cards/Card.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "media/CardImage.h"
+#include "model/ContentLimits.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -14,6 +16,14 @@ namespace QEL
 {
 
 using namespace Platform;
+
+Card::Card(const CardDef& parts)
+    : _leftMaskImage(parts.leftMaskImage), _leftMask(parts.leftMask), _rightMaskImage(parts.rightMaskImage),
+      _rightMask(parts.rightMask), _image(parts.image), _imageBG(parts.imageBG), _tickImage(parts.tickImage),
+      _tickMask(parts.tickMask), _text(parts.text), _textBG(parts.textBG), _textLevel(parts.textLevel),
+      _textLevelBG(parts.textLevelBG)
+{
+}
 
 namespace
 {
@@ -47,7 +57,7 @@ Vec2 XY(Vec3 v)
 
 void Card::LoadImage(const IQELPhrase& ph)
 {
-    SetSprite(CardImage::Instance().GetSprite(ph.GetImageUrl()));
+    SetSprite(GetEngine().GetService<CardImage>().GetSprite(ph.GetImageUrl()));
 }
 
 void Card::CopyImage(const Card& c)
@@ -82,7 +92,7 @@ void Card::ShowText(const std::string& text)
     _textBG->SetPosition({at.x, at.y, 0});
     _textBG->SetSize({size.x * 1.1f, _text->FontSize() * 4.0f});
     _textBG->SetActive(true);
-    _text->SetText(text);
+    _text->SetText(ContentLimits::Caption(text));
 }
 
 void Card::ShowText()
@@ -114,7 +124,7 @@ void Card::ShowLevel(const std::string& level)
     const Vec2 at = dims.GetCardLevelTextLocation(XY(Object()->Position()), size);
     _textLevelBG->SetPosition({at.x, at.y, 0});
     _textLevelBG->SetSize({size.x, _textLevel->FontSize() * 2.0f});
-    _textLevel->SetText("Level " + level);
+    _textLevel->SetText(ContentLimits::Caption("Level " + level));
 }
 
 void Card::ShowLevel()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/CardDef.h"
 #include "cards/CardMode.h"
 #include "model/IQELPhrase.h"
 #include "platform/core/Component.h"
@@ -20,12 +21,15 @@ namespace QEL
 
 // The visual face of a picture card: the symbol picture on its background, a caption under it, an
 // optional level caption over it, a tick, and two half masks for cut and fade effects. It draws and
-// animates only; the sentence card and the spawner drive it. The object template fills the fields
-// below; the card's own rectangle size is its size in pixels, set before a picture or caption.
+// animates only; the sentence card and the spawner drive it. The object template makes the parts and
+// hands them over in a CardDef; the card's own rectangle size is its size in pixels, set before a
+// picture or caption.
 // Times and delays are in seconds, angles in degrees.
 class Card : public Platform::Component
 {
 public:
+    explicit Card(const CardDef& parts = {});
+
     CardMode Mode() const { return _mode; }
 
     // The picture of the phrase's symbol from the image store (none when the store has none).
@@ -63,18 +67,19 @@ public:
     // Three steps of time / 3 each: stretched to 1.2 in height, squashed to 0.9, back to 1.
     void PopOutBack(float delay, float time);
 
-    Platform::SceneObject* _leftMaskImage = nullptr; // each set by the template, never replaced
-    Platform::SceneObject* _leftMask = nullptr;
-    Platform::SceneObject* _rightMaskImage = nullptr;
-    Platform::SceneObject* _rightMask = nullptr;
-    Platform::SceneObject* _image = nullptr;
-    Platform::SceneObject* _imageBG = nullptr;
-    Platform::SceneObject* _tickImage = nullptr;
-    Platform::SceneObject* _tickMask = nullptr;
-    Platform::Text* _text = nullptr;
-    Platform::SceneObject* _textBG = nullptr; // holds _text
-    Platform::Text* _textLevel = nullptr;
-    Platform::SceneObject* _textLevelBG = nullptr; // holds _textLevel
+    // The parts from the CardDef, children of the card's object, never replaced.
+    Platform::SceneObject* const _leftMaskImage;
+    Platform::SceneObject* const _leftMask;
+    Platform::SceneObject* const _rightMaskImage;
+    Platform::SceneObject* const _rightMask;
+    Platform::SceneObject* const _image;
+    Platform::SceneObject* const _imageBG;
+    Platform::SceneObject* const _tickImage;
+    Platform::SceneObject* const _tickMask;
+    Platform::Text* const _text;
+    Platform::SceneObject* const _textBG; // holds _text
+    Platform::Text* const _textLevel;
+    Platform::SceneObject* const _textLevelBG; // holds _textLevel
 
 private:
     void SetSprite(const std::shared_ptr<Platform::Sprite>& sp);

@@ -1,9 +1,11 @@
 #include "cards/QELApplause.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
 #include "platform/base/Random.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 #include "platform/graphics/Text.h"
@@ -35,12 +37,12 @@ void QELApplause::Show()
     Platform::Tween::Move(label, {at.x, 0.0f, at.z}, 0.5f)
         .Delay(1.0f)
         .Ease(Platform::Ease::InExpo)
-        .OnComplete([message] {
-            if (QELEffectsManger* fx = QELEffectsManger::Instance())
+        .OnComplete([message, &engine = GetEngine()] {
+            if (QELEffectsManger* fx = engine.FindService<QELEffectsManger>())
             {
                 fx->PlayConfetti2({0.0f, 0.0f});
             }
-            QELHelper::Instance().Speak(message);
+            engine.GetService<QELHelper>().Speak(message);
         });
 }
 

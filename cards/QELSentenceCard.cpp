@@ -1,11 +1,12 @@
 #include "cards/QELSentenceCard.h"
 
-#include "board/IQELSlot.h"
-#include "board/MovableChargedObject.h"
+#include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
+
 #include "cards/Card.h"
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
-#include "cards/QELSettings.h"
+#include "cards/IQELSlot.h"
+#include "cards/MovableChargedObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
@@ -19,6 +20,8 @@ namespace QEL
 {
 
 using namespace Platform;
+
+QELSentenceCard::QELSentenceCard(const QELSentenceCardDef& def) : _connector(def.connector), card(def.card) {}
 
 namespace
 {
@@ -60,7 +63,7 @@ bool QELSentenceCard::IsNoColor(Rgba c)
 void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
 {
     // A hint of the sentence before may have died with its card, leaving a colour behind.
-    _slotCol = NoColor;
+    _slotHint->color = NoColor;
 
     const Vec2 size = Dimensions::Of(GetEngine()).GetSentenceCardSize();
     Object()->SetSize(size);
@@ -76,7 +79,7 @@ void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
     _fullName = ph->GetText().value_or("");
 
     // A conversation's name ends in its level, which the card shows apart.
-    if (ph->GetPhraseType() == "Conversation")
+    if (ph->GetPhraseKind() == PhraseKind::Conversation)
     {
         const std::string name = Trim(_fullName);
         const std::size_t last = name.rfind(' ');
@@ -144,10 +147,10 @@ void QELSentenceCard::Hide()
     MovableChargedObject* mov = Mover();
     SceneObject* slot = mov != nullptr ? mov->AttractCO() : nullptr;
     // A hint caught in its flash gives the slot back its colour, unless a card has filled it.
-    if (IsHinting() && !IsNoColor(_slotCol) && slot != nullptr && !SlotFilled(slot))
+    if (IsHinting() && !IsNoColor(_slotHint->color) && slot != nullptr && !SlotFilled(slot))
     {
         if (auto* image = slot->GetComponent<Image>())
-            image->SetColor(_slotCol);
+            image->SetColor(_slotHint->color);
     }
     if (IsHinting())
         HideHint();
@@ -179,7 +182,7 @@ void QELSentenceCard::SetColor(Rgba c)
 
 void QELSentenceCard::HideHint()
 {
-    _slotCol = NoColor;
+    _slotHint->color = NoColor;
     if (_cr)
     {
         StopRoutine(_cr);
@@ -236,9 +239,9 @@ Routine QELSentenceCard::ShowHint()
         co_return;
     // The first card to get here remembers the slot's colour for every card hinting it; each
     // keeps its own copy, so that one card's end does not make the others paint black.
-    if (IsNoColor(_slotCol))
-        _slotCol = imgSlot->GetColor();
-    const Rgba remembered = _slotCol;
+    if (IsNoColor(_slotHint->color))
+        _slotHint->color = imgSlot->GetColor();
+    const Rgba remembered = _slotHint->color;
     int index = 0;
     while (count < HintCycles)
     {

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "board/IQELCard.h"
-#include "board/IQELSnappable.h"
+#include "cards/IQELCard.h"
+#include "cards/IQELSnappable.h"
+#include "cards/QELSentenceCardDef.h"
+#include "cards/SlotHint.h"
 #include "platform/core/Component.h"
 #include "platform/core/Rgba.h"
 
+#include <memory>
 #include <string>
 
 namespace QEL
@@ -17,8 +20,9 @@ class MovableChargedObject;
 // The board shows it, hands it all cards and slots and its target slot; its attraction body
 // (MovableChargedObject on the same object) pulls it in and reports the attachment, which the card
 // forwards through OnAttach. While it waits, a hint flashes its connector and the slot through the
-// palette. Its template also gives it a Card visual (`card`), a `_connector` with an Image, a box
-// collider, a Rigidbody2D and a Draggable. Times are in seconds.
+// palette. Its template hands it its Card visual (`card`) and a `_connector` with an Image in a
+// QELSentenceCardDef, and gives its object a box collider, a Rigidbody2D and a Draggable. Times are
+// in seconds.
 class QELSentenceCard : public Platform::Component, public IQELCard, public IQELSnappable
 {
 public:
@@ -27,7 +31,9 @@ public:
     static constexpr float HintPause = 4.0f; // the slot's own colour between flashes
     static constexpr int HintCycles = 10;
     static constexpr float LargeTargetScale = 1.2f; // the collider against the drawn card, with largeTargets
-    static constexpr Platform::Rgba NoColor{0, 0, 0, 1}; // _slotCol when no colour is remembered
+    static constexpr Platform::Rgba NoColor = SlotHint::NoColor; // when no colour is remembered
+
+    explicit QELSentenceCard(const QELSentenceCardDef& def = {});
 
     void Show(const PhrasePtr& ph, int index, Turn t, int max) override;
     void SetCardsAndSlots(std::vector<Platform::SceneObject*> cards) override;
@@ -60,11 +66,13 @@ public:
     void SwitchTurn(Turn t, float moveDelay, float moveTime);
     void PullDown(Turn turn, int index, int max, float time, float moveDelay);
 
-    // The colour the hinted slot had before the hint, shared by all cards; NoColor when none.
-    static Platform::Rgba SlotColor() { return _slotCol; }
+    // The colour the hinted slot had before the hint, shared by the cards given one SlotHint (a
+    // board's); NoColor when none.
+    Platform::Rgba SlotColor() const { return _slotHint->color; }
+    void SetSlotHint(std::shared_ptr<SlotHint> hint) { _slotHint = std::move(hint); }
 
-    Platform::SceneObject* _connector = nullptr; // set by the template
-    QEL::Card* card = nullptr;                   // set by the template: the visual, a child
+    Platform::SceneObject* const _connector; // from the def
+    QEL::Card* const card;                   // from the def: the visual, a child
 
 private:
     void OnAttached(Platform::SceneObject* obj1, Platform::SceneObject* obj2);
@@ -79,7 +87,7 @@ private:
     std::string _fullName;
     AttachHandler _onAttach;
     Platform::RoutineHandle _cr;
-    static inline Platform::Rgba _slotCol = NoColor;
+    std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
 };
 
 } // namespace QEL

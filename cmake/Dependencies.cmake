@@ -19,6 +19,9 @@ find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(OpenAL REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
+# The content tool reads .obz board packages. Through pkg-config: the package's CMake file wants its
+# command-line tools installed as well.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 

@@ -1,12 +1,17 @@
 #include "flow/QELGameManager.h"
 
-#include "cards/QELSettings.h"
+#include "check/ContentChecker.h"
+#include "layout/QELSettings.h"
+
 #include "flow/QELScratch.h"
-#include "flow/TopicTree.h"
+#include "media/QELHelper.h"
 #include "model/ContentError.h"
+#include "model/ContentLimits.h"
 #include "model/ContentReader.h"
 #include "model/RandomOrder.h"
+#include "model/TopicTree.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Text.h"
@@ -46,16 +51,41 @@ void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, I
     _music = music;
 }
 
+void QELGameManager::Update()
+{
+    if (!_startupCheck.valid() || GetEngine().GetClock().Time() < StartupCheckSeconds)
+        return;
+    const std::vector<std::string> lines = _startupCheck.get();
+    for (const std::string& line : lines)
+        Platform::Log::Debug("content check: " + line);
+    if (!lines.empty())
+        Report(std::to_string(lines.size()) + (lines.size() == 1 ? " content problem" : " content problems") +
+               ": see the log");
+}
+
 void QELGameManager::Start()
 {
     assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
     ReadSettings();
     ReadContent();
+    // The same checks as the authors' tool, while the game starts: it still plays what it can, and
+    // what would stop or strand a player is logged.
+    const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
+    _startupCheck = std::async(std::launch::async, [data] {
+        const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
+        std::vector<std::string> lines;
+        const CheckReport report = ContentChecker::Check(data);
+        for (const ContentProblem& p : report.Problems())
+            if (p.severity != ContentProblem::Severity::Note)
+                lines.push_back(CheckReport::Line(p));
+        return lines;
+    });
 
     _area = _playArea->GetComponent<IQELPlayArea>();
     _area->SetOnFinished([this](PhrasePtr ph, Turn turn) { OnConvFinished(std::move(ph), turn); });
     _area->SetOnRefresh([this](PhrasePtr ph, Turn turn) { OnRefresh(std::move(ph), turn); });
     _area->SetOnBack([this](PhrasePtr ph, Turn turn) { Navigate(std::move(ph), turn); });
+    _area->SetOnContentError([this](const ContentError& e) { OnContentError(e); });
 
     // A host without its receiving class cannot take any message: start-up ends here, with the
     // reason on the screen instead of the loading label.
@@ -70,10 +100,10 @@ void QELGameManager::Start()
         Report(e.what(), true);
         return;
     }
-    _host->SendMessageToRN(R"({"Action": "Start"})");
+    _host->SendMessageToRN(QELHelper::StartMessage);
     if (!LoadConversationPicker("", Turn::Left) && _loadingText != nullptr)
         _loadingText->SetActive(false);
-    _area->SetupScreen(0);
+    _area->SetupScreen(IQELPlayArea::TopPickerScreen);
 }
 
 std::string QELGameManager::GetContentDir() const
@@ -227,10 +257,7 @@ std::vector<Content> QELGameManager::GetToplevelTopics(const std::vector<Content
         if (TopicTree::IsTopLevelTopic(entry))
             top.push_back(entry);
     }
-    top = ShuffleList(std::move(top));
-    if (top.size() > MaxShown)
-        top.resize(MaxShown);
-    return top;
+    return TopicTree::Shown(ShuffleList(std::move(top)));
 }
 
 std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
@@ -243,10 +270,7 @@ std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
     std::vector<Content> under;
     for (size_t i : tree.EntriesUnder(*it->second.id))
         under.push_back(content[i]);
-    under = ShuffleList(std::move(under));
-    if (under.size() > MaxShown)
-        under.resize(MaxShown);
-    return under;
+    return TopicTree::Shown(ShuffleList(std::move(under)));
 }
 
 bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
@@ -266,6 +290,12 @@ bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
         Report("topicsandconvs.json: no topic named \"" + topic + "\" was there when the game started");
         return false;
     }
+    if (!topic.empty())
+        if (std::optional<std::string> why = TopicTree::WhyItOpensItself(_topicDict.at(topic)))
+        {
+            Report("topicsandconvs.json: \"" + topic + "\": " + *why);
+            return false;
+        }
 
     std::vector<Content> tree = ReadTopicTree();
     std::vector<Content> offered = topic.empty() ? GetToplevelTopics(tree) : GetTopicContent(topic, tree);
@@ -294,18 +324,45 @@ bool QELGameManager::LoadConversationPicker(const std::string& topic, Turn turn)
         _hideMessage = Invoke([this]() { HideMessage(); }, MessageSeconds);
     }
     _topics.push_back(picker);
-    OnConversationSelected(picker, turn);
+    if (!OnConversationSelected(picker, turn, topic.empty()))
+    {
+        _topics.pop_back();
+        return false;
+    }
     return true;
 }
 
-void QELGameManager::OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn)
+bool QELGameManager::OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn, bool faultStays)
 {
     _playingPicker = !_topics.empty() && conv == _topics.back();
-    _area->LoadConversation(std::move(conv), turn);
+    try
+    {
+        _area->LoadConversation(std::move(conv), turn);
+    }
+    catch (const ContentError& e)
+    {
+        Report(e, faultStays);
+        return false;
+    }
     if (_loadingText != nullptr)
         _loadingText->SetActive(false);
     if (_music != nullptr)
         _music->MusicStart();
+    return true;
+}
+
+void QELGameManager::OnContentError(const ContentError& error)
+{
+    // The top-level picker itself cannot be played: nothing above it to go back to.
+    const bool topLevel = _playingPicker && _topics.size() <= 1;
+    Report(error, topLevel);
+    if (topLevel)
+    {
+        _topics.clear();
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
+        return;
+    }
+    Navigate(nullptr, Turn::Left);
 }
 
 bool QELGameManager::PlayByName(const std::string& name, Turn turn)
@@ -314,8 +371,12 @@ bool QELGameManager::PlayByName(const std::string& name, Turn turn)
     if (it == _convDict.end())
         return false;
     _host->SendMessage("LogContent", name);
-    OnConversationSelected(it->second, turn);
-    _area->SetupScreen(2);
+    if (!OnConversationSelected(it->second, turn))
+    {
+        ReplayTop(turn);
+        return true;
+    }
+    _area->SetupScreen(IQELPlayArea::ConversationScreen);
     return true;
 }
 
@@ -356,21 +417,23 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
         if (_topics.size() >= 2)
         {
             _topics.pop_back();
-            OnConversationSelected(_topics.back(), turn);
-            _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
-            return;
+            if (OnConversationSelected(_topics.back(), turn))
+            {
+                _area->SetupScreen(PickerScreen());
+                return;
+            }
         }
         _topics.clear();
         if (!_contentRead)
             ReadContent();
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
 
-    const std::string type = ph->GetPhraseType();
+    const PhraseKind kind = ph->GetPhraseKind();
     const std::string name = ph->GetText().value_or("");
-    if (type == "Conversation")
+    if (kind == PhraseKind::Conversation)
     {
         auto it = _convDict.find(name);
         if (it == _convDict.end() && !_contentRead)
@@ -386,10 +449,14 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             return;
         }
         _host->SendMessage("LogContent", name);
-        OnConversationSelected(it->second, turn);
-        _area->SetupScreen(2);
+        if (!OnConversationSelected(it->second, turn))
+        {
+            ReplayTop(turn);
+            return;
+        }
+        _area->SetupScreen(IQELPlayArea::ConversationScreen);
     }
-    else if (type == "Topic")
+    else if (kind == PhraseKind::Topic)
     {
         _host->SendMessage("LogContent", name);
         if (!LoadConversationPicker(name, turn))
@@ -397,13 +464,18 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             ReplayTop(turn);
             return;
         }
-        _area->SetupScreen(1);
+        _area->SetupScreen(IQELPlayArea::TopicPickerScreen);
     }
     else
     {
-        Report("a selection of the type \"" + type + "\" cannot be opened");
+        Report("a selection of the type \"" + ph->GetPhraseType() + "\" cannot be opened");
         ReplayTop(turn);
     }
+}
+
+int QELGameManager::PickerScreen() const
+{
+    return _topics.size() >= 2 ? IQELPlayArea::TopicPickerScreen : IQELPlayArea::TopPickerScreen;
 }
 
 void QELGameManager::ReplayTop(Turn turn)
@@ -411,11 +483,18 @@ void QELGameManager::ReplayTop(Turn turn)
     if (_topics.empty())
     {
         LoadConversationPicker("", turn);
-        _area->SetupScreen(0);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
         return;
     }
-    OnConversationSelected(_topics.back(), turn);
-    _area->SetupScreen(_topics.size() >= 2 ? 1 : 0);
+    if (!OnConversationSelected(_topics.back(), turn))
+    {
+        // Not even the picker it was chosen on plays now: the top level is built afresh.
+        _topics.clear();
+        LoadConversationPicker("", turn);
+        _area->SetupScreen(IQELPlayArea::TopPickerScreen);
+        return;
+    }
+    _area->SetupScreen(PickerScreen());
 }
 
 // Back or refresh while the reward shows: it goes, and its done button with it.
@@ -445,7 +524,7 @@ void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
         ReplayTop(turn);
         return;
     }
-    _area->SetupScreen(1);
+    _area->SetupScreen(IQELPlayArea::TopicPickerScreen);
 }
 
 void QELGameManager::Report(const ContentError& error, bool stays)
@@ -456,7 +535,8 @@ void QELGameManager::Report(const ContentError& error, bool stays)
 void QELGameManager::Report(const std::string& message, bool stays)
 {
     Platform::Log::Debug("content problem: " + message);
-    _shownMessages.push_back(message);
+    // The log has it whole; the screen a line that fits (a name may be any length).
+    _shownMessages.push_back(ContentLimits::Cut(message, ContentLimits::MaxMessageCharacters));
     // The label holds the latest few reports; older ones are in the log.
     if (_shownMessages.size() > 4)
         _shownMessages.erase(_shownMessages.begin());

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "flow/IQELHostBridge.h"
-#include "flow/IQELImageStore.h"
-#include "flow/IQELMusic.h"
 #include "flow/IQELPlayArea.h"
+#include "media/IQELHostBridge.h"
+#include "media/IQELImageStore.h"
+#include "media/IQELMusic.h"
 #include "model/Content.h"
 #include "model/Conversation.h"
+#include "model/TopicTree.h"
 #include "platform/core/Component.h"
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,7 +30,7 @@ class QELGameManager : public Platform::Component
 {
 public:
     // Pickers show at most this many entries.
-    static constexpr size_t MaxShown = 4;
+    static constexpr size_t MaxShown = TopicTree::MaxShown;
     // A content report stays on screen at least this long (seconds).
     static constexpr float MessageSeconds = 5.0f;
 
@@ -41,7 +43,9 @@ public:
     // Builds the picker of `topic` ("" for the top level), pushes it and plays it. False, with the
     // fault reported, when no picker can be built; the stack is then as before.
     bool LoadConversationPicker(const std::string& topic, Turn turn);
-    void OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn);
+    // Hands `conv` to the play area. False, with the content error reported (to stay on screen when
+    // `faultStays`), when it cannot start.
+    bool OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn, bool faultStays = false);
     // Plays the conversation `name` as if it had been taken on the picker on top of the stack (the
     // content-log message, screen 2); false, with nothing changed, when the content has none.
     bool PlayByName(const std::string& name, Turn turn);
@@ -57,8 +61,13 @@ public:
     Platform::SceneObject* _scratch = nullptr;     // the reward screen, carrying a QELScratch; may be null
     bool _offerReward = true;                      // the setting that turns the reward off
 
+    // The start-up check is in by this much game time (seconds): the game waits for it then, so that
+    // its line comes at the same frame in every run.
+    static constexpr float StartupCheckSeconds = 1.0f;
+
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     void OnConvFinished(PhrasePtr ph, Turn turn);
@@ -66,6 +75,9 @@ private:
     void OnRefresh(PhrasePtr ph, Turn turn);
     // Plays the picker on top of the stack again after a fault, or a new top-level one.
     void ReplayTop(Turn turn);
+    // A conversation met a content error in play and has ended: it is reported, and the game goes
+    // on as after back.
+    void OnContentError(const ContentError& error);
     bool RewardEarned() const;
     void DropReward();
 
@@ -82,6 +94,8 @@ private:
     std::vector<std::shared_ptr<Conversation>> ReadSelectors();
 
     template <typename T> static std::vector<T> ShuffleList(std::vector<T> list);
+    // The screen of the picker on top of the stack: a topic's, or the top level's when it is alone.
+    int PickerScreen() const;
 
     void Report(const std::string& message, bool stays = false);
     void Report(const ContentError& error, bool stays = false);
@@ -103,6 +117,8 @@ private:
     std::vector<std::string> _shownMessages;
     bool _messageStays = false; // the label stays until a picker is built again
     Platform::InvokeHandle _hideMessage;
+    // The checks of the authors' tool, run once at start-up off the game thread.
+    std::future<std::vector<std::string>> _startupCheck;
 };
 
 } // namespace QEL

@@ -1,12 +1,13 @@
 #include "flow/QELKeyFocus.h"
 
+#include "layout/QELSettings.h"
+
 #include "board/IQELTurnIndicator.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELGameBoardHelper.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSettings.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
 #include "platform/core/Camera.h"
@@ -24,22 +25,30 @@ namespace QEL
 
 using namespace Platform;
 
+QELKeyFocus::QELKeyFocus(const QELKeyFocusDef& def)
+    : _edges(def.edges), _playArea(def.playArea), _board(def.board), _scratch(def.scratch),
+      _thickness(def.thickness), _margin(def.margin)
+{
+}
+
 std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
 {
     using Kind = Target::Kind;
     std::vector<Target> targets;
-    if (_scratch != nullptr && _scratch->Object()->ActiveInHierarchy())
+    QELScratch* scratch = _scratch.Get();
+    if (scratch != nullptr && scratch->Object()->ActiveInHierarchy())
     {
-        if (!_scratch->IsScratched() && _scratch->_frontImage != nullptr)
-            targets.push_back({Kind::Uncover, _scratch->_frontImage, nullptr, nullptr});
-        SceneObject* done = _scratch->_doneButton;
+        if (!scratch->IsScratched() && scratch->_frontImage != nullptr)
+            targets.push_back({Kind::Uncover, scratch->_frontImage, nullptr, nullptr});
+        SceneObject* done = scratch->_doneButton;
         if (done != nullptr && done->ActiveInHierarchy())
             targets.push_back({Kind::Button, done, nullptr, done->GetComponent<Button>()});
         return targets;
     }
-    if (_board != nullptr && _board->Object()->ActiveInHierarchy())
+    QELGameBoardHelper* board = _board.Get();
+    if (board != nullptr && board->Object()->ActiveInHierarchy())
     {
-        for (IQELCard* c : _board->GetSentenceCards())
+        for (IQELCard* c : board->GetSentenceCards())
         {
             auto* card = dynamic_cast<QELSentenceCard*>(c);
             if (card == nullptr || card->Selected() || card->GetCard() == nullptr ||
@@ -51,15 +60,14 @@ std::vector<QELKeyFocus::Target> QELKeyFocus::Targets() const
                 continue;
             targets.push_back({Kind::Card, card->GetCard()->Object(), mover, nullptr});
         }
-        IQELTurnIndicator* indicator = _board->GetTurnIndicator();
-        SceneObject* figure = indicator != nullptr ? indicator->GetFigure(_board->ShownTurn()) : nullptr;
-        if (_board->IsReady() && figure != nullptr)
+        IQELTurnIndicator* indicator = board->GetTurnIndicator();
+        SceneObject* figure = indicator != nullptr ? indicator->GetFigure(board->ShownTurn()) : nullptr;
+        if (board->IsReady() && figure != nullptr)
             targets.push_back({Kind::Send, figure, nullptr, nullptr});
     }
-    if (_playArea != nullptr)
+    if (QELPlayArea* area = _playArea.Get())
     {
-        for (QELIconButton* b :
-             {_playArea->BackButton(), _playArea->SettingsButton(), _playArea->RefreshButton()})
+        for (QELIconButton* b : {area->BackButton(), area->SettingsButton(), area->RefreshButton()})
         {
             if (b == nullptr || b->_icon == nullptr || !b->_icon->ActiveInHierarchy() ||
                 b->GetButton() == nullptr)
@@ -102,7 +110,7 @@ void QELKeyFocus::Update()
     // a scan starts at the beginning of what is there to take. A focused target that went otherwise
     // hands the focus to the first one too. The new focus gets a whole scan interval.
     SceneObject* first = targets.empty() ? nullptr : targets.front().object;
-    if ((_followFirst || at(_focused) == targets.end()) && _focused != first)
+    if ((_followFirst || at(_focused.Get()) == targets.end()) && _focused.Get() != first)
     {
         _focused = first;
         _scanTime = 0.0f;
@@ -125,17 +133,18 @@ void QELKeyFocus::Update()
             Move(targets, -1);
             break;
         case Key::Enter:
-            if (_board != nullptr && _board->IsReady() &&
-                (at(_focused) == targets.end() || at(_focused)->kind != Target::Kind::Button))
+            if (QELGameBoardHelper* board = _board.Get();
+                board != nullptr && board->IsReady() &&
+                (at(_focused.Get()) == targets.end() || at(_focused.Get())->kind != Target::Kind::Button))
             {
-                _board->Send();
+                board->Send();
                 _followFirst = true;
                 _scanTime = 0.0f;
                 break;
             }
             [[fallthrough]];
         case Key::Space:
-            if (auto it = at(_focused); it != targets.end())
+            if (auto it = at(_focused.Get()); it != targets.end())
                 Take(*it);
             break;
         }
@@ -149,12 +158,12 @@ void QELKeyFocus::Update()
             Move(targets, 1);
     }
 
-    const bool show = (_keyed || scanning) && _focused != nullptr;
+    const bool show = (_keyed || scanning) && _focused.Get() != nullptr;
     for (SceneObject* edge : _edges)
         if (edge != nullptr)
             edge->SetActive(show);
     if (show)
-        PlaceRing(_focused);
+        PlaceRing(_focused.Get());
 }
 
 void QELKeyFocus::Move(const std::vector<Target>& targets, int step)
@@ -165,7 +174,7 @@ void QELKeyFocus::Move(const std::vector<Target>& targets, int step)
         return;
     const auto n = static_cast<int>(targets.size());
     int i = 0;
-    while (i < n && targets[static_cast<size_t>(i)].object != _focused)
+    while (i < n && targets[static_cast<size_t>(i)].object != _focused.Get())
         ++i;
     i = i == n ? 0 : ((i + step) % n + n) % n;
     _focused = targets[static_cast<size_t>(i)].object;
@@ -182,14 +191,16 @@ void QELKeyFocus::Take(const Target& target)
         target.card->Place();
         break;
     case Target::Kind::Send:
-        _board->Send();
+        if (QELGameBoardHelper* board = _board.Get())
+            board->Send();
         break;
     case Target::Kind::Button:
         if (target.button != nullptr)
             target.button->Click();
         break;
     case Target::Kind::Uncover:
-        _scratch->Uncover();
+        if (QELScratch* scratch = _scratch.Get())
+            scratch->Uncover();
         break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "flow/QELKeyFocusDef.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Vec2.h"
 
 #include <array>
@@ -50,20 +52,16 @@ public:
         Platform::Button* button = nullptr;      // Kind::Button
     };
 
+    explicit QELKeyFocus(const QELKeyFocusDef& def = {});
+
     // What may be taken now, in focus order.
     std::vector<Target> Targets() const;
     // The focused target's object, or null when there is nothing to take.
-    Platform::SceneObject* Focused() const { return _focused; }
+    Platform::SceneObject* Focused() const { return _focused.Get(); }
     bool RingShown() const;
 
-    // Set in the scene.
-    QELPlayArea* _playArea = nullptr;
-    QELGameBoardHelper* _board = nullptr;
-    QELScratch* _scratch = nullptr;                 // may be null: no reward screen
-    std::array<Platform::SceneObject*, 4> _edges{}; // top, bottom, left, right bars
-    float _thickness = 8.0f;                        // pixels
-    float _margin = 6.0f;                           // pixels between the target and the ring
-    bool alwaysScan = false;                        // scan whatever the settings say
+    const std::array<Platform::SceneObject*, 4> _edges; // top, bottom, left, right bars, from the def
+    bool alwaysScan = false;                            // scan whatever the settings say
 
 protected:
     // The host's key and switch presses (HostBridge::PressKey) go to this game's input meanwhile.
@@ -77,10 +75,16 @@ private:
     bool Scanning() const;
     void PlaceRing(const Platform::SceneObject* around);
 
-    Platform::SceneObject* _focused = nullptr; // the target's object; not owned
-    bool _keyed = false;                       // a key has been pressed: show the ring
-    bool _followFirst = true;                  // the focus stays on the first target (see Update)
-    float _scanTime = 0.0f;                    // seconds on the current target while scanning
+    // The screens may go before the ring does.
+    Platform::Handle<QELPlayArea> _playArea;
+    Platform::Handle<QELGameBoardHelper> _board;
+    Platform::Handle<QELScratch> _scratch;            // empty: no reward screen
+    float _thickness;                                 // pixels
+    float _margin;                                    // pixels between the target and the ring
+    Platform::Handle<Platform::SceneObject> _focused; // the target's object; not owned
+    bool _keyed = false;                              // a key has been pressed: show the ring
+    bool _followFirst = true;                         // the focus stays on the first target (see Update)
+    float _scanTime = 0.0f;                           // seconds on the current target while scanning
 };
 
 } // namespace QEL

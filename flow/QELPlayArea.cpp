@@ -1,16 +1,18 @@
 #include "flow/QELPlayArea.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/Boundary.h"
 #include "board/BoundaryType.h"
 #include "board/QELFloatingBlocks.h"
-#include "cards/Dimensions.h"
+#include "board/QELSpawner.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSpawner.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
+#include "model/PhraseKind.h"
 #include "model/QELFactory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -23,6 +25,18 @@ namespace QEL
 
 using namespace Platform;
 
+QELPlayArea::QELPlayArea(const QELPlayAreaDef& def) : _def(def) {}
+
+QELSpawner* QELPlayArea::Spawner() const
+{
+    return _def.spawner != nullptr ? _def.spawner : GetComponent<QELSpawner>();
+}
+
+QELFloatingBlocks* QELPlayArea::Board() const
+{
+    return _def.board != nullptr ? _def.board : GetComponent<QELFloatingBlocks>();
+}
+
 void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn)
 {
     _turn = turn;
@@ -33,9 +47,22 @@ void QELPlayArea::LoadConversation(std::shared_ptr<Conversation> conv, Turn turn
         for (const Phrase& ph : sentence.sentence)
             if (ph.choices)
                 for (const Phrase& o : *ph.choices)
-                    _picker = _picker || o.type == "Conversation" || o.type == "Topic";
-    _conv = QELFactory::Factory().CreateConversation(std::move(conv));
-    CardImage::Instance().LoadImages(_conv->GetImages());
+                    _picker = _picker || PhraseKindOf(o.type) != PhraseKind::Plain;
+    _record = conv;
+    try
+    {
+        _conv = GetEngine().GetService<QELFactory>().CreateConversation(std::move(conv));
+        GetEngine().GetService<CardImage>().LoadImages(_conv->GetImages());
+    }
+    catch (const ContentError&)
+    {
+        // Whatever was played before goes, as it would for a conversation that starts; the walls and
+        // buttons stay, so that back and refresh still work (the game manager shows the ones it needs).
+        ++_draw;
+        _conv = nullptr;
+        DrawFrame();
+        throw;
+    }
     DrawSentence();
 }
 
@@ -47,34 +74,23 @@ void QELPlayArea::SetupScreen(int screen)
         if (b != nullptr)
             b->Object()->SetActive(on);
     };
-    show(_backButton, screen != 0);
-    show(_settingsButton, screen == 0);
-    show(_refreshButton, screen != 2);
+    show(_backButton.Get(), screen != 0);
+    show(_settingsButton.Get(), screen == 0);
+    show(_refreshButton.Get(), screen != 2);
 }
 
 QELIconButton* QELPlayArea::SpawnButton(const char* icon, const char* name, Vec2 pos)
 {
-    QELIconButton* b = GetComponent<QELSpawner>()->SpawnIconbutton(Object());
+    QELIconButton* b = Spawner()->SpawnIconbutton(Object());
     b->SetIcon(icon);
     b->SetPosition(pos);
     b->Object()->SetName(name);
     return b;
 }
 
-void QELPlayArea::DrawSentence()
+void QELPlayArea::DrawFrame()
 {
-    if (QELAudioManager* audio = QELAudioManager::Instance())
-        audio->Punch();
-    // The bubbles belong to the sentence that was ready; a draw after back or refresh would
-    // otherwise leave them rising over the next screen.
-    if (QELEffectsManger* effects = QELEffectsManger::Instance())
-        effects->StopBubbles();
-    if (_conv == nullptr || _conv->IsFinished())
-        return;
-    const std::uint64_t draw = ++_draw;
-    auto* spawner = GetComponent<QELSpawner>();
-    if (auto* board = GetComponent<QELFloatingBlocks>())
-        board->ForgetCards();
+    auto* spawner = Spawner();
     spawner->Clear();
     for (BoundaryType edge : {BoundaryType::Left, BoundaryType::Right, BoundaryType::Top})
         spawner->SpawnBoundary(Object())->Draw(edge);
@@ -92,9 +108,23 @@ void QELPlayArea::DrawSentence()
     });
     _settingsButton = SpawnButton("Icons/settings", "Settings Button", dim.GetHomeButtonPosition());
     _settingsButton->GetButton()->AddClickListener(
-        [] { QELHelper::Instance().SendMessageToRN(QELHelper::HomeMessage); });
+        [&engine = GetEngine()] { engine.GetService<QELHelper>().SendMessageToRN(QELHelper::HomeMessage); });
+}
 
-    auto* board = GetComponent<QELFloatingBlocks>();
+void QELPlayArea::DrawSentence()
+{
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
+        audio->Punch();
+    // The bubbles belong to the sentence that was ready; a draw after back or refresh would
+    // otherwise leave them rising over the next screen.
+    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
+        effects->StopBubbles();
+    if (_conv == nullptr || _conv->IsFinished())
+        return;
+    const std::uint64_t draw = ++_draw;
+    DrawFrame();
+
+    auto* board = Board();
     _gameBoard = board;
     _gameBoard->Init(_conv, _turn);
     _gameBoard->SetOnTurnBegin([this, draw](Turn t) {
@@ -105,6 +135,7 @@ void QELPlayArea::DrawSentence()
         if (draw == _draw)
             OnTurnEnd(t);
     });
+    board->SetOnContentError([this, draw](const ContentError& e) { Fail(e, draw); });
     _gameBoard->Show(_turn);
 
     // A question is a choice or multiple-choice phrase with a correct option.
@@ -127,8 +158,8 @@ void QELPlayArea::DrawSentence()
     }
 
     // A zero-length tween completes at the next tween update, after whatever fade the draw began.
-    Tween::Value(Object(), 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([] {
-        if (QELAudioManager* audio = QELAudioManager::Instance())
+    Tween::Value(Object(), 0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([&engine = GetEngine()] {
+        if (QELAudioManager* audio = engine.FindService<QELAudioManager>())
             audio->MusicUnFade();
     });
 }
@@ -139,7 +170,7 @@ void QELPlayArea::Update()
     if (input.PointerWentDown() && !_wrongOptions.empty() && input.PressedObject() != nullptr)
     {
         auto* card = input.PressedObject()->GetComponentInParent<QELSentenceCard>();
-        auto* board = GetComponent<QELFloatingBlocks>();
+        auto* board = Board();
         PhrasePtr ph = card != nullptr && board != nullptr ? board->PhraseOf(card) : nullptr;
         _pressedWrong = nullptr;
         for (const PhrasePtr& o : _wrongOptions)
@@ -169,8 +200,35 @@ void QELPlayArea::ChangeTurn(Turn, float)
     auto sentence = _conv->GetCurrentSentence();
     if (sentence == nullptr || !sentence->CanSwitchTurn())
         return;
-    _conv->SwitchTurn(false);
+    try
+    {
+        _conv->SwitchTurn(false);
+    }
+    catch (const ContentError& e)
+    {
+        Fail(e, _draw);
+        return;
+    }
     _turn = _turn == Turn::Left ? Turn::Right : Turn::Left;
+}
+
+void QELPlayArea::Fail(const ContentError& error, std::uint64_t draw)
+{
+    if (draw != _draw)
+        return;
+    ++_draw;
+    _conv = nullptr;
+    _wrongOptions.clear();
+    _pressedWrong = nullptr;
+    DrawFrame();
+    // Raised from the delayed calls, so that the game manager loads what follows outside the
+    // board's own event.
+    Invoke(
+        [this, error] {
+            if (_onContentError)
+                _onContentError(error);
+        },
+        0.0f);
 }
 
 void QELPlayArea::OnTurnBegin(Turn t)
@@ -185,10 +243,7 @@ void QELPlayArea::OnTurnEnd(Turn)
     if (_conv->IsFinished())
     {
         ++_draw;
-        if (auto* board = GetComponent<QELFloatingBlocks>())
-            board->ForgetCards();
-        GetComponent<QELSpawner>()->Clear();
-        _backButton = _settingsButton = _refreshButton = nullptr;
+        Spawner()->Clear();
         PhrasePtr selection = _conv->GetSelection();
         _conv = nullptr;
         if (!_picker)
@@ -198,7 +253,7 @@ void QELPlayArea::OnTurnEnd(Turn)
         return;
     }
     DrawSentence();
-    SetupScreen(2);
+    SetupScreen(ConversationScreen);
 }
 
 } // namespace QEL

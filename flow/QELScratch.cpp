@@ -1,6 +1,7 @@
 #include "flow/QELScratch.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "platform/base/Log.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -13,6 +14,13 @@
 
 namespace QEL
 {
+
+QELScratch::QELScratch(const QELScratchDef& parts)
+    : _frontImage(parts.frontImage), _doneButton(parts.doneButton), _innerCard(parts.innerCard),
+      _initScratch(parts.initScratch), _topText(parts.topText), _botttomText(parts.bottomText),
+      _messageText(parts.messageText), _stampRadius(parts.stampRadius)
+{
+}
 
 void QELScratch::OnEnable()
 {

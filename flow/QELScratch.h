@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/QELScratchDef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vec2.h"
 
@@ -17,12 +18,15 @@ namespace QEL
 // The reward screen: a card under a cover that the player rubs off with the finger, under the line
 // "You got all correct!". Once the rubbing has gone on for more than ScratchedAfter frames in all,
 // the cover goes and the done button shows; its click raises OnScratchDone. The caller shows it
-// and hides it again. Laid out from Dimensions when first enabled.
+// and hides it again. Laid out from Dimensions when first enabled. Its template makes the parts and
+// hands them over in a QELScratchDef.
 class QELScratch : public Platform::Component
 {
 public:
     // Frames of rubbing after which a release takes the cover off.
     static constexpr int ScratchedAfter = 20;
+
+    explicit QELScratch(const QELScratchDef& parts = {});
 
     // Covers the card again, hides the done button and starts a fresh count; one click listener.
     void Show();
@@ -33,15 +37,15 @@ public:
 
     std::function<void()> OnScratchDone;
 
-    // Set in the scene.
-    Platform::SceneObject* _frontImage = nullptr; // carries the ScratchCover, over _innerCard
-    Platform::SceneObject* _doneButton = nullptr; // carries a Button
-    Platform::SceneObject* _innerCard = nullptr;
-    Platform::SceneObject* _initScratch = nullptr; // where the first mark is, at the card's lower left
-    Platform::Text* _topText = nullptr;
-    Platform::Text* _botttomText = nullptr;
-    Platform::Text* _messageText = nullptr;
-    float _stampRadius = 60.0f; // pixels on a 2400-pixel-wide screen; scaled with the card
+    // From the def.
+    Platform::SceneObject* const _frontImage; // carries the ScratchCover, over _innerCard
+    Platform::SceneObject* const _doneButton; // carries a Button
+    Platform::SceneObject* const _innerCard;
+    Platform::SceneObject* const _initScratch; // where the first mark is, at the card's lower left
+    Platform::Text* const _topText;
+    Platform::Text* const _botttomText;
+    Platform::Text* const _messageText;
+    const float _stampRadius; // pixels on a 2400-pixel-wide screen; scaled with the card
 
 protected:
     void OnEnable() override;

@@ -1,12 +1,13 @@
 // The content reader and the model: the input is read as convs.json, every conversation is built and
 // every way through it is played, as the content tool would. Any crash, sanitizer report or exception
 // other than a content error is a fault.
+#include "check/CheckReport.h"
+#include "check/ConversationChecker.h"
+
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
-#include "tools/CheckReport.h"
-#include "tools/ConversationChecker.h"
 #include "tools/ConversationPlayer.h"
 
 #include <cstddef>

@@ -1,13 +1,14 @@
 // The topic tree and the pickers: the input is topicsandconvs.json, then a NUL byte, then
 // convselectors.json (without a NUL, a small pair of pickers stands in). Every picker that the game
 // could show is built, checked and played with each of its options taken.
-#include "flow/TopicTree.h"
+#include "check/CheckReport.h"
+#include "check/ConversationChecker.h"
+
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
+#include "model/TopicTree.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
-#include "tools/CheckReport.h"
-#include "tools/ConversationChecker.h"
 #include "tools/ConversationPlayer.h"
 
 #include <algorithm>

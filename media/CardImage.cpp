@@ -2,8 +2,10 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
+#include "platform/core/Engine.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 #include "platform/net/HttpDownloader.h"
 #include "platform/net/Md5.h"
@@ -93,12 +95,6 @@ struct CardImage::Progress
     std::vector<std::string> failures;       // to log on the game thread
 };
 
-CardImage& CardImage::Instance()
-{
-    static CardImage _inst;
-    return _inst;
-}
-
 std::unique_ptr<CardImage> CardImage::MakeSeparate(std::string dataFolder)
 {
     std::unique_ptr<CardImage> store(new CardImage());
@@ -109,6 +105,17 @@ std::unique_ptr<CardImage> CardImage::MakeSeparate(std::string dataFolder)
 CardImage::CardImage()
     : httpClient(std::make_unique<Platform::HttpDownloader>(Platform::HttpDownloader::Limits{}, _clock))
 {
+}
+
+CardImage::CardImage(Platform::Engine& engine) : CardImage()
+{
+    _engineFolder = &engine.GetService<Platform::DataFolder>();
+}
+
+void CardImage::SetDataFolder(std::string path)
+{
+    _dataFolder = std::move(path);
+    _engineFolder = nullptr;
 }
 
 CardImage::~CardImage()
@@ -132,7 +139,7 @@ void CardImage::SetClock(std::shared_ptr<Platform::WaitClock> clock)
 
 std::string CardImage::GetImageDir() const
 {
-    std::string dir = _dataFolder + "/images";
+    std::string dir = (_engineFolder != nullptr ? _engineFolder->Path() : _dataFolder) + "/images";
     if (!Platform::Files::CreateFolder(dir))
         Platform::Log::Debug("Cannot create the images folder " + dir);
     return dir;
@@ -362,7 +369,8 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
             return nullptr;
         }
     }
-    if (auto size = Platform::Files::Size(p); size && *size > 1000)
+    // A stored file is good when it decodes, whatever its size: a small picture is a picture.
+    if (auto size = Platform::Files::Size(p); size && *size > 0)
     {
         if (auto sprite = ReadSprite(p, true))
         {
@@ -377,26 +385,16 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
         return nullptr;
     }
     Platform::Log::Debug("Not downloaded: " + k);
-    bool failed = false;
     {
         std::lock_guard lock(_inFlightMutex);
-        if (auto failure = _failures.find(p); failure != _failures.end())
-        {
-            if (_clock->Now() - failure->second.at < RetryAfter)
-                return nullptr;
-            failed = true;
-        }
+        if (auto failure = _failures.find(p);
+            failure != _failures.end() && _clock->Now() - failure->second.at < RetryAfter)
+            return nullptr;
     }
-    if (failed)
-    {
-        // Long enough after the failure to try again, in the background as LoadImages does.
-        Refetch(k, p);
-        return nullptr;
-    }
-    // No download of it has failed: the file came from an earlier run, too small to be trusted.
-    std::shared_ptr<Platform::Sprite> sprite = ReadSprite(k, false);
-    _imageCache[k] = sprite; // a failed picture too, so that each card does not wait for it again
-    return sprite;
+    // Not on the device (removed, or its download never ran): fetched in the background as
+    // LoadImages does, never on the game thread; after a failure only once RetryAfter has passed.
+    Refetch(k, p);
+    return nullptr;
 }
 
 // `localFile`: `source` is the path of a file of the images folder; otherwise it is a URL from the

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "flow/IQELImageStore.h"
+#include "media/IQELImageStore.h"
+#include "platform/base/EngineService.h"
 #include "platform/net/WaitClock.h"
 
 #include <chrono>
@@ -17,6 +18,8 @@
 
 namespace Platform
 {
+class DataFolder;
+class Engine;
 class HttpDownloader;
 class Picture;
 class Sprite;
@@ -27,12 +30,12 @@ namespace QEL
 
 // The picture store: every picture a conversation needs is downloaded once into the images folder
 // under a name derived from the MD5 of its URL, and served as a sprite when a card asks for it.
-// Game thread only, except the downloads, which run on the downloader's thread.
-class CardImage : public IQELImageStore
+// One per engine (GetEngine().GetService<CardImage>()), on the engine's data folder. Game thread
+// only, except the downloads, which run on the downloader's thread.
+class CardImage : public IQELImageStore, public Platform::EngineService
 {
 public:
-    // The game's store; its maker (the shell) sets its data folder.
-    static CardImage& Instance();
+    explicit CardImage(Platform::Engine& engine);
     // A store of its own on the given data folder, for tests and the content tool.
     static std::unique_ptr<CardImage> MakeSeparate(std::string dataFolder);
     ~CardImage() override;
@@ -45,8 +48,9 @@ public:
     // while its download runs, or shortly after one failed, nullptr at once, without waiting.
     std::shared_ptr<Platform::Sprite> GetSprite(const std::string& iurl);
     bool IsLoaded() const { return !_imageCache.empty(); }
-    // The folder whose images/ folder holds the pictures ("." until set).
-    void SetDataFolder(std::string path) { _dataFolder = std::move(path); }
+    // The folder whose images/ folder holds the pictures: the engine's data folder, or the one set
+    // here ("." for a separate store until set).
+    void SetDataFolder(std::string path);
 
     // Called on the game thread at each check of a LoadImages wait with (ready, total), so that the
     // shell can keep its window alive and show progress.
@@ -119,6 +123,7 @@ private:
     std::chrono::milliseconds _loadDeadline{30'000};
     std::chrono::milliseconds _spriteDeadline{10'000};
     std::string _dataFolder = ".";
+    const Platform::DataFolder* _engineFolder = nullptr; // the engine's, until a folder is set here
 };
 
 } // namespace QEL

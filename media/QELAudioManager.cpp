@@ -3,13 +3,14 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 
 namespace QEL
 {
 
 void QELAudioManager::Awake()
 {
-    _instance = this;
+    GetEngine().ProvideService<QELAudioManager>(*this);
     MusicUnFade();
 }
 
@@ -24,8 +25,7 @@ void QELAudioManager::OnDisable()
 
 void QELAudioManager::OnDestroy()
 {
-    if (_instance == this)
-        _instance = nullptr;
+    GetEngine().WithdrawService<QELAudioManager>(*this);
 }
 
 void QELAudioManager::Cue(const std::shared_ptr<Platform::AudioClip>& clip, float volumeScale)

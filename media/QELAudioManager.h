@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/IQELMusic.h"
+#include "media/IQELMusic.h"
 #include "platform/core/Component.h"
 
 #include <functional>
@@ -19,12 +19,11 @@ namespace QEL
 
 // Plays the sound cues as one-shots on one source and the music on another, through a mixer whose
 // "MusicVolume" (dB) and "MusicPitch" turn the music down and slower while the host speaks.
-// The fields are the scene's settings; the game scene fills them before the component wakes.
+// The fields are the scene's settings; the game scene fills them before the component wakes. Once
+// awake it is its engine's audio manager: GetEngine().FindService<QELAudioManager>().
 class QELAudioManager : public Platform::Component, public IQELMusic
 {
 public:
-    static QELAudioManager* Instance() { return _instance; }
-
     void Tap();
     void Turn();
     void MatchOK();
@@ -74,7 +73,6 @@ private:
     Platform::Routine ExecuteAfterTime(float time, std::function<void()> task);
 
     bool isRoutineExecuting = false;
-    static inline QELAudioManager* _instance = nullptr;
 };
 
 } // namespace QEL

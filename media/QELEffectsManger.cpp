@@ -1,6 +1,7 @@
 #include "media/QELEffectsManger.h"
 
 #include "platform/base/Random.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 #include "platform/graphics/ParticleEffect.h"
@@ -8,10 +9,14 @@
 namespace QEL
 {
 
+void QELEffectsManger::Awake()
+{
+    GetEngine().ProvideService<QELEffectsManger>(*this);
+}
+
 void QELEffectsManger::OnDestroy()
 {
-    if (_instance == this)
-        _instance = nullptr;
+    GetEngine().WithdrawService<QELEffectsManger>(*this);
 }
 
 void QELEffectsManger::Play(Platform::SceneObject* effect)

@@ -14,12 +14,12 @@ namespace QEL
 
 // Places, turns, starts and stops the scene's particle effects (confetti, the turn bubbles, a trail)
 // and shakes the camera. The effect objects are the scene's; the game scene sets them before the
-// component wakes. (The class name is the one the rest of the game knows it by.)
+// component wakes; once awake it is its engine's effects manager:
+// GetEngine().FindService<QELEffectsManger>(). (The class name is the one the rest of the game
+// knows it by.)
 class QELEffectsManger : public Platform::Component
 {
 public:
-    static QELEffectsManger* Instance() { return _instance; }
-
     void PlayConfetti(Platform::Vec2 loc);
     void PlayConfetti2(Platform::Vec2 loc);
     // Bubbles rise from the side whose turn it is: turned (0, 90, 0) for Left, (0, -90, 0) for Right.
@@ -39,14 +39,12 @@ public:
     Platform::SceneObject* _camera = nullptr;
 
 protected:
-    void Awake() override { _instance = this; }
+    void Awake() override;
     void OnDestroy() override;
 
 private:
     static void Play(Platform::SceneObject* effect);
     static void Stop(Platform::SceneObject* effect);
-
-    static inline QELEffectsManger* _instance = nullptr;
 };
 
 } // namespace QEL

@@ -1,64 +1,18 @@
 #include "media/QELHelper.h"
 
+#include "media/HostSettings.h"
 #include "media/QELAudioManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Unicode.h"
+#include "platform/base/Utf8.h"
+#include "platform/core/Engine.h"
 #include "platform/host/HostBridge.h"
-#include "scene/HostSettings.h"
+#include "platform/net/DataFolder.h"
 
 #include <stdexcept>
 
 namespace QEL
 {
-
-namespace
-{
-
-// The length of the well-formed UTF-8 sequence at the start of `text` (Unicode table 3-7), or, as a
-// negative number, the length of its maximal ill-formed prefix, which stands for one U+FFFD.
-int Utf8SequenceAt(std::string_view text)
-{
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return -1;
-    for (int i = 1; i < length; ++i)
-    {
-        if (static_cast<size_t>(i) >= text.size() || byte(static_cast<size_t>(i)) < low ||
-            byte(static_cast<size_t>(i)) > high)
-            return -i;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
-} // namespace
-
-QELHelper& QELHelper::Instance()
-{
-    static QELHelper _inst;
-    return _inst;
-}
 
 std::string QELHelper::JsonEscape(std::string_view text)
 {
@@ -72,12 +26,12 @@ std::string QELHelper::JsonEscape(std::string_view text)
         {
             // The host parses the message as JSON, which must be UTF-8: an ill-formed sequence (a
             // text cut inside a character) goes as U+FFFD, as a UTF-8 decoder would read it.
-            int length = Utf8SequenceAt(text.substr(at));
-            if (length > 0)
-                out += text.substr(at, static_cast<size_t>(length));
+            const Platform::Utf8::Decoded read = Platform::Utf8::DecodeAt(text.substr(at));
+            if (read.valid)
+                out += text.substr(at, read.length);
             else
                 out += "\xEF\xBF\xBD";
-            at += static_cast<size_t>(length > 0 ? length : -length) - 1;
+            at += read.length - 1;
             continue;
         }
         switch (c)
@@ -167,14 +121,14 @@ void QELHelper::SendMessage(const std::string& key, const std::string& value)
 void QELHelper::Speak(const std::string& text)
 {
     // A game without its audio manager (a test, a tool) still speaks; there is just no music to lower.
-    if (QELAudioManager* audio = QELAudioManager::Instance())
+    if (QELAudioManager* audio = _engine.FindService<QELAudioManager>())
         audio->MusicFade(static_cast<float>(Platform::Unicode::Utf16Length(text)) * 0.2f);
     SendMessageToRN(SpeakMessage(text));
 }
 
 std::string QELHelper::GetDataDir() const
 {
-    return _dataDir;
+    return _engine.GetService<Platform::DataFolder>().Path();
 }
 
 } // namespace QEL

@@ -1,20 +1,27 @@
 #pragma once
 
-#include "flow/IQELHostBridge.h"
+#include "media/IQELHostBridge.h"
+#include "platform/base/EngineService.h"
 
 #include <string>
 #include <string_view>
+
+namespace Platform
+{
+class Engine;
+}
 
 namespace QEL
 {
 
 // The one way from the game to the host app: each request becomes one line of JSON handed to the
 // host's receiving class. Nothing comes back. Off Android the messages go to a Java host or the
-// desktop host when one is set, and nowhere otherwise. Game thread only.
-class QELHelper : public IQELHostBridge
+// desktop host when one is set, and nowhere otherwise. One per engine
+// (GetEngine().GetService<QELHelper>()); a test installs a double of its own. Game thread only.
+class QELHelper : public IQELHostBridge, public Platform::EngineService
 {
 public:
-    static QELHelper& Instance();
+    explicit QELHelper(Platform::Engine& engine) : _engine(engine) {}
 
     // Throws std::runtime_error when the host's class or method is missing or its call fails.
     void SendMessageToRN(const std::string& message) override;
@@ -24,11 +31,11 @@ public:
     // Does nothing where messages are dropped (off Android without a host).
     void CheckHost() override;
     void SendMessage(const std::string& key, const std::string& value) override;
-    // Turns the music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to speak it.
+    // Turns the engine's music down for 0.2 s per UTF-16 code unit of `text`, then asks the host to
+    // speak it.
     void Speak(const std::string& text);
-    // The app's persistent data folder, as the shell set it ("." until then).
+    // The app's persistent data folder: the engine's, as the shell set it ("." until then).
     std::string GetDataDir() const;
-    void SetDataDir(std::string path) { _dataDir = std::move(path); }
 
     static constexpr const char* StartMessage = R"({"Action": "Start"})";
     static constexpr const char* HomeMessage = R"({"Action": "Home"})";
@@ -43,9 +50,7 @@ public:
     QELHelper& operator=(const QELHelper&) = delete;
 
 private:
-    QELHelper() = default;
-
-    std::string _dataDir = ".";
+    Platform::Engine& _engine;
 };
 
 } // namespace QEL

@@ -37,8 +37,21 @@ public:
     static std::vector<Content> ReadTopics(const std::string& path,
                                            std::vector<ContentError>* problems = nullptr);
 
-    // The whole file as text; a ContentError when it cannot be read.
-    static std::string ReadFile(const std::string& path);
+    // Content files are read only when they are regular files of at most this many bytes: a pipe
+    // would hold the game before its first frame, and a device or a huge file exhaust its memory.
+    static constexpr std::size_t MaxFileBytes = 256u << 20;
+
+private:
+    static std::vector<std::shared_ptr<Conversation>> ParseConversationsOf(
+        std::string_view json, const std::string& fileLabel, bool namesRequired,
+        std::vector<ContentError>* problems);
+    static std::vector<Content> ParseTopicsOf(std::string_view json, const std::string& fileLabel,
+                                              std::vector<ContentError>* problems);
+
+public:
+    // The whole file as text; a ContentError when it cannot be read, is not a regular file or is
+    // larger than `maxBytes`.
+    static std::string ReadFile(const std::string& path, std::size_t maxBytes = MaxFileBytes);
 };
 
 } // namespace QEL

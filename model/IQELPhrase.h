@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PhraseKind.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,8 @@ public:
     virtual std::string GetImageUrl() const = 0;
     // "" when the phrase has no type.
     virtual std::string GetPhraseType() const = 0;
+    // What its type makes of the phrase.
+    virtual PhraseKind GetPhraseKind() const { return PhraseKindOf(std::string_view(GetPhraseType())); }
     virtual bool IsChoiceOption() const = 0;
     virtual bool IsMultipleChoiceOption() const = 0;
     // A new list: at most 8 of the offered options, in a fresh random order.

@@ -1,5 +1,7 @@
 #include "model/JsonSyntaxCheck.h"
 
+#include "platform/base/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -268,37 +270,13 @@ private:
 
     bool Utf8Sequence()
     {
-        auto at = [&](size_t i) { return static_cast<unsigned char>(_text[_pos + i]); };
-        unsigned char c = at(0);
-        size_t length;
-        unsigned code;
-        if (c >= 0xC2 && c <= 0xDF)
-        {
-            length = 2;
-            code = c & 0x1Fu;
-        }
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            length = 3;
-            code = c & 0x0Fu;
-        }
-        else if (c >= 0xF0 && c <= 0xF4)
-        {
-            length = 4;
-            code = c & 0x07u;
-        }
-        else
+        const std::string_view rest = _text.substr(_pos);
+        const size_t length = Platform::Utf8::SequenceLength(static_cast<unsigned char>(rest[0]));
+        if (length == 0)
             return Error("invalid UTF-8 byte in a string (the file must be saved as UTF-8)");
-        if (_pos + length > _text.size())
+        if (length > rest.size())
             return Error("invalid UTF-8 sequence cut off at the end of the text");
-        for (size_t i = 1; i < length; ++i)
-        {
-            if ((at(i) & 0xC0u) != 0x80u)
-                return Error("invalid UTF-8 sequence in a string (the file must be saved as UTF-8)");
-            code = (code << 6) | (at(i) & 0x3Fu);
-        }
-        bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (!Platform::Utf8::DecodeAt(rest).valid)
             return Error("invalid UTF-8 sequence in a string (the file must be saved as UTF-8)");
         _pos += length;
         return true;

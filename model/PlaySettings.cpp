@@ -170,6 +170,8 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Word("voice", s.voice),
         Whole("rate", s.rate, 80, 450),
         Whole("pitch", s.pitch, 0, 99),
+        Flag("logSessions", s.logSessions),
+        Flag("anonymizeLogs", s.anonymizeLogs),
     };
     // Unknown members are left alone: a host may already write settings a later game reads.
     const simdjson::dom::object object = root.get_object().value_unsafe();
@@ -194,7 +196,7 @@ PlaySettings PlaySettings::Read(const std::string& dataFolder, std::vector<Conte
         return {};
     try
     {
-        return Parse(ContentReader::ReadFile(path), problems);
+        return Parse(ContentReader::ReadFile(path, MaxFileBytes), problems);
     }
     catch (const ContentError& e)
     {

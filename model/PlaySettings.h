@@ -2,6 +2,7 @@
 
 #include "model/ContentError.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ class PlaySettings
 {
 public:
     static constexpr const char* FileName = "settings.json";
+    // A settings file is a few hundred bytes; more is not a settings file.
+    static constexpr std::size_t MaxFileBytes = 1u << 20;
 
     // Reads `json` (a leading UTF-8 byte-order mark is skipped). Each bad value is recorded in
     // `problems` with its JSON path and the default it falls back to; a text that is not a JSON object
@@ -35,9 +38,11 @@ public:
     bool speakOnAttach = true;     // the sentence so far is spoken at every attachment
     bool scan = false;             // the focus moves by itself; one key (a switch) takes what it is on
     float scanInterval = 2.0f;     // seconds the scanning focus stays on each target
-    std::string voice = "en";      // the desktop shell's espeak-ng voice
-    int rate = 175;                // words per minute, espeak-ng's 80..450
-    int pitch = 50;                // espeak-ng's 0..99
+    std::string voice = "en"; // the desktop shell's espeak-ng voice; "auto": the voice of each text's script
+    int rate = 175;           // words per minute, espeak-ng's 80..450
+    int pitch = 50;           // espeak-ng's 0..99
+    bool logSessions = true;  // every conversation played is kept in DATA_DIR/logs/
+    bool anonymizeLogs = false; // those logs with shifted times and hashed free texts
 };
 
 } // namespace QEL

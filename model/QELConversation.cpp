@@ -1,6 +1,7 @@
 #include "model/QELConversation.h"
 
 #include "model/ContentError.h"
+#include "model/ContentLimits.h"
 #include "model/QELPhrase.h"
 #include "model/QELSentence.h"
 #include "model/RandomOrder.h"
@@ -28,7 +29,26 @@ std::string QELConversation::SentencePath(size_t index) const
 
 std::shared_ptr<IQELSentence> QELConversation::MakeSentence(size_t index) const
 {
-    return std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile, SentencePath(index));
+    // A question with nothing to answer it with would leave the player with no card to take.
+    const Sentence& s = _conv->dialogue[index];
+    for (size_t i = 0; i < s.sentence.size(); ++i)
+    {
+        const Phrase& phrase = s.sentence[i];
+        const bool noChoices = phrase.choices && phrase.choices->empty();
+        if (noChoices || (phrase.multipleChoice && phrase.multipleChoice->empty()))
+            throw ContentError(_conv->sourceFile,
+                               SentencePath(index) + ".sentence[" + std::to_string(i) + "]." +
+                                   (noChoices ? "choices" : "multipleChoice"),
+                               "a choice needs at least one option, got an empty list");
+    }
+    auto sentence = std::make_shared<QELSentence>(_conv->dialogue[index], _conv->sourceFile,
+                                                  SentencePath(index), _vocabulary);
+    if (sentence->GetSentencePhrases().size() > ContentLimits::MaxSlots)
+        throw ContentError(_conv->sourceFile, SentencePath(index) + ".sentence",
+                           "the sentence needs " + std::to_string(sentence->GetSentencePhrases().size()) +
+                               " slots, more than the " + std::to_string(ContentLimits::MaxSlots) +
+                               " a screen shows");
+    return sentence;
 }
 
 bool QELConversation::SwitchTurn(bool /*switchSide*/)
@@ -54,7 +74,7 @@ bool QELConversation::SwitchTurn(bool /*switchSide*/)
 
 std::vector<std::string> QELConversation::GetImages()
 {
-    QELPhrase::ResetVocab();
+    _vocabulary->Clear();
     std::vector<std::string> urls;
     urls.reserve(_conv->vocabulary.size());
     std::unordered_map<std::string, const std::string*> keyOfId; // for naming both entries of a duplicate
@@ -68,7 +88,7 @@ std::vector<std::string> QELConversation::GetImages()
             throw ContentError(_conv->sourceFile, at,
                                "the symbols \"" + *it->second + "\" and \"" + key +
                                    "\" have the same symbolId \"" + *symbol.symbolId + "\"");
-        QELPhrase::AddToVocab(*symbol.symbolId, symbol.symbolUri.value_or(""));
+        _vocabulary->Add(*symbol.symbolId, symbol.symbolUri.value_or(""));
         urls.push_back(symbol.symbolUri.value_or(""));
     }
     return urls;
@@ -94,7 +114,7 @@ std::vector<PhrasePtr> QELConversation::GetSymbolsToMatch(const PhrasePtr& p) co
     for (const auto& [key, symbol] : _conv->vocabulary)
     {
         if (!SymbolIdComparer::Equal(symbol.symbolId, p ? p->GetSymbol() : std::nullopt))
-            distractors.push_back(std::make_shared<QELPhrase>("", symbol.symbolId));
+            distractors.push_back(std::make_shared<QELPhrase>("", symbol.symbolId, _vocabulary));
     }
     Platform::Random random;
     for (int draw = 0; draw < 2 && !distractors.empty(); ++draw)

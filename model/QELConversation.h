@@ -2,6 +2,7 @@
 
 #include "model/Conversation.h"
 #include "model/IQELConversation.h"
+#include "model/Vocabulary.h"
 
 #include <memory>
 
@@ -24,11 +25,14 @@ public:
     float GetProgress() const override;
     PhrasePtr GetSelection() const override { return _selPhrase; }
     const std::optional<std::string>& GetLevel() const override { return _conv->level; }
+    // Symbol id to picture URL, filled by GetImages; the phrases of this conversation share it.
+    VocabularyPtr GetVocabulary() const { return _vocabulary; }
 
 private:
     std::shared_ptr<IQELSentence> MakeSentence(size_t index) const;
     std::string SentencePath(size_t index) const;
 
+    std::shared_ptr<Vocabulary> _vocabulary = std::make_shared<Vocabulary>();
     std::shared_ptr<IQELSentence> _sent;
     std::shared_ptr<const Conversation> _conv;
     int32_t _index = 0;  // into _conv->dialogue; -1 once ended

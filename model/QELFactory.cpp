@@ -5,12 +5,6 @@
 namespace QEL
 {
 
-QELFactory& QELFactory::Factory()
-{
-    static QELFactory fact;
-    return fact;
-}
-
 std::shared_ptr<IQELConversation> QELFactory::CreateConversation(std::shared_ptr<const Conversation> c)
 {
     return std::make_shared<QELConversation>(std::move(c));

@@ -1,23 +1,25 @@
 #pragma once
 
 #include "model/IQELFactory.h"
+#include "platform/base/EngineService.h"
+
+namespace Platform
+{
+class Engine;
+}
 
 namespace QEL
 {
 
-// The single factory of run-time conversations, made on first use.
-class QELFactory : public IQELFactory
+// The factory of run-time conversations: one per engine, reached as
+// GetEngine().GetService<QELFactory>(); a test or a tool may make its own.
+class QELFactory : public IQELFactory, public Platform::EngineService
 {
 public:
-    static QELFactory& Factory();
+    QELFactory() = default;
+    explicit QELFactory(Platform::Engine&) {}
 
     std::shared_ptr<IQELConversation> CreateConversation(std::shared_ptr<const Conversation> c) override;
-
-    QELFactory(const QELFactory&) = delete;
-    QELFactory& operator=(const QELFactory&) = delete;
-
-private:
-    QELFactory() = default;
 };
 
 } // namespace QEL

@@ -1,6 +1,5 @@
 #include "model/QELPhrase.h"
 
-#include "model/ContentError.h"
 #include "model/RandomOrder.h"
 #include "model/SymbolIdComparer.h"
 
@@ -9,26 +8,27 @@
 namespace QEL
 {
 
-QELPhrase::QELPhrase(const Phrase& p, bool choiceOption, bool multiOption)
-    : _text(p.text), _symbol(p.symbolId), _type(p.type), _correct(p.correct.value_or(false)),
-      _bMultiOption(multiOption), _bChoiceOption(choiceOption)
+QELPhrase::QELPhrase(const Phrase& p, bool choiceOption, bool multiOption, VocabularyPtr vocabulary)
+    : _text(p.text), _symbol(p.symbolId), _type(p.type), _kind(PhraseKindOf(p.type)),
+      _correct(p.correct.value_or(false)), _bMultiOption(multiOption), _bChoiceOption(choiceOption),
+      _vocabulary(std::move(vocabulary))
 {
     if (p.choices)
     {
         _bchoice = true;
         for (const Phrase& c : *p.choices)
-            _choices.push_back(std::make_shared<QELPhrase>(c, true, false));
+            _choices.push_back(std::make_shared<QELPhrase>(c, true, false, _vocabulary));
     }
     if (p.multipleChoice)
     {
         _bmultipleChoice = true;
         for (const Phrase& c : *p.multipleChoice)
-            _choices.push_back(std::make_shared<QELPhrase>(c, false, true));
+            _choices.push_back(std::make_shared<QELPhrase>(c, false, true, _vocabulary));
     }
 }
 
-QELPhrase::QELPhrase(std::optional<std::string> t, std::optional<std::string> s)
-    : _text(std::move(t)), _symbol(std::move(s))
+QELPhrase::QELPhrase(std::optional<std::string> t, std::optional<std::string> s, VocabularyPtr vocabulary)
+    : _text(std::move(t)), _symbol(std::move(s)), _vocabulary(std::move(vocabulary))
 {
 }
 
@@ -65,11 +65,7 @@ bool QELPhrase::Matches(const std::optional<std::string>& symbol) const
 
 std::string QELPhrase::GetImageUrl() const
 {
-    if (!_symbol)
-        return "";
-    auto& vocab = Vocab();
-    auto it = vocab.find(*_symbol);
-    return it == vocab.end() ? "" : it->second;
+    return _vocabulary ? _vocabulary->UrlOf(_symbol) : "";
 }
 
 std::vector<PhrasePtr> QELPhrase::GetChoices() const
@@ -78,23 +74,6 @@ std::vector<PhrasePtr> QELPhrase::GetChoices() const
         _choices.begin(), _choices.begin() + static_cast<long>(std::min(_choices.size(), MaxOfferedChoices)));
     Platform::Random random;
     return RandomOrder::SortByRandomKeys(std::move(taken), random);
-}
-
-std::unordered_map<std::string, std::string>& QELPhrase::Vocab()
-{
-    static std::unordered_map<std::string, std::string> _voab;
-    return _voab;
-}
-
-void QELPhrase::AddToVocab(const std::string& symbol, const std::string& uri)
-{
-    if (!Vocab().emplace(symbol, uri).second)
-        throw ContentError("", "", "symbol id \"" + symbol + "\" is already in the vocabulary");
-}
-
-void QELPhrase::ResetVocab()
-{
-    Vocab().clear();
 }
 
 } // namespace QEL

@@ -2,21 +2,21 @@
 
 #include "model/IQELPhrase.h"
 #include "model/Phrase.h"
+#include "model/Vocabulary.h"
 
 #include <string>
-#include <unordered_map>
 
 namespace QEL
 {
 
 // The run-time phrase built from a content phrase (its options built recursively), or a bare
-// placeholder or distractor from a text and a symbol id. Also owns the vocabulary shared by all
-// phrases: symbol id to picture URL, refilled for each conversation.
+// placeholder or distractor from a text and a symbol id. Its picture is found in the vocabulary of
+// the conversation it belongs to (none: no picture).
 class QELPhrase : public IQELPhrase
 {
 public:
-    QELPhrase(const Phrase& p, bool choiceOption, bool multiOption);
-    QELPhrase(std::optional<std::string> t, std::optional<std::string> s);
+    QELPhrase(const Phrase& p, bool choiceOption, bool multiOption, VocabularyPtr vocabulary = nullptr);
+    QELPhrase(std::optional<std::string> t, std::optional<std::string> s, VocabularyPtr vocabulary = nullptr);
 
     bool Select(const PhrasePtr& p) override;
     bool IsSelected() const override { return _selected; }
@@ -30,23 +30,23 @@ public:
     const std::optional<std::string>& GetSymbol() const override { return _symbol; }
     std::string GetImageUrl() const override;
     std::string GetPhraseType() const override { return _type.value_or(""); }
+    PhraseKind GetPhraseKind() const override { return _kind; }
     bool IsChoiceOption() const override { return _bChoiceOption; }
     bool IsMultipleChoiceOption() const override { return _bMultiOption; }
     std::vector<PhrasePtr> GetChoices() const override;
-
-    // Throws a ContentError when `symbol` is already in the vocabulary; the earlier URL stays.
-    static void AddToVocab(const std::string& symbol, const std::string& uri);
-    static void ResetVocab();
+    // The options still on offer in content order, drawing nothing from the random source (for
+    // observers that must not change what the game shuffles next).
+    const std::vector<PhrasePtr>& OnOffer() const { return _choices; }
 
     static constexpr size_t MaxOfferedChoices = 8;
 
 private:
     bool IsPhraseSelected(const PhrasePtr& p);
-    static std::unordered_map<std::string, std::string>& Vocab();
 
     std::optional<std::string> _text;
     std::optional<std::string> _symbol;
     std::optional<std::string> _type;
+    PhraseKind _kind = PhraseKind::Plain; // decided once, from _type, when the phrase is built
     bool _correct = false;
     bool _selected = false;
     std::vector<PhrasePtr> _choices; // options still on offer, owned
@@ -56,6 +56,7 @@ private:
     bool _bchoice = false;
     bool _bMultiOption = false;
     bool _bChoiceOption = false;
+    VocabularyPtr _vocabulary; // the conversation's, shared with its other phrases
 };
 
 } // namespace QEL

@@ -28,7 +28,8 @@ std::string WithoutLastWord(const std::string& text)
 
 } // namespace
 
-QELSentence::QELSentence(const Sentence& s, std::string sourceFile, std::string sourcePath)
+QELSentence::QELSentence(const Sentence& s, std::string sourceFile, std::string sourcePath,
+                         VocabularyPtr vocabulary)
     : _sourceFile(std::move(sourceFile)), _sourcePath(std::move(sourcePath))
 {
     _opinion = s.opinion.value_or(false);
@@ -48,7 +49,7 @@ QELSentence::QELSentence(const Sentence& s, std::string sourceFile, std::string 
                            "expected an integer, an object or null, got " + s.next.Found());
 
     for (const Phrase& phrase : s.sentence)
-        _phrases.push_back(std::make_shared<QELPhrase>(phrase, false, false));
+        _phrases.push_back(std::make_shared<QELPhrase>(phrase, false, false, vocabulary));
 
     for (const PhrasePtr& ph : _phrases)
     {
@@ -119,8 +120,7 @@ bool QELSentence::SelectPhrase(const PhrasePtr& p)
     _sphrases[static_cast<size_t>(_sindex)] = p;
     _sindex += 1;
 
-    std::string type = p->GetPhraseType();
-    if (type == "Conversation" || type == "Topic")
+    if (p->GetPhraseKind() != PhraseKind::Plain)
     {
         _selPhrase = p;
         _next = -1;
@@ -162,7 +162,7 @@ std::string QELSentence::GetSentenceText() const
         if (!entry->IsSelected())
             continue;
         std::string piece = entry->GetText().value_or("");
-        if (entry->GetPhraseType() == "Conversation")
+        if (entry->GetPhraseKind() == PhraseKind::Conversation)
             piece = WithoutLastWord(piece);
         text += piece;
         text += ' ';

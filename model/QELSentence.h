@@ -3,6 +3,7 @@
 #include "model/IQELSentence.h"
 #include "model/JsonValue.h"
 #include "model/Sentence.h"
+#include "model/Vocabulary.h"
 
 #include <memory>
 #include <string>
@@ -11,12 +12,14 @@ namespace QEL
 {
 
 // The run-time sentence built from a content sentence. `sourceFile` and `sourcePath` say where the
-// content sentence stands ("convs.json", "[3].dialogue[2]") for the messages of its content errors.
+// content sentence stands ("convs.json", "[3].dialogue[2]") for the messages of its content errors;
+// its phrases find their pictures in `vocabulary`, the conversation's.
 // Throws a ContentError when the sentence's `next` is neither absent, an integer index nor an object.
 class QELSentence : public IQELSentence
 {
 public:
-    explicit QELSentence(const Sentence& s, std::string sourceFile = "", std::string sourcePath = "");
+    explicit QELSentence(const Sentence& s, std::string sourceFile = "", std::string sourcePath = "",
+                         VocabularyPtr vocabulary = nullptr);
 
     const std::vector<PhrasePtr>& GetPhrases() const override { return _phrases; }
     const std::vector<PhrasePtr>& GetSentencePhrases() const override { return _sphrases; }

@@ -1,10 +1,11 @@
 #include "scene/BoardTemplates.h"
 
+#include "layout/Dimensions.h"
+
 #include "board/BasicSlot.h"
 #include "board/BasicSlots.h"
 #include "board/QELFloatingBlocks.h"
-#include "cards/Dimensions.h"
-#include "cards/QELSpawner.h"
+#include "board/QELSpawner.h"
 #include "media/QELEffectsManger.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -157,7 +158,7 @@ ObjectTemplate BoardTemplates::Board(QELApplause* applause)
     return [applause](SceneObject& root) {
         root.SetName("Board");
         Fill(root.AddComponent<QELSpawner>());
-        root.AddComponent<QELFloatingBlocks>()._applause = applause;
+        root.AddComponent<QELFloatingBlocks>(QELFloatingBlocksDef{.applause = applause});
     };
 }
 

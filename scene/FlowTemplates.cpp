@@ -31,27 +31,27 @@ Platform::ObjectTemplate FlowTemplates::Scratch()
     return [](Platform::SceneObject& root) {
         root.SetName("Scratch");
         root.SetActive(false);
-        auto& scratch = root.AddComponent<QELScratch>();
-        scratch._stampRadius = StampRadius;
         Platform::Scene& scene = root.GetScene();
+        QELScratchDef parts{.stampRadius = StampRadius};
 
-        scratch._innerCard = scene.CreateObject("InnerCard", &root);
-        scratch._innerCard->AddComponent<Platform::Image>().SetColor(CardColor);
-        scratch._topText = Label(*scratch._innerCard, "TopText", "Well done!");
-        scratch._botttomText = Label(*scratch._innerCard, "BottomText", "\u2605");
+        parts.innerCard = scene.CreateObject("InnerCard", &root);
+        parts.innerCard->AddComponent<Platform::Image>().SetColor(CardColor);
+        parts.topText = Label(*parts.innerCard, "TopText", "Well done!");
+        parts.bottomText = Label(*parts.innerCard, "BottomText", "\u2605");
         // After the card, so that the cover is drawn over it and its texts.
-        scratch._frontImage = scene.CreateObject("FrontImage", &root);
-        scratch._frontImage->AddComponent<Platform::ScratchCover>().SetColor(CoverColor);
-        scratch._initScratch = scene.CreateObject("InitScratch", &root);
+        parts.frontImage = scene.CreateObject("FrontImage", &root);
+        parts.frontImage->AddComponent<Platform::ScratchCover>().SetColor(CoverColor);
+        parts.initScratch = scene.CreateObject("InitScratch", &root);
 
-        scratch._doneButton = scene.CreateObject("DoneButton", &root);
-        scratch._doneButton->AddComponent<Platform::Image>().SetColor(DoneColor);
-        scratch._doneButton->AddComponent<Platform::Button>();
-        Platform::Text* done = Label(*scratch._doneButton, "DoneText", "Done");
+        parts.doneButton = scene.CreateObject("DoneButton", &root);
+        parts.doneButton->AddComponent<Platform::Image>().SetColor(DoneColor);
+        parts.doneButton->AddComponent<Platform::Button>();
+        Platform::Text* done = Label(*parts.doneButton, "DoneText", "Done");
         done->SetColor({1, 1, 1, 1});
-        scratch._doneButton->SetActive(false);
+        parts.doneButton->SetActive(false);
 
-        scratch._messageText = Label(root, "MessageText");
+        parts.messageText = Label(root, "MessageText");
+        root.AddComponent<QELScratch>(parts);
     };
 }
 
@@ -66,21 +66,22 @@ Platform::ObjectTemplate FlowTemplates::MessageLabel()
     };
 }
 
-Platform::ObjectTemplate FlowTemplates::FocusRing()
+Platform::ObjectTemplate FlowTemplates::FocusRing(QELKeyFocusDef screens)
 {
-    return [](Platform::SceneObject& root) {
+    return [screens](Platform::SceneObject& root) {
         root.SetName("FocusRing");
-        auto& focus = root.AddComponent<QELKeyFocus>();
-        focus._thickness = FocusThickness;
-        focus._margin = FocusMargin;
+        QELKeyFocusDef def = screens;
+        def.thickness = FocusThickness;
+        def.margin = FocusMargin;
         const char* names[] = {"Top", "Bottom", "Left", "Right"};
-        for (size_t i = 0; i < focus._edges.size(); ++i)
+        for (size_t i = 0; i < def.edges.size(); ++i)
         {
             Platform::SceneObject* bar = root.GetScene().CreateObject(names[i], &root);
             bar->AddComponent<Platform::Image>().SetColor(FocusColor);
             bar->SetActive(false);
-            focus._edges[i] = bar;
+            def.edges[i] = bar;
         }
+        root.AddComponent<QELKeyFocus>(def);
     };
 }
 

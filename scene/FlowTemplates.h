@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/QELKeyFocusDef.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/Rgba.h"
 
@@ -34,9 +35,9 @@ public:
 
     static Platform::ObjectTemplate Scratch();
     static Platform::ObjectTemplate MessageLabel();
-    // The QELKeyFocus with its four bars; the caller sets its play area, board and reward. Last
+    // The QELKeyFocus with its four bars, on the play area, board and reward of `screens`. Last
     // under the canvas, so that it is drawn over the reward too.
-    static Platform::ObjectTemplate FocusRing();
+    static Platform::ObjectTemplate FocusRing(QELKeyFocusDef screens);
 };
 
 } // namespace QEL

@@ -1,11 +1,13 @@
 #include "scene/GameScene.h"
 
 #include "board/QELFloatingBlocks.h"
+#include "board/QELSpawner.h"
 #include "cards/QELApplause.h"
 #include "flow/QELGameManager.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
+#include "flow/QELSessionRecorder.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "media/QELHelper.h"
@@ -64,7 +66,9 @@ GameScene::Parts GameScene::Build(Scene& scene)
         scene.Instantiate(WidgetTemplates::Applause(), parts.canvas, {})->GetComponent<QELApplause>();
     SceneObject* screenObject = scene.Instantiate(BoardTemplates::Board(parts.applause), parts.canvas, {});
     screenObject->SetName("Conversation Screen");
-    parts.playArea = &screenObject->AddComponent<QELPlayArea>();
+    parts.playArea = &screenObject->AddComponent<QELPlayArea>(
+        QELPlayAreaDef{.spawner = screenObject->GetComponent<QELSpawner>(),
+                       .board = screenObject->GetComponent<QELFloatingBlocks>()});
 
     const float w = static_cast<float>(screen.Width());
     const float h = static_cast<float>(screen.Height());
@@ -84,10 +88,15 @@ GameScene::Parts GameScene::Build(Scene& scene)
     parts.scratch = scratch->GetComponent<QELScratch>();
 
     parts.focus =
-        scene.Instantiate(FlowTemplates::FocusRing(), parts.canvas, {})->GetComponent<QELKeyFocus>();
-    parts.focus->_playArea = parts.playArea;
-    parts.focus->_board = screenObject->GetComponent<QELFloatingBlocks>();
-    parts.focus->_scratch = parts.scratch;
+        scene
+            .Instantiate(FlowTemplates::FocusRing({.playArea = parts.playArea,
+                                                   .board = screenObject->GetComponent<QELFloatingBlocks>(),
+                                                   .scratch = parts.scratch}),
+                         parts.canvas, {})
+            ->GetComponent<QELKeyFocus>();
+
+    parts.recorder = &screenObject->AddComponent<QELSessionRecorder>();
+    parts.recorder->_playArea = parts.playArea;
 
     auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
     manager._playArea = screenObject;
@@ -95,7 +104,7 @@ GameScene::Parts GameScene::Build(Scene& scene)
     manager._messageText = message;
     manager._scratch = scratch;
     manager._offerReward = OfferReward;
-    manager.SetServices(&QELHelper::Instance(), &CardImage::Instance(), parts.audio);
+    manager.SetServices(&engine.GetService<QELHelper>(), &engine.GetService<CardImage>(), parts.audio);
     parts.manager = &manager;
     return parts;
 }

@@ -14,6 +14,7 @@ class QELApplause;
 class QELAudioManager;
 class QELGameManager;
 class QELKeyFocus;
+class QELSessionRecorder;
 class QELPlayArea;
 class QELScratch;
 
@@ -36,6 +37,7 @@ public:
         QELGameManager* manager = nullptr;
         QELScratch* scratch = nullptr;
         QELKeyFocus* focus = nullptr;
+        QELSessionRecorder* recorder = nullptr; // keeps each conversation played in DATA_DIR/logs/
     };
 
     // The cues a little under full scale, so that a tap over the music does not clip.

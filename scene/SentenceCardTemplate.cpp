@@ -1,9 +1,10 @@
 #include "scene/SentenceCardTemplate.h"
 
-#include "board/Draggable.h"
-#include "board/MovableChargedObject.h"
+#include "layout/Dimensions.h"
+
 #include "cards/Card.h"
-#include "cards/Dimensions.h"
+#include "cards/Draggable.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -49,38 +50,38 @@ Card& SentenceCardTemplate::Face(SceneObject& parent, Vec2 size)
     const float w = size.x;
     const float h = size.y;
     SceneObject* face = Child(parent, "Card", size);
-    auto& card = face->AddComponent<Card>();
-    card._imageBG = Child(*face, "ImageBG", size);
-    AddImage(card._imageBG, kFace);
+    CardDef parts;
+    parts.imageBG = Child(*face, "ImageBG", size);
+    AddImage(parts.imageBG, kFace);
     const Vec3 picture{0, 0.05f * h, 0};
-    card._image = Child(*face, "Image", {0.9f * w, 0.9f * w}, picture);
-    AddImage(card._image, kFace);
-    card._leftMask = Child(*face, "LeftMask", {0.9f * w, 0.9f * w}, picture);
-    card._leftMaskImage = Child(*card._leftMask, "LeftMaskImage", {0.9f * w, 0.9f * w});
-    AddImage(card._leftMaskImage, {1, 1, 1, 0.5f});
-    card._leftMask->SetActive(false);
-    card._rightMask = Child(*face, "RightMask", {0.9f * w, 0.9f * w}, picture);
-    card._rightMaskImage = Child(*card._rightMask, "RightMaskImage", {0.9f * w, 0.9f * w});
-    AddImage(card._rightMaskImage, {1, 1, 1, 0.5f});
-    card._rightMask->SetActive(false);
-    card._tickMask = Child(*face, "TickMask", {0.9f * w, 0.9f * w}, picture);
-    card._tickMask->SetLocalScale({0, 0, 0});
-    card._tickImage = Child(*card._tickMask, "TickImage", {0.9f * w, 0.9f * w});
-    AddImage(card._tickImage, kTick);
+    parts.image = Child(*face, "Image", {0.9f * w, 0.9f * w}, picture);
+    AddImage(parts.image, kFace);
+    parts.leftMask = Child(*face, "LeftMask", {0.9f * w, 0.9f * w}, picture);
+    parts.leftMaskImage = Child(*parts.leftMask, "LeftMaskImage", {0.9f * w, 0.9f * w});
+    AddImage(parts.leftMaskImage, {1, 1, 1, 0.5f});
+    parts.leftMask->SetActive(false);
+    parts.rightMask = Child(*face, "RightMask", {0.9f * w, 0.9f * w}, picture);
+    parts.rightMaskImage = Child(*parts.rightMask, "RightMaskImage", {0.9f * w, 0.9f * w});
+    AddImage(parts.rightMaskImage, {1, 1, 1, 0.5f});
+    parts.rightMask->SetActive(false);
+    parts.tickMask = Child(*face, "TickMask", {0.9f * w, 0.9f * w}, picture);
+    parts.tickMask->SetLocalScale({0, 0, 0});
+    parts.tickImage = Child(*parts.tickMask, "TickImage", {0.9f * w, 0.9f * w});
+    AddImage(parts.tickImage, kTick);
 
     // Captions are children of the card, so they follow it as it floats.
-    card._textBG = Child(*face, "TextBG", {w * 1.1f, h * 0.48f}, {0, -0.62f * h, 0});
-    AddImage(card._textBG, kCaption);
-    SceneObject* text = Child(*card._textBG, "Text", {w * 1.1f, h * 0.48f});
-    card._text = &text->AddComponent<Text>();
-    card._text->SetColor(kInk);
-    card._textLevelBG = Child(*face, "TextLevelBG", {w, h * 0.24f}, {0, 0.62f * h, 0});
-    AddImage(card._textLevelBG, kLevel);
-    SceneObject* level = Child(*card._textLevelBG, "TextLevel", {w, h * 0.24f});
-    card._textLevel = &level->AddComponent<Text>();
-    card._textLevel->SetColor(kFace);
-    card._textLevelBG->SetActive(false);
-    return card;
+    parts.textBG = Child(*face, "TextBG", {w * 1.1f, h * 0.48f}, {0, -0.62f * h, 0});
+    AddImage(parts.textBG, kCaption);
+    SceneObject* text = Child(*parts.textBG, "Text", {w * 1.1f, h * 0.48f});
+    parts.text = &text->AddComponent<Text>();
+    parts.text->SetColor(kInk);
+    parts.textLevelBG = Child(*face, "TextLevelBG", {w, h * 0.24f}, {0, 0.62f * h, 0});
+    AddImage(parts.textLevelBG, kLevel);
+    SceneObject* level = Child(*parts.textLevelBG, "TextLevel", {w, h * 0.24f});
+    parts.textLevel = &level->AddComponent<Text>();
+    parts.textLevel->SetColor(kFace);
+    parts.textLevelBG->SetActive(false);
+    return face->AddComponent<Card>(parts);
 }
 
 ObjectTemplate SentenceCardTemplate::Make()
@@ -100,9 +101,7 @@ ObjectTemplate SentenceCardTemplate::Make()
         AddImage(connector, kConnector);
         connector->SetSiblingIndex(0);
 
-        auto& sentenceCard = root.AddComponent<QELSentenceCard>();
-        sentenceCard._connector = connector;
-        sentenceCard.card = &card;
+        root.AddComponent<QELSentenceCard>(QELSentenceCardDef{.card = &card, .connector = connector});
         root.AddComponent<BoxCollider2D>(BoxCollider2DDef{.size = {w + 10.0f, h}});
         root.AddComponent<Rigidbody2D>(Rigidbody2DDef{.mass = Mass,
                                                       .gravityScale = GravityScale,

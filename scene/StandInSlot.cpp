@@ -1,7 +1,8 @@
 #include "scene/StandInSlot.h"
 
+#include "layout/Dimensions.h"
+
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Image.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/ChargedObject.h"
-#include "board/IQELSlot.h"
-#include "board/IQELSnappable.h"
+#include "cards/ChargedObject.h"
+#include "cards/IQELSlot.h"
+#include "cards/IQELSnappable.h"
 #include "platform/core/ObjectTemplate.h"
 
 namespace QEL

@@ -1,9 +1,15 @@
-#include "tools/ContentChecker.h"
+#include "check/ContentChecker.h"
+#include "check/FontReport.h"
+
+#include "platform/graphics/Resources.h"
+#include "tools/BoardImporter.h"
 #include "tools/ConversationPlayer.h"
 #include "tools/PicturePrefetcher.h"
+#include "tools/SessionReport.h"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -35,6 +41,31 @@ int main(int argc, char** argv)
         "PREFIX=FOLDER: take pictures whose URL starts with PREFIX from FOLDER instead of the "
         "network (repeatable)");
 
+    CLI::App* fonts = app.add_subcommand(
+        "fonts", "list each script in DATA_DIR's texts with its font, and every character no font has");
+    fonts->add_option("DATA_DIR", dataDir, "the data folder, holding content/")->required();
+    QEL::BoardImporter::Options importOptions;
+    std::string locale;
+    std::string topic;
+    CLI::App* import = app.add_subcommand(
+        "import", "add Open Board Format boards (FILE.obf or FILE.obz) to DATA_DIR's content as topics and "
+                  "conversations");
+    import->add_option("FILE", importOptions.file, "an .obf board or an .obz package of boards")->required();
+    import->add_option("DATA_DIR", importOptions.dataDir, "the data folder to add to (made when missing)")
+        ->required();
+    import->add_option("--locale", locale, "the language of labels and prompts (default: the root board's)");
+    import->add_option("--topic", topic,
+                       "an existing topic to put the boards under (default: the top level)");
+    std::string since, htmlOut, oblOut, lamOut;
+    CLI::App* reportCmd =
+        app.add_subcommand("report", "a progress page of the session logs in DATA_DIR/logs");
+    reportCmd->add_option("DATA_DIR", dataDir, "the data folder, holding logs/")->required();
+    reportCmd->add_option("--since", since,
+                          "leave out sessions that started before this date (YYYY-MM-DD, UTC)");
+    reportCmd->add_option("--out", htmlOut, "the HTML page to write (default DATA_DIR/report.html)");
+    reportCmd->add_option("--obl", oblOut, "also export the sessions as one open board log document");
+    reportCmd->add_option("--lam", lamOut, "also export the cards in the Language Activity Monitor format");
+
     try
     {
         app.parse(argc, argv);
@@ -54,6 +85,17 @@ int main(int argc, char** argv)
             report.PrintText(std::cout);
         return report.ExitStatus();
     }
+    if (*fonts)
+    {
+        if (!std::filesystem::is_directory(std::filesystem::path(dataDir) / "content"))
+        {
+            std::cerr << "error: " << dataDir << "/content is not a folder\n";
+            return 2;
+        }
+        return QEL::FontReport::Of(dataDir,
+                                   Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()))
+            .Print(std::cout);
+    }
     if (*prefetch)
     {
         std::vector<QEL::PicturePrefetcher::LocalSource> local;
@@ -70,5 +112,15 @@ int main(int argc, char** argv)
         return QEL::PicturePrefetcher::Prefetch(dataDir, local, std::cout, std::cerr,
                                                 ::isatty(STDOUT_FILENO) != 0);
     }
+    if (*import)
+    {
+        if (import->count("--locale") != 0)
+            importOptions.locale = locale;
+        if (import->count("--topic") != 0)
+            importOptions.topic = topic;
+        return QEL::BoardImporter::Import(importOptions, std::cout, std::cerr);
+    }
+    if (*reportCmd)
+        return QEL::SessionReport::Run(dataDir, since, htmlOut, oblOut, lamOut, std::cout, std::cerr);
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
 }

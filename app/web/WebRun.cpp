@@ -8,7 +8,6 @@
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
-#include "media/QELHelper.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -17,7 +16,6 @@
 #include "platform/graphics/EventPump.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Resources.h"
-#include "platform/host/HostBridge.h"
 #include "platform/net/DataFolder.h"
 
 #include <cstdio>
@@ -59,8 +57,6 @@ bool WebRun::Start(PageOptions options)
     State& s = *_state;
     s.options = std::move(options);
     const PageOptions& o = s.options;
-    CardImage::Instance().SetDataFolder(o.dataDir);
-    QELHelper::Instance().SetDataDir(o.dataDir);
     if (o.seed)
         Platform::Random::SeedAll(*o.seed);
 
@@ -87,7 +83,6 @@ bool WebRun::Start(PageOptions options)
     engine.GetService<Platform::Screen>().SetSize(o.width, o.height);
     engine.GetService<Platform::DataFolder>().SetPath(o.dataDir);
     engine.GetService<Platform::Resources>().SetRoot(o.assetsDir);
-    Platform::HostBridge::SetKeyInput(&engine.GetInput());
     s.game = &GameRun::Build(engine.GetScene(), o.conversation);
     if (o.autoplay)
     {
@@ -104,7 +99,7 @@ bool WebRun::Start(PageOptions options)
     s.events = std::make_unique<Platform::EventPump>(*s.renderer);
     s.loading = std::make_unique<LoadingProgress>(engine.GetScene());
     // The wait for pictures runs inside a frame; the page cannot show it until the frame ends.
-    CardImage::Instance().SetWaitHook(
+    engine.GetService<CardImage>().SetWaitHook(
         [loading = s.loading.get()](int ready, int total) { loading->Show(ready, total); });
     return true;
 }

@@ -134,12 +134,19 @@
         }
         await fetchData();
         removeRunDependency('qel-data');
-        // Pictures land as the game downloads them: keep them every two seconds and on leaving.
-        let lastCount = -1;
+        // Pictures land as the game downloads them, and each conversation played adds lines to the
+        // month's session log: keep them every two seconds and on leaving.
+        let lastState = '';
+        const logBytes = () => {
+          try {
+            return FS.readdir(dataDir + '/logs').filter((name) => name.endsWith('.jsonl'))
+              .reduce((sum, name) => sum + FS.stat(dataDir + '/logs/' + name).size, 0);
+          } catch (e) { return 0; }
+        };
         setInterval(() => {
-          const count = FS.readdir(dataDir + '/images').length;
-          if (count !== lastCount) {
-            lastCount = count;
+          const state = FS.readdir(dataDir + '/images').length + ':' + logBytes();
+          if (state !== lastState) {
+            lastState = state;
             synced = false;
             persist();
           }

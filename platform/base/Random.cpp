@@ -37,15 +37,27 @@ std::atomic<std::uint64_t>& SeedCounter()
     return counter;
 }
 
+thread_local std::uint64_t* privateCounter = nullptr;
+
 std::uint64_t FreshSeed()
 {
-    std::uint64_t x = SeedCounter().fetch_add(1);
+    std::uint64_t x = privateCounter != nullptr ? (*privateCounter)++ : SeedCounter().fetch_add(1);
     return SplitMix(x);
 }
 
 } // namespace
 
 Random::Random() : Random(FreshSeed()) {}
+
+Random::PrivateSeeds::PrivateSeeds(std::uint64_t start) : _counter(start), _outer(privateCounter)
+{
+    privateCounter = &_counter;
+}
+
+Random::PrivateSeeds::~PrivateSeeds()
+{
+    privateCounter = _outer;
+}
 
 Random::Random(std::uint64_t seed)
 {

@@ -31,6 +31,22 @@ public:
     double NextDouble();
     std::uint64_t NextBits();
 
+    // While one lives, default-made generators of its thread take their seeds from a sequence of
+    // their own: work on another thread (the game's start-up check) never moves the game's
+    // sequence, so a seeded run repeats exactly.
+    class PrivateSeeds
+    {
+    public:
+        explicit PrivateSeeds(std::uint64_t start = 0);
+        ~PrivateSeeds();
+        PrivateSeeds(const PrivateSeeds&) = delete;
+        PrivateSeeds& operator=(const PrivateSeeds&) = delete;
+
+    private:
+        std::uint64_t _counter;
+        std::uint64_t* _outer;
+    };
+
 private:
     std::uint64_t _s[4] = {};
 };

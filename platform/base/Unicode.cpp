@@ -1,8 +1,11 @@
 #include "platform/base/Unicode.h"
 
+#include "platform/base/Utf8.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
+
+#include <algorithm>
 
 namespace Platform
 {
@@ -16,14 +19,11 @@ template <typename Map> std::u16string ToUtf16Mapped(std::string_view utf8, Map 
 {
     std::u16string out;
     out.reserve(utf8.size());
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(utf8.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    while (i < length)
+    for (size_t at = 0; at < utf8.size();)
     {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        c = map(c < 0 ? 0xFFFD : c);
+        const Utf8::Decoded read = Utf8::DecodeAt(utf8.substr(at));
+        at += read.length;
+        const UChar32 c = map(static_cast<UChar32>(read.character));
         if (c <= 0xFFFF)
             out += static_cast<char16_t>(c);
         else
@@ -49,29 +49,21 @@ std::u16string Unicode::ToUtf16(std::string_view utf8)
 
 std::string_view Unicode::Trim(std::string_view utf8)
 {
-    const auto length = static_cast<int32_t>(utf8.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    int32_t begin = 0;
-    while (begin < length)
+    // The text from its first character that is not white space to the end of its last one (an
+    // ill-formed sequence is not white space).
+    size_t begin = utf8.size();
+    size_t end = 0;
+    for (size_t at = 0; at < utf8.size();)
     {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        begin = next;
+        const Utf8::Decoded read = Utf8::DecodeAt(utf8.substr(at));
+        if (!read.valid || !u_isUWhiteSpace(static_cast<UChar32>(read.character)))
+        {
+            begin = std::min(begin, at);
+            end = at + read.length;
+        }
+        at += read.length;
     }
-    int32_t end = length;
-    while (end > begin)
-    {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(s, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        end = previous;
-    }
-    return utf8.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    return begin < end ? utf8.substr(begin, end - begin) : utf8.substr(utf8.size());
 }
 
 size_t Unicode::Utf16Length(std::string_view utf8)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/EngineService.h"
+#include "platform/base/EngineService.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 

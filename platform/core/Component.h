@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Handle.h"
 #include "platform/core/InvokeHandle.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/Routine.h"
@@ -92,6 +93,7 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class RoutineScheduler;
+    friend HandleDetail::Ref HandleDetail::RefOf(const Component*);
 
     SceneObject* _object = nullptr; // set by AddComponent; the object owns this component
     bool _enabled = true;
@@ -101,7 +103,8 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroyed = false;
-    int _routineCount = 0; // routines started by this component not yet reaped
+    int _routineCount = 0;   // routines started by this component not yet reaped
+    HandleTable::Id _handle; // its slot in the scene's handle table while it lives
 };
 
 } // namespace Platform

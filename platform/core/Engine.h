@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/base/EngineService.h"
 #include "platform/core/Clock.h"
-#include "platform/core/EngineService.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 
@@ -54,7 +54,21 @@ public:
 
     // The engine's single T, made as T(Engine&) on first use.
     template <class T> T& GetService();
+    // Installs `service` (a test's double, a T made another way) as the engine's T, in place of any
+    // T it had or would make. Call before the scene uses the T: the old one is destroyed.
+    template <class T, class S> S& InstallService(std::unique_ptr<S> service);
+    // The engine's T when it has one: an owned service, or one that is provided.
     template <class T> T* FindService() const;
+    // A T that lives elsewhere, such as a component of the scene (the audio manager on its
+    // object), reached through FindService<T>() while it is provided. Withdraw removes it only
+    // when it is still `instance`, so that a newer one stays.
+    template <class T> void ProvideService(T& instance);
+    template <class T> void WithdrawService(const T& instance);
+    void ForEachService(const std::function<void(const EngineService&)>& fn) const
+    {
+        for (const auto& [type, service] : _services)
+            fn(*service);
+    }
 
 private:
     struct Hook
@@ -69,6 +83,7 @@ private:
     Input _input;
     // Declared before the scene: services outlive it, so OnDestroy hooks can still reach them.
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> _services;
+    std::unordered_map<std::type_index, void*> _provided; // not owned; withdrawn by their owners
     std::vector<Hook> _physicsSteps;
     std::vector<Hook> _renderHooks;
     int _nextHookId = 1;
@@ -87,10 +102,37 @@ template <class T> T& Engine::GetService()
     return static_cast<T&>(*it->second);
 }
 
+template <class T, class S> S& Engine::InstallService(std::unique_ptr<S> service)
+{
+    static_assert(std::is_base_of_v<T, S> && std::is_base_of_v<EngineService, T>,
+                  "an installed service is a T, and a T is a service");
+    S& installed = *service;
+    _services[std::type_index(typeid(T))] = std::move(service);
+    return installed;
+}
+
 template <class T> T* Engine::FindService() const
 {
-    auto it = _services.find(std::type_index(typeid(T)));
-    return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+    if constexpr (std::is_base_of_v<EngineService, T>)
+    {
+        auto it = _services.find(std::type_index(typeid(T)));
+        if (it != _services.end())
+            return static_cast<T*>(it->second.get());
+    }
+    auto provided = _provided.find(std::type_index(typeid(T)));
+    return provided == _provided.end() ? nullptr : static_cast<T*>(provided->second);
+}
+
+template <class T> void Engine::ProvideService(T& instance)
+{
+    _provided[std::type_index(typeid(T))] = &instance;
+}
+
+template <class T> void Engine::WithdrawService(const T& instance)
+{
+    auto it = _provided.find(std::type_index(typeid(T)));
+    if (it != _provided.end() && it->second == &instance)
+        _provided.erase(it);
 }
 
 } // namespace Platform

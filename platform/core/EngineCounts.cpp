@@ -1,7 +1,6 @@
 #include "platform/core/EngineCounts.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsWorld.h"
 
 #include <filesystem>
 #include <fstream>
@@ -60,8 +59,7 @@ EngineCounts EngineCounts::Of(const Engine& engine)
     c.routines = scene.Routines().Count();
     c.delayedCalls = scene.DelayedCalls().Count();
     c.tweens = scene.Tweens().ActiveCount();
-    if (const auto* physics = engine.FindService<PhysicsWorld>())
-        c.bodies = physics->BodyCount();
+    engine.ForEachService([&c](const EngineService& service) { service.AddCounts(c); });
     c.openFiles = OpenFiles();
     std::ifstream in("/proc/self/status");
     std::stringstream status;

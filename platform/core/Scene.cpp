@@ -1,8 +1,6 @@
 #include "platform/core/Scene.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/physics/IColliderListener.h"
 
 #include <algorithm>
 #include <cassert>
@@ -59,8 +57,15 @@ Scene::~Scene()
     _routines.Reap();
     _delayedCalls.Clear();
     _tweens.Clear();
-    _colliderListener = nullptr;
-    _liveColliders.clear();
+    // The hooks above could still reach everything; from here on every handle reads as empty.
+    for (Component* c : _components)
+    {
+        _handles->Release(c->_handle);
+    }
+    for (const auto& o : _objects)
+    {
+        _handles->Release(o->_handle);
+    }
     _components.clear();
     _roots.clear();
     _objects.clear();
@@ -71,6 +76,7 @@ SceneObject* Scene::NewObject(std::string name, SceneObject* parent)
     assert((parent == nullptr || &parent->GetScene() == this) && "parent and child share one scene");
     _objects.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
     SceneObject* object = _objects.back().get();
+    object->_handle = _handles->Acquire();
     object->_parent = parent;
     (parent != nullptr ? parent->_children : _roots).push_back(object);
     object->_activeInHierarchy = parent == nullptr || parent->_activeInHierarchy;
@@ -160,6 +166,10 @@ SceneObject* Scene::Instantiate(const ObjectTemplate& objectTemplate, SceneObjec
 void Scene::Register(Component& component)
 {
     _components.push_back(&component);
+    if (!component._object->_destroyPending)
+    {
+        component._handle = _handles->Acquire();
+    }
     if (_building != nullptr)
     {
         component._building = true;
@@ -264,8 +274,10 @@ void Scene::Doom(SceneObject& object)
 void Scene::MarkDestroyed(SceneObject& object)
 {
     object._destroyPending = true;
+    _handles->Release(object._handle);
     for (auto& c : object._components)
     {
+        _handles->Release(c->_handle);
         _routines.StopOwnedBy(c.get());
         _delayedCalls.CancelOwnedBy(c.get());
     }
@@ -507,45 +519,6 @@ SceneObject* Scene::HitTest(Vec2 screenPoint) const
         visit(root);
     }
     return best;
-}
-
-void Scene::SetColliderListener(IColliderListener* listener)
-{
-    _colliderListener = listener;
-    if (listener != nullptr)
-    {
-        const std::vector<BoxCollider2D*> live = _liveColliders;
-        for (BoxCollider2D* c : live)
-        {
-            listener->OnColliderLive(*c);
-        }
-    }
-}
-
-void Scene::ColliderLive(BoxCollider2D& collider)
-{
-    _liveColliders.push_back(&collider);
-    if (_colliderListener != nullptr)
-    {
-        _colliderListener->OnColliderLive(collider);
-    }
-}
-
-void Scene::ColliderGone(BoxCollider2D& collider)
-{
-    std::erase(_liveColliders, &collider);
-    if (_colliderListener != nullptr)
-    {
-        _colliderListener->OnColliderGone(collider);
-    }
-}
-
-void Scene::ColliderChanged(BoxCollider2D& collider)
-{
-    if (_colliderListener != nullptr)
-    {
-        _colliderListener->OnColliderChanged(collider);
-    }
 }
 
 } // namespace Platform

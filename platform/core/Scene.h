@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DelayedCallQueue.h"
+#include "platform/core/Handle.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneObject.h"
@@ -18,9 +19,7 @@
 namespace Platform
 {
 
-class BoxCollider2D;
 class Engine;
-class IColliderListener;
 
 // The 2D scene of one engine: it owns the scene objects and their components, runs the
 // components' hooks for the frame loop, and holds the routines, delayed calls and tweens of its
@@ -65,11 +64,6 @@ public:
     const DelayedCallQueue& DelayedCalls() const { return _delayedCalls; }
     const TweenManager& Tweens() const { return _tweens; }
 
-    // The physics layer learns here which box colliders are live (enabled on active objects) and
-    // when their geometry changes. Setting a listener replays the live colliders to it.
-    void SetColliderListener(IColliderListener* listener);
-    const std::vector<BoxCollider2D*>& LiveColliders() const { return _liveColliders; }
-
     std::size_t ObjectCount() const { return _objects.size(); }
     std::size_t ComponentCount() const { return _components.size(); }
     // The scene is being torn down: hooks still run, but nothing new is scheduled.
@@ -79,7 +73,8 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class Component;
-    friend class BoxCollider2D;
+    friend HandleDetail::Ref HandleDetail::RefOf(const SceneObject*);
+    friend HandleDetail::Ref HandleDetail::RefOf(const Component*);
 
     // Frame loop steps, run by the Engine in this order.
     void RunStarts();
@@ -99,9 +94,6 @@ private:
     void PropagateActive(SceneObject& object, bool active);
     void Doom(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
-    void ColliderLive(BoxCollider2D& collider);
-    void ColliderGone(BoxCollider2D& collider);
-    void ColliderChanged(BoxCollider2D& collider);
     std::uint64_t NextTransformStamp() { return ++_transformStamp; }
 
     Engine& _engine;
@@ -114,10 +106,10 @@ private:
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;
     std::vector<Component*>* _building = nullptr; // components of the template being instantiated
-    std::vector<BoxCollider2D*> _liveColliders;
-    IColliderListener* _colliderListener = nullptr;
     std::uint64_t _transformStamp = 0;
     bool _tearingDown = false;
+    // Shared with the handles, which may outlive the scene.
+    std::shared_ptr<HandleTable> _handles = std::make_shared<HandleTable>();
 };
 
 } // namespace Platform

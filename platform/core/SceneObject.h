@@ -21,8 +21,8 @@ class Scene;
 // An object of the 2D scene: a name, an active flag, a parent and children, a transform (local
 // position, Euler rotation in degrees, scale), a rectangle size in pixels for on-screen elements,
 // and the components that give it behaviour. Objects are made by the Scene (CreateObject,
-// Instantiate) and owned by it; game code holds plain pointers, valid until the end of the frame
-// in which the object is destroyed.
+// Instantiate) and owned by it; a plain pointer is valid until the end of the frame in which the
+// object is destroyed, and a Handle (platform/core/Handle.h) reads as empty from the Destroy on.
 //
 // Transforms. Positions set through Position()/SetPosition() are world positions; under a canvas
 // (see Canvas) one local unit is one pixel. TransformVersion() changes whenever the world
@@ -98,6 +98,8 @@ public:
 
 private:
     friend class Scene;
+    friend HandleDetail::Ref HandleDetail::RefOf(const SceneObject*);
+    friend HandleDetail::Ref HandleDetail::RefOf(const Component*);
 
     SceneObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
@@ -117,7 +119,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
-    bool _gathered = false; // taken into the current round of deferred destroys
+    bool _gathered = false;  // taken into the current round of deferred destroys
+    HandleTable::Id _handle; // its slot in the scene's handle table while it lives
 };
 
 template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args)

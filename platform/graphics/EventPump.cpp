@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Platform
@@ -43,9 +45,26 @@ std::optional<Key> GameKey(const SDL_Keysym& k)
 bool EventPump::Poll(Input& input)
 {
     bool running = true;
+    _hadInput = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
+        switch (event.type)
+        {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            _hadInput = true;
+            break;
+        default:
+            break;
+        }
         switch (event.type)
         {
         case SDL_QUIT:
@@ -98,6 +117,14 @@ bool EventPump::Poll(Input& input)
         }
     }
     return running;
+}
+
+void EventPump::WaitForEvent(double seconds)
+{
+    // Rounded up: a wait cut short by rounding would start the next frame before it is due.
+    const double ms = std::ceil(seconds * 1000.0);
+    if (ms >= 1.0)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, 1000.0)));
 }
 
 } // namespace Platform

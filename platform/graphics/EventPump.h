@@ -20,10 +20,15 @@ public:
 
     // Handles every waiting event; false once quitting was asked for.
     bool Poll(Input& input);
+    // Whether the last Poll met a pointer, touch or key event: the frame pacer's sign of a player.
+    bool HadInput() const { return _hadInput; }
+    // Sleeps until an event comes (left for the next Poll) or the time is up, in seconds.
+    void WaitForEvent(double seconds);
 
 private:
     Renderer* _renderer = nullptr;
     bool _fingerDown = false;
+    bool _hadInput = false;
     std::int64_t _finger = 0; // SDL's id of the finger that is the pointer, while _fingerDown
 };
 

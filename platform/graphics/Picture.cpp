@@ -1,6 +1,7 @@
 #include "platform/graphics/Picture.h"
 
 #include "platform/graphics/sdl/PngFile.h"
+#include "platform/graphics/sdl/SurfacePicture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,39 +13,9 @@
 namespace Platform
 {
 
-namespace
-{
-
-// Takes the decoder's surface, whatever its layout, into a picture's RGBA rows.
-std::shared_ptr<Picture> FromSurface(SDL_Surface* surface)
-{
-    if (surface == nullptr)
-        return nullptr;
-    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != surface)
-        SDL_FreeSurface(surface);
-    if (rgba == nullptr)
-        return nullptr;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) *
-                                     4);
-    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row,
-                    static_cast<const std::uint8_t*>(rgba->pixels) +
-                        static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    row);
-    auto picture = std::make_shared<Picture>(rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
-    return picture;
-}
-
-} // namespace
-
 std::shared_ptr<Picture> Picture::Load(const std::string& path)
 {
-    return FromSurface(IMG_Load(path.c_str()));
+    return PictureFromSurface(IMG_Load(path.c_str()));
 }
 
 std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size)
@@ -65,7 +36,7 @@ std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size)
     if (decoder == nullptr)
         return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    std::shared_ptr<Picture> picture = FromSurface(decoder(stream));
+    std::shared_ptr<Picture> picture = PictureFromSurface(decoder(stream));
     SDL_RWclose(stream);
     return picture;
 }

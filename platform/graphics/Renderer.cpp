@@ -49,6 +49,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
     RendererState& s = *r->_state;
     s.width = options.width;
     s.height = options.height;
+    s.quadsAsTriangles = options.quadsAsTriangles;
 
     bool software =
         options.backend == Backend::Software || (options.backend == Backend::Default && !options.window);
@@ -115,21 +116,20 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
             error = std::string("cannot open a window: ") + SDL_GetError();
             return nullptr;
         }
+        // A window shows no more frames than its display does: vsync where the driver has it.
         Uint32 rendererFlags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+        if (options.window)
+            rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
         s.renderer = SDL_CreateRenderer(s.window, -1, rendererFlags);
         if (s.renderer == nullptr && options.window && !software)
-            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-        // A window draws into a frame of the full screen size, scaled to the window at Present(),
-        // so screenshots and layouts do not depend on the window's size.
-        if (s.renderer != nullptr && options.window)
+            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+        // A window draws into a frame laid out at the full screen size, so that layouts do not
+        // depend on the window's size, and shown letterboxed at Present().
+        s.fullSizeFrame = options.fullSizeFrame;
+        if (s.renderer != nullptr && options.window && !s.FitFrame())
         {
-            s.frame = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        options.width, options.height);
-            if (s.frame == nullptr)
-            {
-                error = std::string("cannot make the frame texture: ") + SDL_GetError();
-                return nullptr;
-            }
+            error = std::string("cannot make the frame texture: ") + SDL_GetError();
+            return nullptr;
         }
     }
     if (s.renderer == nullptr)
@@ -138,6 +138,8 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    // A GPU draws a quad as two triangles anyway, and keeps its corners off whole pixels.
+    s.quadsAsTriangles = s.quadsAsTriangles || r->DriverName() != "software";
     if (r->DriverName().rfind("opengl", 0) == 0)
         s.glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     s.texts = std::make_unique<TextCache>(s.renderer, options.fontPath.empty()
@@ -159,6 +161,24 @@ int Renderer::Height() const
 bool Renderer::HasWindow() const
 {
     return _state->window != nullptr;
+}
+
+bool Renderer::HasVsync() const
+{
+    SDL_RendererInfo info{};
+    return _state->window != nullptr && SDL_GetRendererInfo(_state->renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+float Renderer::RefreshRate() const
+{
+    if (_state->window == nullptr)
+        return 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(_state->window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0.0f;
+    return static_cast<float>(mode.refresh_rate);
 }
 
 std::size_t Renderer::SpriteTextures() const
@@ -192,6 +212,8 @@ void Renderer::Draw(const Scene& scene)
     [[maybe_unused]] const Screen& screen = engine.GetService<Screen>();
     assert(screen.Width() == s.width && screen.Height() == s.height);
     s.camera = &engine.GetService<Camera>();
+    if (s.frame != nullptr)
+        s.FitFrame();
     s.TargetFrame();
     SDL_SetRenderDrawColor(s.renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b),
                            ToByte(background.a));
@@ -277,6 +299,7 @@ void Renderer::Present()
     if (s.frame != nullptr)
     {
         SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_RenderSetScale(s.renderer, 1.0f, 1.0f);
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
         SDL_RenderClear(s.renderer);
         SDL_Rect shown = FrameRectInWindow(s);
@@ -333,14 +356,21 @@ void Renderer::ForgetTargets()
 
 std::shared_ptr<Picture> Renderer::ReadPixels() const
 {
-    const RendererState& s = *_state;
-    auto picture = std::make_shared<Picture>(s.width, s.height, std::vector<std::uint8_t>{});
+    RendererState& s = *_state;
+    const bool window = s.frame != nullptr;
+    auto picture = std::make_shared<Picture>(window ? s.frameWidth : s.width,
+                                             window ? s.frameHeight : s.height, std::vector<std::uint8_t>{});
     SDL_Texture* previous = SDL_GetRenderTarget(s.renderer);
-    if (s.frame != nullptr)
+    if (window)
+    {
         SDL_SetRenderTarget(s.renderer, s.frame);
+        SDL_RenderSetScale(s.renderer, 1.0f, 1.0f);
+    }
     int status = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->Pixels(),
                                       picture->Pitch());
-    if (s.frame != nullptr)
+    if (window && previous == s.frame)
+        s.TargetFrame();
+    else if (window)
         SDL_SetRenderTarget(s.renderer, previous);
     if (status != 0)
         return nullptr;

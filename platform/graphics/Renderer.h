@@ -42,6 +42,13 @@ public:
         Backend backend = Backend::Default;
         std::string title = "QEL";
         std::string fontPath; // empty: the shipped font from Resources
+        // Every rectangle as two triangles, upright ones too: the reference that the faster copies
+        // are compared with, in tests and benchmarks.
+        bool quadsAsTriangles = false;
+        // A window draws its frame at the window's size where that is smaller than the screen
+        // size (a quarter of the pixels to fill in a window of half the size); true keeps the
+        // full screen size, for screenshots of a window.
+        bool fullSizeFrame = false;
     };
 
     // nullptr, with the reason in error, when no renderer of that kind can be made here.
@@ -55,7 +62,8 @@ public:
     void Present();
     // Waits until the frame is really drawn (a GPU renderer only queues it): for benchmarks.
     void Finish() const;
-    // The frame drawn last, before Present(); nullptr when it cannot be read.
+    // The frame drawn last, before Present(); nullptr when it cannot be read. A window's frame
+    // is of the window's size unless Options::fullSizeFrame.
     std::shared_ptr<Picture> ReadPixels() const;
     // False, with the reason in error (when given), when the frame cannot be read or written.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
@@ -70,6 +78,10 @@ public:
     int Width() const;
     int Height() const;
     bool HasWindow() const;
+    // Whether Present() waits for the display (a window whose driver offers vsync).
+    bool HasVsync() const;
+    // Frames a second the window's display shows; 0 when it does not say (or without a window).
+    float RefreshRate() const;
     // The render driver in use ("software", "opengles2", ...).
     std::string DriverName() const;
     std::size_t SpriteTextures() const;

@@ -8,8 +8,10 @@
 namespace Platform
 {
 
-// A text label drawn with the shipped font, centred in the object's rectangle and wrapped at its
-// width. The font size is in the object's local units (pixels under a canvas).
+// A text label in any script, centred in the object's rectangle and wrapped at its width: shaped
+// per script and direction, each paragraph in the direction of its first strong character, from the
+// shipped Latin font and the font table's fonts for other scripts and emoji. The font size is in the
+// object's local units (pixels under a canvas).
 class Text : public Drawable
 {
 public:

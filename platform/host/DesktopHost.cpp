@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/host/HostBridge.h"
+#include "platform/host/SpeechVoice.h"
 
 #include <simdjson.h>
 
@@ -144,9 +145,14 @@ void DesktopHost::Receive(const std::string& message)
 {
     if (_file != nullptr)
     {
-        std::fputs(message.c_str(), _file);
-        std::fputc('\n', _file);
-        std::fflush(_file);
+        const bool written = std::fputs(message.c_str(), _file) >= 0 && std::fputc('\n', _file) != EOF &&
+                             std::fflush(_file) == 0;
+        if (!written && _lostWrite.empty())
+        {
+            _lostWrite = "cannot write " + _options.messagesFile + ": " + std::strerror(errno) +
+                         "; the messages from here on are lost";
+            std::fprintf(stderr, "qel: %s\n", _lostWrite.c_str());
+        }
     }
     std::string value;
     if (_options.speak && SpeakValue(message, value))
@@ -196,7 +202,11 @@ void DesktopHost::SpeakLoop()
             _speaking = true;
         }
         // The text goes in on standard input, so that no text can pass for an option.
-        if (!RunWithInput(_options.speaker, _options.speakerArgs, text) && !warned)
+        std::vector<std::string> args;
+        if (_options.voicePerScript)
+            args = {"-v", SpeechVoice::For(text)};
+        args.insert(args.end(), _options.speakerArgs.begin(), _options.speakerArgs.end());
+        if (!RunWithInput(_options.speaker, args, text) && !warned)
         {
             warned = true;
             std::fprintf(stderr, "Cannot run %s to speak; is it installed?\n", _options.speaker.c_str());

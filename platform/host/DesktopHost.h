@@ -25,6 +25,9 @@ public:
         // before it has the whole text: the game goes on.
         std::string speaker = "espeak-ng";
         std::vector<std::string> speakerArgs{"-v", "en"}; // the text goes in on standard input
+        // Each text is spoken with the voice of its script (SpeechVoice), given as "-v VOICE" before
+        // speakerArgs, which then name no voice.
+        bool voicePerScript = false;
     };
 
     explicit DesktopHost(Options options);
@@ -38,6 +41,9 @@ public:
 
     // Blocks until every text received so far has been spoken (at once when not speaking).
     void WaitUntilSpoken();
+    // Why the messages file lost a line (the first time, said once on standard error as it happens);
+    // "" while none was lost.
+    const std::string& LostWrite() const { return _lostWrite; }
 
     // The "Value" of a {"Action": "Speak", ...} message; nothing for any other message.
     static bool SpeakValue(const std::string& message, std::string& value);
@@ -47,6 +53,7 @@ private:
 
     Options _options;
     std::FILE* _file = nullptr;
+    std::string _lostWrite;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _spoken;

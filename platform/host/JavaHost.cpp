@@ -1,6 +1,7 @@
 #include "platform/host/JavaHost.h"
 
 #include "platform/base/Unicode.h"
+#include "platform/base/Utf8.h"
 #include "platform/host/HostBridge.h"
 
 #include <limits>
@@ -15,30 +16,6 @@ namespace
 [[noreturn]] void Fail(const std::string& error)
 {
     throw std::runtime_error(error);
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // A Java string as UTF-8, read as UTF-16 (GetStringUTFChars gives modified UTF-8, which is not UTF-8
@@ -57,7 +34,7 @@ std::string ToUtf8(JNIEnv* env, jstring text)
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
-        AppendUtf8(out, c);
+        Utf8::Append(out, c);
     }
     return out;
 }

@@ -1,8 +1,13 @@
 #include "platform/net/Files.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -47,6 +52,51 @@ std::optional<std::string> Files::ReadAll(const std::string& path)
     if (in.bad())
         return std::nullopt;
     return std::move(text).str();
+}
+
+bool Files::WriteAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                            std::string* error)
+{
+    auto fail = [&](std::string why) {
+        if (error != nullptr)
+            *error = std::move(why);
+        return false;
+    };
+    struct stat existing
+    {
+    };
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return fail("it is not a regular file");
+    // Beside the file, so that the rename stays within one file system; unique within the process.
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+    if (file == nullptr)
+        return fail("cannot open a new file beside it (" + temporary + "): " + std::strerror(errno));
+    bool ok = write(file);
+    int savedErrno = errno;
+    ok = std::fflush(file) == 0 && ok;
+    if (ok && ::fsync(::fileno(file)) != 0)
+    {
+        savedErrno = errno;
+        ok = false;
+    }
+    else if (!ok)
+        savedErrno = errno != 0 ? errno : savedErrno;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        savedErrno = errno;
+        ok = false;
+    }
+    if (!ok)
+    {
+        std::remove(temporary.c_str());
+        return fail(std::string("cannot write the file: ") +
+                    std::strerror(savedErrno != 0 ? savedErrno : EIO));
+    }
+    return true;
 }
 
 } // namespace Platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,12 @@ public:
     static bool CreateFolder(const std::string& path);
     // The whole file; nothing when it cannot be read.
     static std::optional<std::string> ReadAll(const std::string& path);
+    // Writes `path` whole or not at all: `write` fills a temporary file beside it (returning false,
+    // or a failed write, stops there), which is flushed to the disk and only then renamed over
+    // `path`; a failed or interrupted write leaves what was at `path` as it was. A `path` that exists
+    // and is not a regular file (a folder, a device, a pipe) is refused. On failure `error` says why.
+    static bool WriteAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                                std::string* error = nullptr);
 };
 
 } // namespace Platform

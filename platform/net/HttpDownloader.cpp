@@ -188,6 +188,9 @@ HttpDownloader::HttpDownloader(Limits limits, std::shared_ptr<WaitClock> clock)
 {
     InitCurlOnce();
     _state->multi = curl_multi_init();
+    // A server that speaks HTTP/2 (over TLS) takes every picture on one connection, as streams of
+    // it; one that speaks HTTP/1.1 gets up to maxHostConnections connections, one request each.
+    curl_multi_setopt(_state->multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     curl_multi_setopt(_state->multi, CURLMOPT_MAX_HOST_CONNECTIONS, _state->limits.maxHostConnections);
     _state->thread = std::thread([state = _state.get()] { state->Run(); });
     for (int i = 0; i < Finishers; ++i)
@@ -238,6 +241,12 @@ void HttpDownloader::State::Begin(std::unique_ptr<Request> request)
     }
     transfer->easy = curl_easy_init();
     SetCommonOptions(transfer->easy, request->url, request->timeout, limits);
+    // Over TLS, transfers started together wait for the first connection to say whether it
+    // multiplexes, rather than each opening its own. Plain http is HTTP/1.1 here (no cleartext
+    // HTTP/2), where such a wait only holds back the connections that are needed anyway.
+    curl_easy_setopt(transfer->easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+    if (request->url.rfind("https:", 0) == 0 || request->url.rfind("HTTPS:", 0) == 0)
+        curl_easy_setopt(transfer->easy, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, transfer->error);

@@ -27,7 +27,7 @@ public:
         long connectTimeoutMs = 10'000;
         long lowSpeedBytesPerSecond = 100; // slower than this for lowSpeedSeconds ends a transfer
         long lowSpeedSeconds = 10;
-        long maxHostConnections = 32;
+        long maxHostConnections = 100;
         std::int64_t maxBytes = 16 << 20;
     };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/ColliderRegistry.h"
 
 namespace Platform
 {
@@ -17,7 +18,7 @@ void BoxCollider2D::Changed()
 {
     if (IsActiveAndEnabled())
     {
-        GetScene().ColliderChanged(*this);
+        GetEngine().GetService<ColliderRegistry>().Changed(*this);
     }
 }
 
@@ -41,12 +42,12 @@ void BoxCollider2D::SetTrigger(bool trigger)
 
 void BoxCollider2D::OnEnable()
 {
-    GetScene().ColliderLive(*this);
+    GetEngine().GetService<ColliderRegistry>().Live(*this);
 }
 
 void BoxCollider2D::OnDisable()
 {
-    GetScene().ColliderGone(*this);
+    GetEngine().GetService<ColliderRegistry>().Gone(*this);
 }
 
 bool BoxCollider2D::HitTest(Vec2 screenPoint) const

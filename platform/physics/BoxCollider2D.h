@@ -11,7 +11,7 @@ namespace Platform
 // A box collider: a rectangle of `size` centred on `offset`, in the object's local units (pixels
 // under a canvas); the object's transform takes it into world units. The pointer's hit tests use
 // it as it is, without physics. The physics layer follows live colliders through
-// Scene::SetColliderListener and gives each a fixture, at the start of the next physics tick, on
+// the ColliderRegistry and gives each a fixture, at the start of the next physics tick, on
 // the body of the nearest Rigidbody2D at or above its object (or on a static body of its own);
 // a setter marks it changed, and the next tick reshapes it once.
 class BoxCollider2D : public Component

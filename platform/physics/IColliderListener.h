@@ -6,7 +6,7 @@ namespace Platform
 class BoxCollider2D;
 
 // What the physics layer implements to follow the box colliders of a scene
-// (Scene::SetColliderListener): a collider is live while it is enabled on an active object.
+// (ColliderRegistry::SetListener): a collider is live while it is enabled on an active object.
 // Gone comes before the collider's destruction, so the listener may drop its fixture then.
 class IColliderListener
 {

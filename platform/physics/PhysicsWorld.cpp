@@ -1,9 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineCounts.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/BuoyancyEffector2D.h"
+#include "platform/physics/ColliderRegistry.h"
 #include "platform/physics/FixedJoint2D.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -121,11 +123,16 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>())
 {
     _impl->world.SetDestructionListener(&_impl->destructionListener);
     engine.AddPhysicsStep([this](float seconds) { Step(seconds); });
-    engine.GetScene().SetColliderListener(this);
+    engine.GetService<ColliderRegistry>().SetListener(this);
 }
 
 // Made and destroyed with the engine, after its scene: the hooks and the listener die with it.
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::AddCounts(EngineCounts& counts) const
+{
+    counts.bodies = BodyCount();
+}
 
 Vec2 PhysicsWorld::Gravity() const
 {

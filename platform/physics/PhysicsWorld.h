@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/EngineService.h"
+#include "platform/base/EngineService.h"
 #include "platform/core/Vec2.h"
 #include "platform/physics/IColliderListener.h"
 
@@ -13,6 +13,7 @@ namespace Platform
 class BoxCollider2D;
 class BuoyancyEffector2D;
 class Engine;
+struct EngineCounts;
 class FixedJoint2D;
 class Rigidbody2D;
 class SceneObject;
@@ -61,6 +62,7 @@ public:
     // The bodies in the world: those of the Rigidbody2Ds, the static bodies of the colliders
     // without one, and the anchor of the joints without a connected body.
     int BodyCount() const;
+    void AddCounts(EngineCounts& counts) const override;
 
     // What a live collider has been built into, for tests and tools. The corners of its fixture
     // in world units, counter-clockwise; empty while it has none (not yet built, or a box of no

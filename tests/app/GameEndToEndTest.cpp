@@ -295,3 +295,33 @@ TEST_F(GameEndToEnd, FiftyConversationsLeaveTheCountsAndTheMemoryWhereTheTenthDi
 }
 
 } // namespace
+
+// A full disk under each file the shell writes: the run says so in one line and fails, and what
+// stood at a screenshot's path (here a device) is left as it was.
+TEST_F(GameEndToEnd, EveryLostWriteIsSaidOnceAndFailsTheRun)
+{
+    struct Case
+    {
+        std::string args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--frames 30 --messages /dev/full",
+         "qel: cannot write /dev/full: No space left on device; the messages"},
+        {"--autoplay 1 --seed 2 --record /dev/full",
+         "qel: cannot write /dev/full: No space left on device; the recording"},
+        {"--autoplay 1 --seed 2 --soak-report /dev/full --soak-every 1",
+         "qel: cannot write /dev/full: No space left on device; the report's lines"},
+        {"--frames 2 --screenshot /dev/full",
+         "qel: cannot write the screenshot /dev/full: it is not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Qel(c.args), 1) << c.args;
+        const std::vector<std::string> log = Lines("log.txt");
+        EXPECT_EQ(
+            std::count_if(log.begin(), log.end(), [&](const std::string& l) { return Starts(l, c.said); }), 1)
+            << c.args;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}

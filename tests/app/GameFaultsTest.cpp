@@ -121,14 +121,12 @@ TEST(GameFaultsTest, TheGamePlaysOnWhileThePictureServerFailsAndThenGoesAway)
     const std::set<std::string> whole = WriteContent(dir, server);
 
     auto clock = std::make_shared<Testing::ManualClock>(true);
-    CardImage& store = CardImage::Instance();
-    store.SetDataFolder(dir.string());
+    HeadlessDriver driver;
+    driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
+    CardImage& store = driver.GetEngine().GetService<CardImage>();
     store.SetClock(clock);
-    QELHelper::Instance().SetDataDir(dir.string());
     Random::SeedAll(3);
     {
-        HeadlessDriver driver;
-        driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
         GameRun& game = GameRun::Build(driver.GetScene(), "");
         auto& player = driver.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
         player.playArea = game.PlayArea();

@@ -1,7 +1,7 @@
 #include "CardBoard.h"
 
 #include "board/Boundary.h"
-#include "board/Draggable.h"
+#include "cards/Draggable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider2D.h"

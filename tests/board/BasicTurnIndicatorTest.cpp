@@ -1,6 +1,7 @@
 #include "board/BasicTurnIndicator.h"
 
-#include "cards/Dimensions.h"
+#include "layout/Dimensions.h"
+
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Canvas.h"

@@ -1,7 +1,7 @@
 #include "BoardTable.h"
+#include "layout/QELSettings.h"
 
 #include "board/BasicTurnIndicator.h"
-#include "cards/QELSettings.h"
 #include "platform/physics/BoxCollider2D.h"
 
 #include <gtest/gtest.h>

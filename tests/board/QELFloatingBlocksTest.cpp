@@ -1,8 +1,8 @@
 #include "BoardTable.h"
+#include "layout/Dimensions.h"
 
 #include "board/BasicSlot.h"
 #include "cards/CardColor.h"
-#include "cards/Dimensions.h"
 #include "platform/physics/FixedJoint2D.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +251,76 @@ TEST(QELFloatingBlocksTest, ACardArrivingWhileTheSentenceIsSentCountsForNothing)
     EXPECT_EQ(t.conv->GetCurrentSentence()->GetCurrentIndex(), 0) << "the next sentence is untouched";
     t.driver.AdvanceSeconds(4.0f);
     EXPECT_EQ(t.ends.size(), 1u);
+}
+
+TEST(QELFloatingBlocksTest, TheBoardLetsGoOfCardsItsSpawnerDestroyedByItself)
+{
+    BoardTable t;
+    t.Play(kTeaOrCoffee);
+    t.driver.AdvanceSeconds(1.2f);
+    QELSentenceCard* tea = t.Card("tea");
+    ASSERT_NE(tea, nullptr);
+    ASSERT_EQ(t.board->GetSentenceCards().size(), 3u);
+
+    // The screen is cleared with nobody telling the board (the play area no longer does).
+    t.spawner->Clear();
+    EXPECT_TRUE(t.board->GetSentenceCards().empty());
+    EXPECT_EQ(t.board->PhraseOf(tea), nullptr);
+    EXPECT_EQ(t.board->GetTurnIndicator(), nullptr);
+    EXPECT_EQ(t.board->SwipeHint(), nullptr);
+    EXPECT_EQ(t.board->Rail(), nullptr);
+    // Frames after the memory is gone: the board's update, the pointer and a send touch nothing of it.
+    t.driver.AdvanceSeconds(0.5f);
+    t.Swipe(600.0f);
+    t.board->Send();
+    t.driver.AdvanceSeconds(0.5f);
+
+    // The next sentence starts afresh on the new cards.
+    t.Draw(Turn::Left);
+    EXPECT_EQ(t.board->GetSentenceCards().size(), 3u);
+    t.driver.AdvanceSeconds(1.2f);
+    t.Attach(t.Card("I"));
+    EXPECT_TRUE(t.Card("I")->Selected());
+}
+
+// A right-to-left sentence fills its row from the right; a left-to-right one, with the same number of
+// phrases, stands exactly where it always did, and both are spoken and sent in their own order.
+TEST(QELFloatingBlocksTest, ARightToLeftSentenceFillsItsSlotsFromTheRight)
+{
+    std::vector<float> ltrX;
+    {
+        BoardTable t;
+        t.Play(R"([{"sentence":[{"text":"I"},{"text":"want"},{"text":"tea"}]}])");
+        for (SceneObject* slot : t.Rail()->GetSlots())
+            ltrX.push_back(slot->Position().x);
+        ASSERT_EQ(ltrX.size(), 3u);
+        EXPECT_LT(ltrX[0], ltrX[1]);
+        EXPECT_LT(ltrX[1], ltrX[2]);
+    }
+    BoardTable t;
+    t.Play(R"([{"sentence":[{"text":"أنا"},{"text":"أريد"},{"text":"شاي 2"}]}])");
+    const std::vector<SceneObject*> slots = t.Rail()->GetSlots();
+    ASSERT_EQ(slots.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(slots[i]->Position().x, ltrX[2 - i]) << "slot " << i;
+    EXPECT_TRUE(slots[0]->ActiveSelf()) << "the first slot, on the right, is lit first";
+
+    t.driver.AdvanceSeconds(1.2f);
+    for (const char* word : {"أنا", "أريد", "شاي 2"})
+    {
+        t.Attach(t.Card(word));
+        ASSERT_TRUE(t.Card(word)->Selected()) << word;
+    }
+    EXPECT_NEAR(t.Card("أنا")->GetSnapPoint().x, slots[0]->GetComponent<BasicSlot>()->GetSnapPoint().x,
+                0.05f);
+    EXPECT_GT(t.Card("أنا")->GetSnapPoint().x, t.Card("شاي 2")->GetSnapPoint().x);
+    EXPECT_EQ(t.Spoken(), (std::vector<std::string>{"أنا", "أنا أريد", "أنا أريد شاي 2"}));
+
+    // Sent as before: the left speaker swipes to the right, and the row drives off that way.
+    ASSERT_TRUE(t.board->IsReady());
+    const float before = slots[2]->Position().x;
+    t.Swipe(250.0f);
+    ASSERT_EQ(t.begins.size(), 1u);
+    t.driver.AdvanceSeconds(1.0f);
+    EXPECT_GT(slots[2]->Position().x, before + 1.0f);
 }

@@ -1,8 +1,8 @@
 #include "CardBoard.h"
 
-#include "board/Draggable.h"
 #include "cards/Card.h"
 #include "cards/CardColor.h"
+#include "cards/Draggable.h"
 #include "platform/graphics/Text.h"
 #include "platform/physics/BoxCollider2D.h"
 
@@ -103,7 +103,7 @@ TEST_F(HintTest, FlashesTenCyclesFrom5SecondsThenGivesTheSlotItsColourBack)
     board.driver.AdvanceSeconds(0.04f);
     EXPECT_EQ(SlotColor(slot), CardColor::GetColor(0));
     EXPECT_EQ(Connector(card), CardColor::GetColor(0));
-    EXPECT_EQ(QELSentenceCard::SlotColor(), green);
+    EXPECT_EQ(board.slotHint->color, green);
 
     std::vector<Rgba> seen = Flashes(slot, 47.0f);
     std::vector<Rgba> expected = Cycle();
@@ -115,7 +115,7 @@ TEST_F(HintTest, FlashesTenCyclesFrom5SecondsThenGivesTheSlotItsColourBack)
     EXPECT_EQ(SlotColor(slot), green);
     EXPECT_EQ(Connector(card), green);
     EXPECT_TRUE(board.driver.StepUntil([&] { return !card->IsHinting(); }, 5.0f));
-    EXPECT_EQ(QELSentenceCard::SlotColor(), QELSentenceCard::NoColor);
+    EXPECT_EQ(board.slotHint->color, QELSentenceCard::NoColor);
     EXPECT_TRUE(Flashes(slot, 10.0f).empty());
 }
 
@@ -186,11 +186,11 @@ TEST_F(HintTest, ANewSentenceForgetsTheColourOfACardDestroyedMidHint)
     board.Link();
     card->SetSlot(slot);
     board.driver.AdvanceSeconds(5.25f);
-    ASSERT_EQ(QELSentenceCard::SlotColor(), green);
+    ASSERT_EQ(board.slotHint->color, green);
     board.driver.GetScene().Destroy(card->Object());
     board.driver.StepFrame();
     board.Card({0, 2});
-    EXPECT_EQ(QELSentenceCard::SlotColor(), QELSentenceCard::NoColor);
+    EXPECT_EQ(board.slotHint->color, QELSentenceCard::NoColor);
 }
 
 } // namespace

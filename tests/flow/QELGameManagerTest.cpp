@@ -1,9 +1,9 @@
 #include "flow/QELGameManager.h"
 
+#include "layout/QELSettings.h"
 #include "support/Lines.h"
 #include "support/PictureServer.h"
 
-#include "cards/QELSettings.h"
 #include "flow/QELScratch.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
@@ -44,6 +44,7 @@ public:
     void SetOnFinished(TurnEndHandler h) override { onFinished = std::move(h); }
     void SetOnRefresh(TurnEndHandler h) override { onRefresh = std::move(h); }
     void SetOnBack(TurnEndHandler h) override { onBack = std::move(h); }
+    void SetOnContentError(ContentErrorHandler h) override { onContentError = std::move(h); }
     bool AskedAQuestion() const override { return asked; }
     bool AnsweredEveryQuestionFirstTime() const override { return firstTime; }
 
@@ -76,6 +77,7 @@ public:
     std::vector<Turn> turns;
     std::vector<int> screens;
     TurnEndHandler onFinished, onRefresh, onBack;
+    ContentErrorHandler onContentError;
     bool asked = false, firstTime = false;
 };
 
@@ -157,16 +159,16 @@ public:
         {
             scratchObject = scene.CreateObject("Scratch");
             scratchObject->SetActive(false);
-            scratch = &scratchObject->AddComponent<QELScratch>();
-            scratch->_doneButton = scene.CreateObject("Done", scratchObject);
-            scratch->_doneButton->AddComponent<Platform::Button>();
+            Platform::SceneObject* done = scene.CreateObject("Done", scratchObject);
+            done->AddComponent<Platform::Button>();
+            scratch = &scratchObject->AddComponent<QELScratch>(QELScratchDef{.doneButton = done});
         }
         manager = &scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
         manager->_playArea = areaObject;
         manager->_loadingText = loading;
         manager->_messageText = message;
         manager->_scratch = scratchObject;
-        manager->SetServices(&QELHelper::Instance(), images.get(), nullptr);
+        manager->SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
         driver.StepFrame();
     }
 
@@ -224,11 +226,15 @@ TEST(QELGameManagerTest, StartsUpWithTheStartMessageAndATopLevelPickerOfTopicsOn
     EXPECT_NE(game.area->loaded[0]->vocabulary.Find("animals/top.png"), nullptr);
 
     EXPECT_TRUE(log.Contains("Contentdir : " + game.dir.string() + "/content"));
-    // The nameless entry is reported on screen for a while, then the label goes.
+    // The nameless entry is reported on screen for a while, then the label goes; the start-up check's
+    // line, a second in, counts what the checker found, and goes after its own time.
     EXPECT_NE(game.MessageShown().find("topicsandconvs.json: [8]"), std::string::npos) << game.MessageShown();
-    game.driver.AdvanceSeconds(4.5f);
+    game.driver.AdvanceSeconds(1.5f);
+    EXPECT_NE(game.MessageShown().find("content problems: see the log"), std::string::npos)
+        << game.MessageShown();
+    game.driver.AdvanceSeconds(4.0f);
     EXPECT_NE(game.MessageShown(), "");
-    game.driver.AdvanceSeconds(1.0f);
+    game.driver.AdvanceSeconds(1.5f);
     EXPECT_EQ(game.MessageShown(), "");
 }
 

@@ -49,8 +49,6 @@ protected:
             std::filesystem::copy(std::filesystem::path(QEL_SOURCE_DIR) / "demo" / part, dir / part,
                                   std::filesystem::copy_options::recursive);
         std::ofstream(dir / "settings.json") << settings;
-        CardImage::Instance().SetDataFolder(dir.string());
-        QELHelper::Instance().SetDataDir(dir.string());
         HostBridge::SetDesktopHost(
             [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
         driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());

@@ -35,7 +35,8 @@ class PlayAreaTest : public ::testing::Test
 protected:
     PlayAreaTest()
     {
-        area = &table.boardObject->AddComponent<QELPlayArea>();
+        area = &table.boardObject->AddComponent<QELPlayArea>(
+            QELPlayAreaDef{.spawner = table.spawner, .board = table.board});
         area->SetOnFinished([this](PhrasePtr p, Turn t) { events.push_back({"finished", p, t}); });
         area->SetOnRefresh([this](PhrasePtr p, Turn t) { events.push_back({"refresh", p, t}); });
         area->SetOnBack([this](PhrasePtr p, Turn t) { events.push_back({"back", p, t}); });

@@ -25,17 +25,18 @@ struct Reward
         Platform::Scene& scene = driver.GetScene();
         root = scene.CreateObject("Scratch", canvas);
         root->SetActive(false);
-        scratch = &root->AddComponent<QELScratch>();
-        scratch->_innerCard = scene.CreateObject("Inner", root);
-        scratch->_innerCard->AddComponent<Platform::Image>().SetColor(kRed);
-        scratch->_frontImage = scene.CreateObject("Front", root);
-        scratch->_frontImage->AddComponent<Platform::ScratchCover>().SetColor({1, 1, 1, 1});
-        scratch->_initScratch = scene.CreateObject("InitScratch", root);
-        scratch->_doneButton = scene.CreateObject("Done", root);
-        scratch->_doneButton->AddComponent<Platform::Button>();
-        scratch->_messageText = &scene.CreateObject("Message", root)->AddComponent<Platform::Text>();
-        scratch->_topText = &scene.CreateObject("Top", root)->AddComponent<Platform::Text>();
-        scratch->_botttomText = &scene.CreateObject("Bottom", root)->AddComponent<Platform::Text>();
+        QELScratchDef parts;
+        parts.innerCard = scene.CreateObject("Inner", root);
+        parts.innerCard->AddComponent<Platform::Image>().SetColor(kRed);
+        parts.frontImage = scene.CreateObject("Front", root);
+        parts.frontImage->AddComponent<Platform::ScratchCover>().SetColor({1, 1, 1, 1});
+        parts.initScratch = scene.CreateObject("InitScratch", root);
+        parts.doneButton = scene.CreateObject("Done", root);
+        parts.doneButton->AddComponent<Platform::Button>();
+        parts.messageText = &scene.CreateObject("Message", root)->AddComponent<Platform::Text>();
+        parts.topText = &scene.CreateObject("Top", root)->AddComponent<Platform::Text>();
+        parts.bottomText = &scene.CreateObject("Bottom", root)->AddComponent<Platform::Text>();
+        scratch = &root->AddComponent<QELScratch>(parts);
     }
 
     // Presses, then holds for `frames` frames, the last of which releases.

@@ -4,6 +4,7 @@
 #include "support/PictureServer.h"
 
 #include "platform/base/LogCapture.h"
+#include "platform/graphics/Picture.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/net/Files.h"
 
@@ -219,7 +220,7 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         EXPECT_EQ(clock->Now() - start, std::chrono::seconds(30)) << path << ": the wait's deadline";
 
         // The transfer itself ends at its timeout, leaving nothing behind.
-        server.AwaitRequests(path, 1);
+        ASSERT_TRUE(server.AwaitRequests(path, 1)) << path;
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
         ASSERT_TRUE(store->FailureOf(stall).has_value()) << path;
@@ -231,30 +232,29 @@ TEST_F(CardImageTest, AStalledServerCannotHoldTheGame)
         // A while later a card asks for it again: fetched in the background, without holding the card.
         clock->Advance(CardImage::RetryAfter);
         EXPECT_EQ(store->GetSprite(stall), nullptr);
-        server.AwaitRequests(path, 2);
+        ASSERT_TRUE(server.AwaitRequests(path, 2)) << path;
         clock->Advance(CardImage::TransferTimeout);
         store->WaitForDownloads();
     }
 }
 
-TEST_F(CardImageTest, ACardsOwnFetchEndsAtItsDeadlineOnTheStoresClock)
+TEST_F(CardImageTest, ACardNeverWaitsForAPictureOnTheGameThread)
 {
-    // A file of an earlier run too small to trust: the card fetches the picture itself, waiting on the
-    // game thread, here from a server that never answers.
-    LogCapture log;
+    // A stored file cut short, from a server that never answers: the card gets no picture at once,
+    // without waiting on the game thread, and the picture is fetched again in the background.
     std::string url = server.Url("/silent.png");
     std::filesystem::create_directories(_dir / "images");
     {
         std::ofstream(ImagePath(url), std::ios::binary) << server.Png().substr(0, 500);
     }
     store->LoadImages({url});
-    std::thread later([&] {
-        server.AwaitRequests("/silent.png", 1);
-        clock->Advance(10s);
-    });
+    EXPECT_EQ(server.Requests("/silent.png"), 0) << "an existing file counts as the picture";
     EXPECT_EQ(store->GetSprite(url), nullptr);
-    later.join();
-    EXPECT_TRUE(log.Contains("No picture from " + url + ": timed out after 10 s"));
+    EXPECT_TRUE(server.AwaitRequests("/silent.png", 1));
+    EXPECT_FALSE(std::filesystem::exists(ImagePath(url))) << "the broken file is gone";
+    EXPECT_EQ(store->GetSprite(url), nullptr) << "while its download runs";
+    clock->Advance(CardImage::TransferTimeout + 1s);
+    store->WaitForDownloads();
 }
 
 TEST_F(CardImageTest, AStoredFileThatDoesNotDecodeIsFetchedAgain)
@@ -291,20 +291,19 @@ TEST_F(CardImageTest, RemovesTemporaryFilesOfProcessesThatNoLongerRun)
         << "only those of running processes (this one, process 1) and the pictures stay";
 }
 
-TEST_F(CardImageTest, SmallFilesAreNotTrustedAndUnknownUrlsAreNotFound)
+TEST_F(CardImageTest, ASmallStoredPictureIsShownOfflineAndUnknownUrlsAreNotFound)
 {
     LogCapture log;
     std::string url = server.Url("/pics/cat.png");
     std::filesystem::create_directories(_dir / "images");
-    {
-        std::ofstream(ImagePath(url), std::ios::binary) << server.Png().substr(0, 1000);
-    }
+    Platform::Picture tiny(2, 2, {});
+    tiny.SetPixel(1, 1, 0xff0000ffu);
+    ASSERT_TRUE(tiny.SavePng(ImagePath(url)));
+    ASSERT_LE(*Platform::Files::Size(ImagePath(url)), 1000u);
+    server.Stop();
     store->LoadImages({url, server.Url("/pics/dog.png ")});
-    EXPECT_EQ(server.Requests("/pics/cat.png"), 0) << "an existing file counts as the picture";
 
-    EXPECT_NE(store->GetSprite(url), nullptr) << "fetched from the network instead";
-    EXPECT_TRUE(log.Contains("Not downloaded: " + url));
-    EXPECT_EQ(server.Requests("/pics/cat.png"), 1);
+    EXPECT_NE(store->GetSprite(url), nullptr) << "a picture of a few bytes is a picture";
 
     // LoadImages keeps the space, GetSprite trims it: the listed URL is never found.
     EXPECT_EQ(store->GetSprite(server.Url("/pics/dog.png ")), nullptr);

@@ -59,9 +59,9 @@ protected:
 
 } // namespace
 
-TEST_F(AudioManagerTest, StartsNormalAndIsTheInstance)
+TEST_F(AudioManagerTest, StartsNormalAndIsItsEnginesAudioManager)
 {
-    EXPECT_EQ(QELAudioManager::Instance(), manager);
+    EXPECT_EQ(driver.GetEngine().FindService<QELAudioManager>(), manager);
     EXPECT_EQ(Mix(), Normal);
 }
 

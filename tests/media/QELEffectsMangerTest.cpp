@@ -1,5 +1,6 @@
 #include "media/QELEffectsManger.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/ParticleEffect.h"
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(EffectsTest, PlacesAndTurnsTheEffects)
 {
-    QELEffectsManger* fx = QELEffectsManger::Instance();
+    QELEffectsManger* fx = driver.GetEngine().FindService<QELEffectsManger>();
     ASSERT_NE(fx, nullptr);
 
     confetti2->SetPosition({3, 3, 3});
@@ -77,7 +78,7 @@ TEST_F(EffectsTest, PlacesAndTurnsTheEffects)
 
 TEST_F(EffectsTest, TheTrailMovesAfterItsDelayAndStopsOnArrival)
 {
-    QELEffectsManger* fx = QELEffectsManger::Instance();
+    QELEffectsManger* fx = driver.GetEngine().FindService<QELEffectsManger>();
     trail->SetPosition({0, 0, 2});
     fx->PlayTrail(trail, Turn::Right);
     fx->MoveTrail({4, 2}, 1.0f, 0.5f, false);
@@ -94,7 +95,7 @@ TEST_F(EffectsTest, TheTrailMovesAfterItsDelayAndStopsOnArrival)
 TEST_F(EffectsTest, TheShakeStaysNearTheOriginAndReturns)
 {
     driver.Seed(7);
-    QELEffectsManger::Instance()->Shake(0.5f, 0.2f);
+    driver.GetEngine().FindService<QELEffectsManger>()->Shake(0.5f, 0.2f);
     int moved = 0;
     for (int frame = 0; frame < 24; ++frame)
     {

@@ -4,6 +4,7 @@
 
 #include "media/QELAudioManager.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
 #include "platform/host/DesktopHost.h"
@@ -76,15 +77,17 @@ TEST(QELHelperTest, WritesEachMessageExactly)
 
 TEST(QELHelperTest, SendsNothingWithoutAHostAndEachMessageInOrderWithOne)
 {
+    Platform::Engine engine;
+    QELHelper& helper = engine.GetService<QELHelper>();
     EXPECT_FALSE(Platform::HostBridge::IsAndroid());
-    EXPECT_NO_THROW(QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage));
-    EXPECT_NO_THROW(QELHelper::Instance().CheckHost());
+    EXPECT_NO_THROW(helper.SendMessageToRN(QELHelper::StartMessage));
+    EXPECT_NO_THROW(helper.CheckHost());
 
     RecordingHost host;
-    EXPECT_NO_THROW(QELHelper::Instance().CheckHost()) << "a desktop host takes any class";
-    QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
-    QELHelper::Instance().SendMessage("LogContent", "Weather 2");
-    QELHelper::Instance().Speak("hi");
+    EXPECT_NO_THROW(helper.CheckHost()) << "a desktop host takes any class";
+    helper.SendMessageToRN(QELHelper::StartMessage);
+    helper.SendMessage("LogContent", "Weather 2");
+    helper.Speak("hi");
     EXPECT_EQ(host.messages, (std::vector<std::string>{R"({"Action": "Start"})",
                                                        R"({"Action": "LogContent", "Value": "Weather 2"})",
                                                        R"({"Action": "Speak", "Value": "hi"})"}));
@@ -109,7 +112,7 @@ TEST(QELHelperTest, SpeakingTurnsTheMusicDownForAFifthOfASecondPerCodeUnit)
     const Case cases[] = {{"0123456789", 2.0f}, {"\xF0\x9F\x98\x80!", 0.6f}, {"", 0.0f}};
     for (const Case& c : cases)
     {
-        QELHelper::Instance().Speak(c.text);
+        driver.GetEngine().GetService<QELHelper>().Speak(c.text);
         EXPECT_TRUE(faded()) << c.text;
         if (c.seconds > 0.0f)
         {
@@ -133,9 +136,11 @@ TEST(DesktopHostTest, AppendsLinesAndSpeaksSpeakValuesOnly)
         Platform::DesktopHost host(
             {messages, true, "/bin/sh", {"-c", "cat >> '" + spoken + "'; echo >> '" + spoken + "'"}});
         host.Install();
-        QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
-        QELHelper::Instance().Speak("it's \"$HOME\" `date`");
-        QELHelper::Instance().SendMessage("LogContent", "Food");
+        Platform::Engine engine;
+        QELHelper& helper = engine.GetService<QELHelper>();
+        helper.SendMessageToRN(QELHelper::StartMessage);
+        helper.Speak("it's \"$HOME\" `date`");
+        helper.SendMessage("LogContent", "Food");
         EXPECT_EQ(ReadLines(messages).size(), 4u) << "flushed at once";
         host.WaitUntilSpoken();
     }
@@ -147,4 +152,17 @@ TEST(DesktopHostTest, AppendsLinesAndSpeaksSpeakValuesOnly)
     EXPECT_EQ(ReadLines(spoken), std::vector<std::string>{"it's \"$HOME\" `date`"})
         << "taken as text, never as a command";
     std::filesystem::remove_all(dir);
+}
+
+// A full disk under the messages file: the first lost line is said once, and remembered for the exit.
+TEST(DesktopHostTest, ALostMessageIsSaidOnceAndRemembered)
+{
+    Platform::DesktopHost host({"/dev/full", false});
+    testing::internal::CaptureStderr();
+    host.Receive(QELHelper::StartMessage);
+    host.Receive(QELHelper::HomeMessage);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "qel: " + host.LostWrite() + "\n");
+    EXPECT_EQ(host.LostWrite(),
+              "cannot write /dev/full: No space left on device; the messages from here on are lost");
 }

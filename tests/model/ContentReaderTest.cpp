@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace QEL;
@@ -366,4 +367,57 @@ TEST(ContentReaderTest, ReadsFilesAndReportsUnreadableOnes)
     }
     EXPECT_THROW(ContentReader::ReadFile(dir.string()), ContentError);
     std::filesystem::remove_all(dir);
+}
+
+// A pipe, a device or a file larger than a content file may be is refused at once with a clear
+// error: a pipe held the game before its first frame, and /dev/zero grew it to 12 GB.
+TEST(ContentReaderTest, ReadsOnlyRegularFilesOfABoundedSize)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("qel-reader-bounds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "convs.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = (dir / "settings.json").string();
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string huge = (dir / "topicsandconvs.json").string();
+    {
+        std::ofstream(huge) << "[";
+    }
+    std::filesystem::resize_file(huge, ContentReader::MaxFileBytes + 1); // sparse: no disk used
+    struct Case
+    {
+        std::string path;
+        std::size_t max;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {fifo, ContentReader::MaxFileBytes, "cannot read " + fifo + ": it is not a regular file"},
+        {zero, 1u << 20, "cannot read " + zero + ": it is not a regular file"},
+        {huge, ContentReader::MaxFileBytes,
+         "cannot read " + huge + ": it has 268435457 bytes, more than the 268435456 a content file may have"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            ContentReader::ReadFile(c.path, c.max);
+            ADD_FAILURE() << "read " << c.path;
+        }
+        catch (const ContentError& e)
+        {
+            EXPECT_EQ(e.Detail(), c.detail);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A file that fails to parse leaves nothing behind in the parser that the next read uses.
+TEST(ContentReaderTest, AFailedReadLeavesTheNextOneWhole)
+{
+    EXPECT_THROW(ContentReader::ParseConversations(std::string(100000, '[') + "{", "convs.json", true),
+                 ContentError);
+    EXPECT_EQ(ContentReader::ParseTopics(R"([{"name":"Food","type":"topic","parents":["QEL"]}])", "t.json")
+                  .at(0)
+                  .name,
+              "Food");
 }

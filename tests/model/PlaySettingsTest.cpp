@@ -17,7 +17,7 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
         "\xEF\xBB\xBF"
         R"({"tapToPlace":false,"tapToSend":false,"hintDelay":0,"holdTime":0.5,"ignoreRepeat":1,
             "largeTargets":true,"releaseActivates":true,"speakOnAttach":false,"voice":"de","rate":120,"pitch":70,
-            "scan":true,"scanInterval":1.5,"unknown":1,"speakOnAttach":null})",
+            "scan":true,"scanInterval":1.5,"unknown":1,"speakOnAttach":null,"logSessions":false,"anonymizeLogs":true})",
         &problems);
     EXPECT_TRUE(problems.empty()) << problems.front().what();
     EXPECT_FALSE(s.tapToPlace);
@@ -33,6 +33,8 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     EXPECT_EQ(s.voice, "de");
     EXPECT_EQ(s.rate, 120);
     EXPECT_EQ(s.pitch, 70);
+    EXPECT_FALSE(s.logSessions);
+    EXPECT_TRUE(s.anonymizeLogs);
 }
 
 TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)

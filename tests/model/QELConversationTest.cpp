@@ -152,8 +152,9 @@ TEST(QELConversationTest, FillsTheVocabularyWithEachSymbolsOwnId)
     EXPECT_EQ(conv.GetImages(),
               (std::vector<std::string>{"http://x/cat.png", "http://x/dog.png", "http://x/dog.png"}));
     EXPECT_EQ(conv.GetCurrentSentence()->GetPhrases()[0]->GetImageUrl(), "http://x/cat.png");
-    EXPECT_EQ(Fixtures::Plain("", "old")->GetImageUrl(), "") << "the earlier conversation's symbols are gone";
-    EXPECT_EQ(Fixtures::Plain("", "k1")->GetImageUrl(), "") << "keys are not symbol ids";
+    EXPECT_EQ(QELPhrase("", "old", conv.GetVocabulary()).GetImageUrl(), "")
+        << "the earlier conversation's symbols are not this one's";
+    EXPECT_EQ(QELPhrase("", "k1", conv.GetVocabulary()).GetImageUrl(), "") << "keys are not symbol ids";
     EXPECT_EQ(conv.GetLevel(), "3");
 }
 
@@ -173,7 +174,8 @@ TEST(QELConversationTest, ADuplicateSymbolIdNamesBothEntries)
             std::string(e.what()),
             R"(convs.json: [0].vocabulary: the symbols "cat" and "kitty" have the same symbolId "cat")");
     }
-    EXPECT_EQ(Fixtures::Plain("", "cat")->GetImageUrl(), "http://x/1.png") << "the earlier URL stays";
+    EXPECT_EQ(QELPhrase("", "cat", conv.GetVocabulary()).GetImageUrl(), "http://x/1.png")
+        << "the earlier URL stays";
 }
 
 TEST(QELConversationTest, OffersTwoDifferentDistractorsBesideTheSymbol)
@@ -212,9 +214,34 @@ TEST(QELConversationTest, OffersTwoDifferentDistractorsBesideTheSymbol)
     EXPECT_EQ(small.GetSymbolsToMatch(cat).size(), 2u);
 }
 
-TEST(QELConversationTest, TheFactoryIsOneObject)
+TEST(QELConversationTest, TheFactoryMakesAConversationToPlay)
 {
-    EXPECT_EQ(&QELFactory::Factory(), &QELFactory::Factory());
-    auto conv = QELFactory::Factory().CreateConversation(OneConversation(Chain(R"({"sentence":[]})")));
+    QELFactory factory;
+    auto conv = factory.CreateConversation(OneConversation(Chain(R"({"sentence":[]})")));
     EXPECT_FALSE(conv->IsFinished());
+}
+
+// A question with no option to take would strand the player: the sentence is a content error where
+// the conversation makes it, at its start or at the turn that leads to it.
+TEST(QELConversationTest, AChoiceWithoutOptionsIsAContentErrorWhereItsSentenceIsMade)
+{
+    auto expectError = [](auto&& make, const std::string& message) {
+        try
+        {
+            make();
+            ADD_FAILURE() << "no error for " << message;
+        }
+        catch (const ContentError& e)
+        {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    };
+    expectError([] { QELConversation conv(OneConversation(Chain(R"({"sentence":[{"choices":[]}]})"))); },
+                "convs.json: [0].dialogue[0].sentence[0].choices: a choice needs at least one option, got an "
+                "empty list");
+    QELConversation conv(OneConversation(
+        Chain(R"({"sentence":[],"next":1},{"sentence":[{"text":"a"},{"multipleChoice":[]}]})")));
+    expectError([&] { conv.SwitchTurn(true); },
+                "convs.json: [0].dialogue[1].sentence[1].multipleChoice: a choice needs at least one option, "
+                "got an empty list");
 }

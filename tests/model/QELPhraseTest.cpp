@@ -164,19 +164,23 @@ TEST(QELPhraseTest, AnOptionWithOptionsOfItsOwnMarksItselfOnce)
     EXPECT_EQ(outer.use_count(), 2) << "held here and by the parent, not by itself";
 }
 
-TEST(QELPhraseTest, FindsPicturesInTheSharedVocabulary)
+TEST(QELPhraseTest, FindsPicturesInItsConversationsVocabulary)
 {
-    QELPhrase::ResetVocab();
-    QELPhrase::AddToVocab("cat", "http://x/cat.png");
-    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "http://x/cat.png");
-    EXPECT_EQ(Plain("", "dog")->GetImageUrl(), "");
-    EXPECT_EQ(std::make_shared<QELPhrase>(std::nullopt, std::nullopt)->GetImageUrl(), "");
+    auto vocabulary = std::make_shared<Vocabulary>();
+    vocabulary->Add("cat", "http://x/cat.png");
+    auto phrase = [&](std::optional<std::string> symbol) {
+        return std::make_shared<QELPhrase>("", std::move(symbol), vocabulary);
+    };
+    EXPECT_EQ(phrase("cat")->GetImageUrl(), "http://x/cat.png");
+    EXPECT_EQ(phrase("dog")->GetImageUrl(), "");
+    EXPECT_EQ(phrase(std::nullopt)->GetImageUrl(), "");
+    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "") << "a phrase of no conversation has no picture";
 
-    EXPECT_THROW(QELPhrase::AddToVocab("cat", "http://x/other.png"), ContentError);
-    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "http://x/cat.png") << "the earlier URL stays";
+    EXPECT_THROW(vocabulary->Add("cat", "http://x/other.png"), ContentError);
+    EXPECT_EQ(phrase("cat")->GetImageUrl(), "http://x/cat.png") << "the earlier URL stays";
 
-    QELPhrase::ResetVocab();
-    EXPECT_EQ(Plain("", "cat")->GetImageUrl(), "");
+    vocabulary->Clear();
+    EXPECT_EQ(phrase("cat")->GetImageUrl(), "");
 }
 
 TEST(QELPhraseTest, TypeIsEmptyWhenAbsent)
@@ -185,4 +189,26 @@ TEST(QELPhraseTest, TypeIsEmptyWhenAbsent)
     EXPECT_EQ(Build(R"({"text":"a","type":"Topic"})")->GetPhraseType(), "Topic");
     EXPECT_TRUE(Build(R"({"symbolId":"cat"})")->Matches(std::string("cat")));
     EXPECT_FALSE(Build(R"({"symbolId":"cat"})")->Matches(std::nullopt));
+}
+
+TEST(QELPhraseTest, ItsKindComesFromTheExactTypeAsRead)
+{
+    const std::pair<const char*, PhraseKind> cases[] = {
+        {R"({"text":"a"})", PhraseKind::Plain},
+        {R"({"text":"a","type":null})", PhraseKind::Plain},
+        {R"({"text":"a","type":"Conversation"})", PhraseKind::Conversation},
+        {R"({"text":"a","type":"Topic"})", PhraseKind::Topic},
+        {R"({"text":"a","type":"topic"})", PhraseKind::Plain}, // letter case counts
+        {R"({"text":"a","type":"Topic "})", PhraseKind::Plain},
+        {R"({"text":"a","type":""})", PhraseKind::Plain},
+    };
+    for (const auto& [json, kind] : cases)
+        EXPECT_EQ(Build(json)->GetPhraseKind(), kind) << json;
+    // The options are phrases of their own, each of its own kind.
+    PhrasePtr picker =
+        Build(R"({"choices":[{"text":"Fruit","type":"Topic"},{"text":"Fruit 1","type":"Conversation"}]})");
+    std::set<PhraseKind> kinds;
+    for (const PhrasePtr& option : picker->GetChoices())
+        kinds.insert(option->GetPhraseKind());
+    EXPECT_EQ(kinds, (std::set<PhraseKind>{PhraseKind::Conversation, PhraseKind::Topic}));
 }

@@ -2,13 +2,13 @@
 
 #include "board/BasicSlot.h"
 #include "board/BasicSlots.h"
-#include "board/MovableChargedObject.h"
 #include "board/QELFloatingBlocks.h"
+#include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
 #include "cards/Card.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELApplause.h"
 #include "cards/QELSentenceCard.h"
-#include "cards/QELSpawner.h"
 #include "media/QELAudioManager.h"
 #include "media/QELEffectsManger.h"
 #include "media/QELHelper.h"
@@ -61,7 +61,6 @@ public:
         boardObject = scene.Instantiate(QEL::BoardTemplates::Board(applause), canvas, {});
         board = boardObject->GetComponent<QEL::QELFloatingBlocks>();
         spawner = boardObject->GetComponent<QEL::QELSpawner>();
-        QEL::QELPhrase::ResetVocab();
     }
     ~BoardTable() { Platform::HostBridge::SetDesktopHost(nullptr); }
 

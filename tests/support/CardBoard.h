@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/MovableChargedObject.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "media/QELAudioManager.h"
 #include "model/Phrase.h"
@@ -42,7 +42,6 @@ public:
             m._tap = m._waterPush = m._matchOk = m._oops = m._woodTap = m._punch = clip;
         });
         sound->SetVolume(1.0f);
-        QEL::QELPhrase::ResetVocab();
     }
 
     Platform::SceneObject* Slot(Platform::Vec2 at, Platform::Rgba color = {0.2f, 0.6f, 0.3f, 1})
@@ -66,6 +65,7 @@ public:
         if (!type.empty())
             p.type = type;
         auto* card = o->GetComponent<QEL::QELSentenceCard>();
+        card->SetSlotHint(slotHint); // the cards of one board share it, as the game's board does
         card->Show(std::make_shared<QEL::QELPhrase>(p, false, false), 0, QEL::Turn::Left, 1);
         objects.push_back(o);
         return card;
@@ -109,4 +109,5 @@ public:
     Platform::SceneObject* canvas = nullptr;
     Platform::AudioSource* sound = nullptr;
     std::vector<Platform::SceneObject*> objects;
+    std::shared_ptr<QEL::SlotHint> slotHint = std::make_shared<QEL::SlotHint>();
 };

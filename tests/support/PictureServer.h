@@ -14,6 +14,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -203,8 +204,13 @@ public:
         _port = _server.bind_to_any_port("127.0.0.1");
         WidenListenQueue(_port);
         _thread = std::thread([this] { _server.listen_after_bind(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!_server.is_running())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("the picture server did not start within 30 s");
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     ~PictureServer() { Stop(); }
@@ -232,11 +238,12 @@ public:
         std::lock_guard lock(_mutex);
         return _requests[path];
     }
-    // Blocks until `path` has been asked for `count` times in all.
-    void AwaitRequests(const std::string& path, int count)
+    // Blocks until `path` has been asked for `count` times in all; false when a minute passes first,
+    // so that a test waiting for a request that never comes fails instead of hanging.
+    [[nodiscard]] bool AwaitRequests(const std::string& path, int count)
     {
         std::unique_lock lock(_mutex);
-        _requested.wait(lock, [&] { return _requests[path] >= count; });
+        return _requested.wait_for(lock, std::chrono::seconds(60), [&] { return _requests[path] >= count; });
     }
     int TotalRequests()
     {

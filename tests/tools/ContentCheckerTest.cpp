@@ -1,10 +1,11 @@
-#include "tools/ContentChecker.h"
+#include "check/ContentChecker.h"
 
 #include "DataFolder.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -246,6 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
               "id "
               "\"empty\" in its parents (in \"Empty\")"},
              1},
+        Case{"topics that would open themselves for ever",
+             "topicsandconvs.json",
+             Topics(", " + Topic("Loop", "loop", R"(["talk", "loop"])") + ", " +
+                    Topic("Top", "QEL", R"(["talk"])")),
+             {"error: topicsandconvs.json: [4]: the topic lists its own id \"loop\" in its parents: opening "
+              "it "
+              "would offer itself, for ever (in \"Loop\")",
+              "error: topicsandconvs.json: [5]: the topic's id is \"QEL\", the top level's: opening it would "
+              "show the top level again inside itself, for ever (in \"Top\")"},
+             1},
         Case{"a topic without a name",
              "topicsandconvs.json",
              Topics(R"(, {"type": "topic", "id": "x", "parents": ["nowhere"]})"),
@@ -394,6 +405,13 @@ TEST(ContentChecker, FollowsASentenceOfTwentyThousandPhrasesToItsEnd)
     DataFolder data;
     data.Write("convs.json", Convs("[{\"sentence\": [" + phrases + R"({"choices": []}]}])"));
     std::vector<std::string> lines = Lines(ContentChecker::Check(data.Path()));
+    // Far more slots than a screen shows, said once; the search itself is what this file tries.
+    const std::string tooLong =
+        "error: convs.json: [0].dialogue[0].sentence: the sentence needs 20001 slots, "
+        "more than the 12 a screen shows: the game ends the conversation there" +
+        InHello;
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), tooLong), 1);
+    lines.erase(std::find(lines.begin(), lines.end(), tooLong));
     ASSERT_EQ(lines.size(), 20001u);
     EXPECT_EQ(lines[19999],
               "warning: convs.json: [0].dialogue[0].sentence[19999]: the phrase has no symbolId: its "
@@ -461,14 +479,17 @@ TEST(ContentChecker, SaysWhereItsBoundCutTheSearchShort)
     data.Write("convs.json", Convs("[{\"sentence\": [" + phrases + R"(], "next": 1}, {"sentence": [)" + H +
                                    R"(], "next": 0}])"));
     CheckReport report = ContentChecker::Check(data.Path());
-    EXPECT_EQ(Lines(report),
-              std::vector<std::string>{
-                  "note: convs.json: [0].dialogue[0]: too many ways of answering this sentence "
-                  "to try them all: the checker stopped after 19600 states (its bound for a "
-                  "sentence of this size), so what it reports of this sentence holds for the "
-                  "ways it tried" +
-                  InHello});
-    EXPECT_EQ(report.ExitStatus(), 0);
+    const std::vector<std::string> expected{
+        "error: convs.json: [0].dialogue[0].sentence: the sentence needs 900 slots, more than the 12 "
+        "a screen shows: the game ends the conversation there" +
+            InHello,
+        "note: convs.json: [0].dialogue[0]: too many ways of answering this sentence "
+        "to try them all: the checker stopped after 19600 states (its bound for a "
+        "sentence of this size), so what it reports of this sentence holds for the "
+        "ways it tried" +
+            InHello};
+    EXPECT_EQ(Lines(report), expected);
+    EXPECT_EQ(report.ExitStatus(), 1);
 }
 
 TEST(ContentChecker, ReportsEveryFileInOneRun)

@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlayFailure,
     testing::Values(
         Failure{"a choice with nothing to pick",
-                R"([{"sentence": [{"text": "I want", "symbolId": "w"}, {"choices": []}]}])",
-                "stuck: Left: I want\n", ""},
+                R"([{"sentence": [{"text": "I want", "symbolId": "w"}, {"choices": []}]}])", "",
+                "error: convs.json: [0].dialogue[0].sentence[1].choices: a choice needs at least one option, "
+                "got an empty list\n"},
         Failure{"a next index outside the dialogue",
                 R"([{"sentence": [{"text": "a", "symbolId": "a"}], "next": 1},
                     {"sentence": [{"text": "b", "symbolId": "b"}], "next": 5}])",

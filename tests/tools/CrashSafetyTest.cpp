@@ -33,10 +33,23 @@ pid_t StartPrefetch(const std::string& dataDir)
     return pid;
 }
 
+// The child's wait status; a child still running after a minute is killed, so that a hung run
+// fails the test (as killed) instead of stalling it.
 int AwaitExit(pid_t pid)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    while (::waitpid(pid, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "qel-content prefetch still running after a minute";
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return status;
 }
 
@@ -77,12 +90,16 @@ TEST(CrashSafetyTest, AProcessKilledDuringADownloadLeavesOnlyWholePicturesAndThe
     // The first run gets the two whole pictures and is killed while the third is half way.
     server.holdAfterHalf = true;
     pid_t first = StartPrefetch(data.Path());
-    server.AwaitRequests("/half/three.png", 1);
-    while (!(Platform::Files::Exists((images / CardImage::LocalFileName(whole1)).string()) &&
-             Platform::Files::Exists((images / CardImage::LocalFileName(whole2)).string()) &&
-             AnyEndsWith(FilesIn(images), ".part")))
+    ASSERT_TRUE(server.AwaitRequests("/half/three.png", 1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool halfWay = false;
+    while (!(halfWay = Platform::Files::Exists((images / CardImage::LocalFileName(whole1)).string()) &&
+                       Platform::Files::Exists((images / CardImage::LocalFileName(whole2)).string()) &&
+                       AnyEndsWith(FilesIn(images), ".part")) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::kill(first, SIGKILL);
+    ASSERT_TRUE(halfWay) << "the first run never had both whole pictures and a partial one";
     int status = AwaitExit(first);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 

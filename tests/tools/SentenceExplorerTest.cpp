@@ -1,4 +1,4 @@
-#include "tools/SentenceExplorer.h"
+#include "check/SentenceExplorer.h"
 
 #include "model/QELSentence.h"
 

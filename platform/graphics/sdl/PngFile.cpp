@@ -1,5 +1,7 @@
 #include "platform/graphics/sdl/PngFile.h"
 
+#include "platform/net/Files.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -182,24 +184,22 @@ bool PngFile::Write(const std::string& path, const Pixels& pixels, std::string* 
     PutU32(header, static_cast<std::uint32_t>(pixels.height));
     header.insert(header.end(), {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0}); // 8-bit RGB(A)
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return fail(std::string("cannot open the file: ") + std::strerror(errno));
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    bool ok = std::fwrite(kSignature, 1, sizeof kSignature, file) == sizeof kSignature &&
-              WriteChunk(file, "IHDR", header.data(), header.size()) &&
-              WriteChunk(file, "IDAT", kZlibHeader, sizeof kZlibHeader);
-    for (const Strip& s : strips)
-        ok = ok && WriteChunk(file, "IDAT", s.deflated.get(), s.size);
-    ok = ok && WriteChunk(file, "IDAT", checksum.data(), checksum.size()) &&
-         WriteChunk(file, "IEND", nullptr, 0);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-    {
-        std::remove(path.c_str());
-        return fail(std::string("cannot write the file: ") + std::strerror(errno));
-    }
-    return true;
+    // Whole or not at all: a failed write leaves the picture that was there before.
+    std::string why;
+    const bool written = Files::WriteAtomically(
+        path,
+        [&](std::FILE* file) {
+            static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+            bool ok = std::fwrite(kSignature, 1, sizeof kSignature, file) == sizeof kSignature &&
+                      WriteChunk(file, "IHDR", header.data(), header.size()) &&
+                      WriteChunk(file, "IDAT", kZlibHeader, sizeof kZlibHeader);
+            for (const Strip& s : strips)
+                ok = ok && WriteChunk(file, "IDAT", s.deflated.get(), s.size);
+            return ok && WriteChunk(file, "IDAT", checksum.data(), checksum.size()) &&
+                   WriteChunk(file, "IEND", nullptr, 0);
+        },
+        &why);
+    return written || fail(why);
 }
 
 } // namespace Platform

@@ -80,19 +80,78 @@ bool RendererState::DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float
     // Rectangles wholly off the screen are skipped: cards that slide away cost nothing.
     if (maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(width) || minY > static_cast<float>(height))
         return false;
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
     // An opaque fill gives the same pixels with blending off, which the software renderer does
     // faster (backgrounds and panels are big).
     const bool opaqueFill = texture == nullptr && color.a == 255;
     if (opaqueFill)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    int status = SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
+    int status = 0;
+    if (!quadsAsTriangles && IsUpright(v))
+        status = DrawUpright(texture, v, color, false);
+    else if (texture != nullptr && IsMirroredUpright(v))
+    {
+        // SDL's triangles read outside a picture drawn mirrored once it is large (a figure on a
+        // 6000-pixel screen): a mirrored upright picture is a flipped copy, on every path.
+        std::array<SDL_Vertex, 4> unmirrored = v;
+        std::swap(unmirrored[0].position, unmirrored[1].position);
+        std::swap(unmirrored[2].position, unmirrored[3].position);
+        status = DrawUpright(texture, unmirrored, color, true);
+    }
+    else
+    {
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        status = SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
+    }
     if (opaqueFill)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     if (status != 0)
         return false;
     Drawn();
     return true;
+}
+
+bool RendererState::IsUpright(const std::array<SDL_Vertex, 4>& v)
+{
+    // Exact comparisons: an object turned by any angle has no two corners on one row. A mirrored
+    // rectangle stays with the triangles, whose flipped texels a flipped copy does not match.
+    return v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+           v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
+           v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
+}
+
+bool RendererState::IsMirroredUpright(const std::array<SDL_Vertex, 4>& v)
+{
+    return v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+           v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
+           v[0].position.x > v[1].position.x && v[0].position.y < v[3].position.y;
+}
+
+int RendererState::DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v, SDL_Color color,
+                               bool flipped)
+{
+    const SDL_FRect dst{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
+                        v[3].position.y - v[0].position.y};
+    if (texture == nullptr)
+    {
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        return SDL_RenderFillRectF(renderer, &dst);
+    }
+    // The tint is the texture's for this copy only: other draws of it expect none.
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+    if (tinted)
+    {
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+    }
+    const int status =
+        flipped ? SDL_RenderCopyExF(renderer, texture, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL)
+                : SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    if (tinted)
+    {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    return status;
 }
 
 const TextCache::Entry* RendererState::TextEntry(const Affine3& toWorld, float wrapWidth,
@@ -125,6 +184,34 @@ void RendererState::Drawn()
 void RendererState::TargetFrame()
 {
     SDL_SetRenderTarget(renderer, frame);
+    if (frame != nullptr)
+        SDL_RenderSetScale(renderer, static_cast<float>(frameWidth) / static_cast<float>(width),
+                           static_cast<float>(frameHeight) / static_cast<float>(height));
+}
+
+bool RendererState::FitFrame()
+{
+    // Filling pixels is most of a GPU frame on a processor-rendered driver, and a frame larger
+    // than the window is only shrunk again at Present().
+    int w = width;
+    int h = height;
+    int outW = 0;
+    int outH = 0;
+    if (!fullSizeFrame && SDL_GetRendererOutputSize(renderer, &outW, &outH) == 0 && outW > 0 && outH > 0)
+    {
+        const float fit = std::min({1.0f, static_cast<float>(outW) / static_cast<float>(width),
+                                    static_cast<float>(outH) / static_cast<float>(height)});
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * fit)));
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * fit)));
+    }
+    if (frame != nullptr && w == frameWidth && h == frameHeight)
+        return true;
+    if (frame != nullptr)
+        SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    frameWidth = frame != nullptr ? w : 0;
+    frameHeight = frame != nullptr ? h : 0;
+    return frame != nullptr;
 }
 
 SDL_Texture* RendererState::TextureOf(const std::shared_ptr<const Picture>& picture)
@@ -199,6 +286,7 @@ SDL_Texture* RendererState::MaskedTexture(const Affine3& toWorld, float w, float
         return m.texture;
 
     SDL_SetRenderTarget(renderer, m.texture);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     if (redo)
     {

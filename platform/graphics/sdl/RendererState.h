@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +29,10 @@ struct RendererState
     RendererState(const RendererState&) = delete;
     RendererState& operator=(const RendererState&) = delete;
 
-    // Draws a rectangle of the object's local plane, centred on its origin, as two triangles, with
-    // the texture's top-left corner at the rectangle's top-left corner. False when nothing was
-    // drawn (wholly off the screen, or a failure).
+    // Draws a rectangle of the object's local plane, centred on its origin, with the texture's
+    // top-left corner at the rectangle's top-left corner: as a copy or a fill where it stands
+    // upright and unmirrored on the screen (software renderer), otherwise as two triangles. False when
+    // nothing was drawn (wholly off the screen, or a failure).
     bool DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float halfW, float halfH, SDL_Color color);
     // The text's texture at about the size it shows at; scale is then its pixels per local unit.
     const TextCache::Entry* TextEntry(const Affine3& toWorld, float wrapWidth, const std::string& text,
@@ -44,9 +46,20 @@ struct RendererState
     void Drawn();
     // Drawing goes to the frame: the window's frame texture, or the offscreen target.
     void TargetFrame();
+    // Makes the window's frame texture the size it is shown at (never larger than the screen
+    // size, or always that with fullSizeFrame); false when it cannot be made.
+    bool FitFrame();
     void DropUnusedTextures();
     // After the driver lost the contents of render targets: masked covers are made again.
     void ForgetTargets();
+
+    // Whether the corners (top-left, top-right, bottom-right, bottom-left) make an upright
+    // rectangle, not mirrored.
+    static bool IsUpright(const std::array<SDL_Vertex, 4>& corners);
+    static bool IsMirroredUpright(const std::array<SDL_Vertex, 4>& corners);
+    // An upright quad as the pixels the two triangles would give, drawn as a copy or a fill.
+    int DrawUpright(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners, SDL_Color color,
+                    bool flipped);
 
     struct CachedTexture
     {
@@ -72,8 +85,11 @@ struct RendererState
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<FrameMemory> targetPixels;
     SDL_Surface* target = nullptr; // offscreen software target, drawn into targetPixels
-    SDL_Texture* frame = nullptr;  // a window's frame, drawn at the full screen size
-    int width = 0;
+    SDL_Texture* frame = nullptr;  // a window's frame, laid out at the full screen size
+    int frameWidth = 0;            // texels of the frame
+    int frameHeight = 0;
+    bool fullSizeFrame = false;
+    int width = 0; // the screen size everything is laid out in, in pixels
     int height = 0;
     std::unique_ptr<TextCache> texts;
     std::unordered_map<const Picture*, CachedTexture> textures;
@@ -81,6 +97,7 @@ struct RendererState
     std::uint64_t frames = 0;
     void (*glFlush)() = nullptr; // the GL driver's glFlush, for GL renderers
     int drawsSinceFlush = 0;
+    bool quadsAsTriangles = false; // every quad through the triangle path, as the reference
 };
 
 } // namespace Platform

@@ -1,7 +1,5 @@
 #include "platform/graphics/sdl/TextCache.h"
 
-#include "platform/base/Log.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -22,36 +20,14 @@ Uint8 ToByte(float v)
 } // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
-    : _renderer(renderer), _fontPath(std::move(fontPath))
+    : _renderer(renderer), _rasterizer(std::make_unique<TextRasterizer>(std::move(fontPath)))
 {
-    if (TTF_WasInit() == 0)
-        TTF_Init();
 }
 
 TextCache::~TextCache()
 {
     for (auto& [key, entry] : _entries)
         SDL_DestroyTexture(entry.texture);
-    for (auto& [size, font] : _fonts)
-        TTF_CloseFont(font);
-}
-
-TTF_Font* TextCache::FontOfSize(int pixelSize)
-{
-    if (auto it = _fonts.find(pixelSize); it != _fonts.end())
-        return it->second;
-    if (_fontFailed)
-        return nullptr;
-    TTF_Font* font = TTF_OpenFont(_fontPath.c_str(), pixelSize);
-    if (font == nullptr)
-    {
-        Log::Debug("text: cannot open font " + _fontPath + ": " + TTF_GetError());
-        _fontFailed = true;
-        return nullptr;
-    }
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-    _fonts.emplace(pixelSize, font);
-    return font;
 }
 
 const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, Rgba colour, int wrapWidth)
@@ -72,11 +48,7 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, R
         return &it->second;
     }
 
-    TTF_Font* font = FontOfSize(pixelSize);
-    if (font == nullptr)
-        return nullptr;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, static_cast<Uint32>(wrapWidth));
+    SDL_Surface* surface = _rasterizer->Render(text, pixelSize, c, wrapWidth);
     if (surface == nullptr)
         return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);

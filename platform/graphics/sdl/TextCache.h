@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/core/Rgba.h"
+#include "platform/graphics/sdl/TextRasterizer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -14,7 +14,8 @@ namespace Platform
 {
 
 // Rendered text for one renderer (private to the graphics module, like everything under sdl/): a texture per
-// (text, pixel size, colour, wrap width), made with SDL_ttf from the shipped font and kept while it is drawn.
+// (text, pixel size, colour, wrap width), shaped and drawn by the rasterizer from the shipped font and the
+// script fonts, and kept while it is drawn.
 // Entries not drawn for a while are freed at EndFrame(), so changing captions do not pile up textures.
 class TextCache
 {
@@ -42,12 +43,8 @@ public:
     std::uint64_t Renders() const { return _renders; }
 
 private:
-    TTF_Font* FontOfSize(int pixelSize);
-
     SDL_Renderer* _renderer = nullptr; // not owned
-    std::string _fontPath;
-    bool _fontFailed = false;
-    std::map<int, TTF_Font*> _fonts; // by pixel size, owned
+    std::unique_ptr<TextRasterizer> _rasterizer;
     std::unordered_map<std::string, Entry> _entries;
     std::uint64_t _frame = 0;
     std::uint64_t _renders = 0;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -139,4 +140,20 @@ TEST(RandomTest, GeneratorsMadeWithoutASeedDiffer)
     const std::string b = FirstNumberOfAFreshProcess();
     ASSERT_FALSE(a.empty());
     EXPECT_NE(a, b);
+}
+
+// Generators made on a thread with its own seeds leave the process's sequence where it was: a
+// background check that shuffles never changes what a seeded game draws.
+TEST(RandomTest, AThreadWithItsOwnSeedsLeavesTheSequenceAlone)
+{
+    Random::SeedAll(42);
+    const int expected = Random().Next();
+    Random::SeedAll(42);
+    std::thread other([] {
+        const Random::PrivateSeeds own;
+        for (int i = 0; i < 100; ++i)
+            Random().Next();
+    });
+    other.join();
+    EXPECT_EQ(Random().Next(), expected);
 }

@@ -35,12 +35,14 @@ struct RenderScene
     std::string error; // why there is no renderer
     SceneObject* canvas = nullptr;
 
-    explicit RenderScene(Renderer::Backend backend = Renderer::Backend::Software)
+    explicit RenderScene(Renderer::Backend backend = Renderer::Backend::Software,
+                         bool quadsAsTriangles = false)
     {
         Renderer::Options options;
         options.width = kWidth;
         options.height = kHeight;
         options.backend = backend;
+        options.quadsAsTriangles = quadsAsTriangles;
         renderer = Renderer::Create(options, error);
         if (renderer == nullptr)
         {

@@ -13,6 +13,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Text.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -345,4 +346,57 @@ TEST(Renderer, ScreenshotsAndPicturesReadBackTheSame)
     EXPECT_FALSE(s.renderer->SaveScreenshot((dir / "no-such-folder" / "frame.png").string(), &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
+}
+
+// A window smaller than the screen size draws its frame at the window's size, laid out as on the
+// full screen (a quarter of the pixels to fill at half the size); for screenshots it keeps the
+// full size. A masked cover in it is cut at its own size, not the frame's.
+TEST(Renderer, AWindowDrawsItsFrameAtTheWindowsSize)
+{
+    // SDL would show a software window through GL, and unload the driver with the window before
+    // the leak check could name the driver's own leftovers.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (const bool fullSize : {false, true})
+    {
+        SCOPED_TRACE(fullSize ? "full size" : "window size");
+        HeadlessDriver driver; // 2400 x 1080, larger than the virtual display
+        SceneObject* canvas = driver.GetScene().CreateObject("canvas");
+        canvas->AddComponent<Canvas>();
+        auto add = [&](Vec2 size, Vec3 world, Rgba color) {
+            SceneObject* o = driver.GetScene().CreateObject("image", canvas);
+            o->SetSize(size);
+            o->SetPosition(world);
+            o->AddComponent<Image>().SetColor(color);
+        };
+        add({400, 400}, {-10, 2, 0}, kRed);
+        add({300, 200}, {8, -2, 0}, kBlue);
+        Renderer::Options options;
+        options.window = true;
+        options.backend = Renderer::Backend::Software;
+        options.fullSizeFrame = fullSize;
+        std::string error;
+        auto renderer = Renderer::Create(options, error);
+        ASSERT_NE(renderer, nullptr) << error;
+        renderer->background = {1, 1, 1, 1};
+        renderer->Draw(driver.GetScene());
+        auto frame = renderer->ReadPixels();
+        ASSERT_NE(frame, nullptr);
+        if (fullSize)
+            EXPECT_EQ(frame->Width(), 2400);
+        else
+            EXPECT_LT(frame->Width(), 2400);
+        EXPECT_NEAR(static_cast<double>(frame->Height()) / frame->Width(), 1080.0 / 2400.0, 0.01);
+
+        // Where a world point shows in this frame, the screen point scaled to its size.
+        auto at = [&](Vec3 world) {
+            const Vec3 s = driver.GetEngine().GetService<Camera>().WorldToScreen(world);
+            const float k = static_cast<float>(frame->Width()) / 2400.0f;
+            return frame->PixelAt(static_cast<int>(s.x * k), static_cast<int>((1080.0f - s.y) * k)) >> 8;
+        };
+        EXPECT_EQ(at({-10, 2, 0}), 0xff0000u);
+        EXPECT_EQ(at({8, -2, 0}), 0x0000ffu);
+        EXPECT_EQ(at({0, 0, 0}), 0xffffffu);
+        if (!fullSize && std::getenv("QEL_WINDOW_FRAME_PNG") != nullptr)
+            frame->SavePng(std::getenv("QEL_WINDOW_FRAME_PNG"));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "media/QELHelper.h"
 #include "platform/base/LogCapture.h"
+#include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/host/HostBridge.h"
 
@@ -203,6 +204,9 @@ long ResidentBytes()
 class JavaHostTest : public testing::Test
 {
 protected:
+    // The game's host bridge, as an engine holds it.
+    QELHelper& Helper() { return _engine.GetService<QELHelper>(); }
+
     void SetUp() override
     {
         ASSERT_NE(Vm(), nullptr) << "the JVM did not start";
@@ -221,6 +225,7 @@ protected:
     std::string Output() const { return OutputSince(_outputMark); }
 
     std::unique_ptr<JavaHost> _host;
+    Platform::Engine _engine;
     size_t _outputMark = 0;
 };
 
@@ -228,7 +233,7 @@ protected:
 
 TEST_F(JavaHostTest, JavaReceivesEachMessageExactly)
 {
-    QELHelper& helper = QELHelper::Instance();
+    QELHelper& helper = Helper();
     struct Case
     {
         std::function<void()> send;
@@ -308,7 +313,7 @@ TEST_F(JavaHostTest, AMissingClassOrMethodOrAThrowingHostIsAnErrorThatLeavesNoth
         else
             EXPECT_THROW(HostBridge::Check(c.cls, c.method), std::runtime_error) << c.error;
     }
-    QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage);
+    Helper().SendMessageToRN(QELHelper::StartMessage);
     EXPECT_EQ(TakeReceived(), std::vector<std::u16string>{uR"({"Action": "Start"})"})
         << "the bridge still works";
     EXPECT_EQ(Output(), "") << "every exception was checked and cleared";
@@ -316,7 +321,7 @@ TEST_F(JavaHostTest, AMissingClassOrMethodOrAThrowingHostIsAnErrorThatLeavesNoth
 
 TEST_F(JavaHostTest, TheStartUpCheckPassesForTheHostAndLogsAnEnvironmentItCannotGet)
 {
-    EXPECT_NO_THROW(QELHelper::Instance().CheckHost());
+    EXPECT_NO_THROW(Helper().CheckHost());
     EXPECT_EQ(TakeReceived(), std::vector<std::u16string>{}) << "the check sends nothing";
 
     // A JNI version that the VM does not offer: GetEnv fails, and its null environment is never used.
@@ -326,7 +331,7 @@ TEST_F(JavaHostTest, TheStartUpCheckPassesForTheHostAndLogsAnEnvironmentItCannot
     Platform::LogCapture log;
     try
     {
-        QELHelper::Instance().CheckHost();
+        Helper().CheckHost();
         ADD_FAILURE() << "the check passed";
     }
     catch (const std::runtime_error& e)
@@ -334,7 +339,7 @@ TEST_F(JavaHostTest, TheStartUpCheckPassesForTheHostAndLogsAnEnvironmentItCannot
         EXPECT_EQ(e.what(), error);
     }
     EXPECT_EQ(log.Lines(), std::vector<std::string>{"Host bridge: " + error});
-    EXPECT_THROW(QELHelper::Instance().SendMessageToRN(QELHelper::StartMessage), std::runtime_error);
+    EXPECT_THROW(Helper().SendMessageToRN(QELHelper::StartMessage), std::runtime_error);
     HostBridge::SetJavaHost(_host.get());
     EXPECT_EQ(TakeReceived(), std::vector<std::u16string>{});
 }
@@ -372,7 +377,7 @@ TEST_F(JavaHostTest, TenThousandMessagesLeaveTheReferencesAndTheMemoryFlat)
         text += "I like apples \xF0\x9F\x8D\x8E and pears. ";
     auto send = [&](int count) {
         for (int i = 0; i < count; ++i)
-            QELHelper::Instance().Speak(text);
+            Helper().Speak(text);
     };
     send(2000); // the VM compiles the host's method, the allocators find their sizes
 
@@ -404,7 +409,7 @@ TEST_F(JavaHostTest, TheHostsKeyMethodQueuesKeysForTheGameFromAnyThread)
 {
     Platform::HeadlessDriver driver;
     HostBridge::SetKeyInput(&driver.GetInput());
-    QELHelper::Instance().CheckHost(); // binds the class's pressKey, as at start-up
+    Helper().CheckHost(); // binds the class's pressKey, as at start-up
     auto press = [](JNIEnv* env, const char* name) {
         WithViewManager([&](JNIEnv*, jclass cls) {
             jstring key = env->NewStringUTF(name);

@@ -93,7 +93,7 @@ TEST(HttpDownloaderTest, WritesTheTargetOnlyWhenTheWholeBodyArrived)
                                [](const std::string&) { return std::string("not wanted"); });
     EXPECT_EQ(refused.error, "not wanted");
     auto stalled = StartDownload(downloader, server.Url("/stall.png"), (dir / "s.png").string(), 500ms);
-    server.AwaitRequests("/stall.png", 1);
+    ASSERT_TRUE(server.AwaitRequests("/stall.png", 1));
     clock->Advance(500ms);
     Outcome timedOut = stalled.get();
     EXPECT_FALSE(timedOut.ok);

@@ -1,0 +1,12 @@
+#include "cards/ChargedObject.h"
+
+namespace QEL
+{
+
+float ChargedObject::SetCharge(float v)
+{
+    charge = v;
+    return v;
+}
+
+} // namespace QEL

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "check/CheckReport.h"
+
+#include <string>
+
+namespace QEL
+{
+
+// Checks a data folder's three content files with the game's own reader and rules, and reports every
+// problem in one run: what would stop the game as errors, what works but surprises as warnings.
+class ContentChecker
+{
+public:
+    static CheckReport Check(const std::string& dataDir);
+};
+
+} // namespace QEL

@@ -1,0 +1,253 @@
+#include "model/ChunkedRead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace QEL::ContentReading
+{
+
+using simdjson::dom::element_type;
+
+namespace
+{
+
+// Large files are read in parts at once, in at most MaxParts, each part a run of whole elements of
+// the top-level array of about ChunkBytes.
+constexpr size_t ChunkedFrom = 4u << 20;
+constexpr size_t ChunkBytes = 1u << 20;
+constexpr size_t MaxParts = 8;
+
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A run of whole elements of the top-level array: its text without the brackets, and the index of
+// its first element and how many there are by the commas between them.
+struct Chunk
+{
+    std::string_view text;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+// Cuts the top-level array at commas between its elements, handing each run to `onChunk` as soon as
+// it is cut (so that runs are read while the rest is still being cut); false when the text does not
+// look like one array, or when `onChunk` says to stop. The cut needs no trust: the reader parses each run as
+// an array of its own and checks its element count, and if a run fails, it reads the whole text in one go
+// instead (whose messages then say what is wrong). When every run parses, their concatenation with a comma
+// between is valid JSON with the same elements, so the text itself is.
+template <class OnChunk> bool SplitTopLevelArray(std::string_view json, OnChunk&& onChunk)
+{
+    size_t i = 0;
+    while (i < json.size() && IsJsonSpace(json[i]))
+        ++i;
+    if (i == json.size() || json[i] != '[')
+        return false;
+    size_t start = ++i;
+    size_t depth = 0;  // inside the top-level array
+    size_t commas = 0; // between elements of this chunk
+    size_t first = 0;
+    while (i < json.size())
+    {
+        const char c = json[i];
+        if (c == '"')
+        {
+            // To the closing quote: one that an odd number of backslashes does not escape.
+            size_t from = i + 1;
+            while (true)
+            {
+                const void* quote = std::memchr(json.data() + from, '"', json.size() - from);
+                if (quote == nullptr)
+                    return false;
+                const auto at = static_cast<size_t>(static_cast<const char*>(quote) - json.data());
+                size_t backslashes = 0;
+                while (at - backslashes > from && json[at - backslashes - 1] == '\\')
+                    ++backslashes;
+                from = at + 1;
+                if (backslashes % 2 == 0)
+                    break;
+            }
+            i = from;
+            continue;
+        }
+        if (c == '[' || c == '{')
+            ++depth;
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == ']')
+        {
+            for (size_t j = i + 1; j < json.size(); ++j)
+            {
+                if (!IsJsonSpace(json[j]))
+                    return false;
+            }
+            onChunk(Chunk{json.substr(start, i - start), first, commas + 1});
+            return true;
+        }
+        else if (c == ',' && depth == 0)
+        {
+            if (i - start >= ChunkBytes)
+            {
+                if (!onChunk(Chunk{json.substr(start, i - start), first, commas + 1}))
+                    return false;
+                first += commas + 1;
+                commas = 0;
+                start = i + 1;
+            }
+            else
+                ++commas;
+        }
+        else if (c == '}')
+            return false;
+        ++i;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
+    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems)
+{
+    if (json.size() < ChunkedFrom)
+        return std::nullopt;
+    struct Run
+    {
+        Chunk chunk;
+        std::vector<std::shared_ptr<Conversation>> read;
+        std::vector<ContentError> problems;
+        std::exception_ptr error;
+    };
+    // A deque, so that the runs already handed out stay where they are while more are cut.
+    std::deque<Run> runs;
+    std::mutex mutex;
+    std::condition_variable cut;
+    size_t claimed = 0;
+    bool splitEnded = false;
+    std::atomic<bool> invalid{false};
+    // The first run that threw: runs after it are parsed but not read.
+    std::atomic<size_t> firstError{std::numeric_limits<size_t>::max()};
+
+    auto work = [&] {
+        simdjson::dom::parser parser;
+        std::string text;
+        const PathNode top;
+        while (!invalid)
+        {
+            Run* run = nullptr;
+            size_t index = 0;
+            {
+                std::unique_lock lock(mutex);
+                cut.wait(lock, [&] { return claimed < runs.size() || splitEnded || invalid; });
+                if (claimed == runs.size() || invalid)
+                    return;
+                index = claimed++;
+                run = &runs[index];
+            }
+            const Chunk& chunk = run->chunk;
+            text.assign("[");
+            text.append(chunk.text);
+            text.append("]");
+            const size_t length = text.size();
+            text.resize(length + simdjson::SIMDJSON_PADDING, '\0');
+            element root;
+            if (parser.parse(text.data(), length, false).get(root) || root.type() != element_type::ARRAY ||
+                ArrayOf(root).size() != chunk.count)
+            {
+                {
+                    const std::lock_guard lock(mutex);
+                    invalid = true;
+                }
+                cut.notify_all();
+                return;
+            }
+            if (firstError < index)
+                continue;
+            Reader runReader = reader.WithProblems(problems != nullptr ? &run->problems : nullptr);
+            run->read.reserve(chunk.count);
+            size_t i = chunk.first;
+            try
+            {
+                for (element item : ArrayOf(root))
+                {
+                    const PathNode here = top.Element(i);
+                    if (runReader.IsObject(item, here, "an object"))
+                        run->read.push_back(runReader.ReadConversation(item, here, namesRequired));
+                    ++i;
+                }
+            }
+            catch (...)
+            {
+                run->error = std::current_exception();
+                for (size_t seen = firstError;
+                     index < seen && !firstError.compare_exchange_weak(seen, index);)
+                {
+                }
+            }
+        }
+    };
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                            std::min(MaxParts, json.size() / ChunkBytes + 1));
+    std::vector<std::thread> threads;
+    try
+    {
+        for (size_t started = 1; started < parts; ++started)
+            threads.emplace_back(work);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    const bool split = SplitTopLevelArray(json, [&](const Chunk& chunk) {
+        {
+            const std::lock_guard lock(mutex);
+            runs.push_back(Run{chunk, {}, {}, {}});
+        }
+        cut.notify_one();
+        return !invalid;
+    });
+    {
+        const std::lock_guard lock(mutex);
+        splitEnded = true;
+        if (!split)
+            invalid = true;
+    }
+    cut.notify_all();
+    // This thread reads what is left, and all of it when no other could be started.
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (invalid)
+        return std::nullopt;
+    size_t total = 0;
+    for (Run& run : runs)
+    {
+        if (run.error)
+            std::rethrow_exception(run.error);
+        if (problems != nullptr)
+            problems->insert(problems->end(), std::make_move_iterator(run.problems.begin()),
+                             std::make_move_iterator(run.problems.end()));
+        total += run.read.size();
+    }
+    std::vector<std::shared_ptr<Conversation>> conversations;
+    conversations.reserve(total);
+    for (Run& run : runs)
+    {
+        for (auto& conversation : run.read)
+        {
+            if (conversation)
+                conversations.push_back(std::move(conversation));
+        }
+    }
+    return conversations;
+}
+
+} // namespace QEL::ContentReading

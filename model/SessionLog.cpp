@@ -1,0 +1,506 @@
+#include "model/SessionLog.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace QEL
+{
+
+namespace
+{
+
+using simdjson::dom::element;
+
+void Quote(std::string& out, std::string_view s)
+{
+    out += '"';
+    for (char c : s)
+    {
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
+                out += buf;
+            }
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+// Appends `"key":value` members to one JSON object, with the comma between them.
+class Members
+{
+public:
+    explicit Members(std::string& out) : _out(out) { _out += '{'; }
+    Members& Text(std::string_view key, std::string_view value)
+    {
+        Key(key);
+        Quote(_out, value);
+        return *this;
+    }
+    Members& Flag(std::string_view key, bool value)
+    {
+        Key(key);
+        _out += value ? "true" : "false";
+        return *this;
+    }
+    Members& Number(std::string_view key, double value)
+    {
+        Key(key);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", value);
+        _out += buf;
+        return *this;
+    }
+    Members& Whole(std::string_view key, long long value)
+    {
+        Key(key);
+        _out += std::to_string(value);
+        return *this;
+    }
+    // `raw` is JSON already.
+    Members& Raw(std::string_view key, std::string_view raw)
+    {
+        Key(key);
+        _out += raw;
+        return *this;
+    }
+    void Close() { _out += '}'; }
+
+private:
+    void Key(std::string_view key)
+    {
+        if (!_first)
+            _out += ',';
+        _first = false;
+        Quote(_out, key);
+        _out += ':';
+    }
+    std::string& _out;
+    bool _first = true;
+};
+
+void EventMembers(Members& m, const LogEvent& e)
+{
+    m.Text("id", e.id).Text("timestamp", SessionLog::FormatTime(e.time));
+    if (e.type == "button")
+        m.Text("type", "button")
+            .Text("label", e.label)
+            .Text("button_id", e.buttonId)
+            .Text("board_id", e.boardId)
+            .Flag("spoken", e.spoken);
+    else if (e.type == "utterance")
+        m.Text("type", "utterance").Text("text", e.text);
+    else
+        m.Flag("correct", e.correct.value_or(false)).Text("ext_qel_question", e.text);
+    if (!e.side.empty())
+        m.Text("ext_qel_side", e.side);
+    if (!e.input.empty())
+        m.Text("ext_qel_input", e.input);
+    if (e.type == "button")
+    {
+        if (e.seconds >= 0)
+            m.Number("ext_qel_seconds", e.seconds);
+        m.Whole("ext_qel_wrong_before", e.wrong);
+    }
+    if (!e.type.empty())
+        m.Flag("ext_qel_hint", e.hint);
+}
+
+long long DaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, int& y, unsigned& m, unsigned& d)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (m <= 2));
+}
+
+std::string_view Str(const element& o, const char* key)
+{
+    std::string_view s;
+    if (o[key].get(s) != simdjson::SUCCESS)
+        return {};
+    return s;
+}
+
+bool Bool(const element& o, const char* key, bool fallback)
+{
+    bool b = fallback;
+    if (o[key].get(b) != simdjson::SUCCESS)
+        return fallback;
+    return b;
+}
+
+double Num(const element& o, const char* key, double fallback)
+{
+    double d = fallback;
+    if (o[key].get(d) == simdjson::SUCCESS)
+        return d;
+    int64_t i = 0;
+    if (o[key].get(i) == simdjson::SUCCESS)
+        return static_cast<double>(i);
+    return fallback;
+}
+
+} // namespace
+
+std::string SessionLog::FormatTime(double time)
+{
+    const double ms = std::floor(time * 1000.0 + 0.5);
+    const long long totalMs = static_cast<long long>(ms);
+    long long secs = totalMs / 1000;
+    long long milli = totalMs % 1000;
+    if (milli < 0)
+    {
+        milli += 1000;
+        --secs;
+    }
+    long long days = secs / 86400;
+    long long rest = secs % 86400;
+    if (rest < 0)
+    {
+        rest += 86400;
+        --days;
+    }
+    int y = 0;
+    unsigned m = 0, d = 0;
+    CivilFromDays(days, y, m, d);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lld+00:00", y, m, d, rest / 3600,
+                  rest / 60 % 60, rest % 60, milli);
+    return buf;
+}
+
+std::optional<double> SessionLog::ParseTime(std::string_view text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, n = 0;
+    const std::string t(text);
+    if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &n) != 3 || n != 10)
+        return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    double frac = 0;
+    int offset = 0; // seconds east of UTC
+    size_t at = 10;
+    if (at < t.size())
+    {
+        if ((t[at] != 'T' && t[at] != ' ') ||
+            std::sscanf(t.c_str() + at + 1, "%2d:%2d:%2d%n", &h, &mi, &s, &n) != 3 || n != 8)
+            return std::nullopt;
+        at += 9;
+        if (at < t.size() && t[at] == '.')
+        {
+            size_t end = at + 1;
+            double scale = 0.1;
+            while (end < t.size() && t[end] >= '0' && t[end] <= '9')
+            {
+                frac += (t[end] - '0') * scale;
+                scale /= 10;
+                ++end;
+            }
+            at = end;
+        }
+        if (at < t.size() && t[at] == 'Z')
+            ++at;
+        else if (at < t.size() && (t[at] == '+' || t[at] == '-'))
+        {
+            int oh = 0, om = 0;
+            if (std::sscanf(t.c_str() + at + 1, "%2d:%2d%n", &oh, &om, &n) != 2 || n != 5)
+                return std::nullopt;
+            offset = (t[at] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+            at += 6;
+        }
+        if (at != t.size())
+            return std::nullopt;
+    }
+    const long long days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
+    return static_cast<double>(days * 86400 + h * 3600 + mi * 60 + s - offset) + frac;
+}
+
+std::string SessionLog::FileNameFor(double time)
+{
+    return FormatTime(time).substr(0, 7) + ".jsonl";
+}
+
+std::string SessionLog::StartLine(const LogSession& session)
+{
+    std::string out;
+    Members m(out);
+    m.Text("record", "start")
+        .Text("format", Format)
+        .Text("id", session.id)
+        .Text("type", "log")
+        .Text("started", FormatTime(session.started))
+        .Text("board_id", session.board)
+        .Flag("anonymized", session.anonymized);
+    m.Close();
+    return out;
+}
+
+std::string SessionLog::EventLine(const std::string& sessionId, const LogEvent& event)
+{
+    std::string out;
+    Members m(out);
+    m.Text("record", "event").Text("session_id", sessionId);
+    EventMembers(m, event);
+    m.Close();
+    return out;
+}
+
+std::string SessionLog::EndLine(const LogSession& session)
+{
+    std::string out;
+    Members m(out);
+    m.Text("record", "end")
+        .Text("session_id", session.id)
+        .Text("ended", FormatTime(session.ended.value_or(session.started)))
+        .Flag("ext_qel_reward", session.reward);
+    m.Close();
+    return out;
+}
+
+std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_view file,
+                                          std::vector<std::string>* warnings)
+{
+    std::vector<LogSession> sessions;
+    std::map<std::string, size_t, std::less<>> index; // session id -> position in `sessions`
+    simdjson::dom::parser parser;
+    auto warn = [&](size_t line, const std::string& what) {
+        if (warnings != nullptr)
+            warnings->push_back(std::string(file) + ":" + std::to_string(line) + ": " + what +
+                                "; the line is skipped");
+    };
+    size_t lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        element o;
+        if (parser.parse(line.data(), line.size()).get(o) != simdjson::SUCCESS || !o.is_object())
+        {
+            warn(lineNo, "not a whole JSON object (a line cut short when the game stopped?)");
+            continue;
+        }
+        const std::string_view record = Str(o, "record");
+        const std::string_view id = record == "start" ? Str(o, "id") : Str(o, "session_id");
+        if (id.empty())
+        {
+            warn(lineNo, "no session id");
+            continue;
+        }
+        auto found = index.find(id);
+        if (record == "start")
+        {
+            std::optional<double> started = ParseTime(Str(o, "started"));
+            if (!started)
+            {
+                warn(lineNo, "expected a time in \"started\"");
+                continue;
+            }
+            if (found != index.end())
+            {
+                warn(lineNo, "a second start of the session \"" + std::string(id) + "\"");
+                continue;
+            }
+            LogSession s;
+            s.id = id;
+            s.board = Str(o, "board_id");
+            s.started = *started;
+            s.anonymized = Bool(o, "anonymized", false);
+            index.emplace(s.id, sessions.size());
+            sessions.push_back(std::move(s));
+            continue;
+        }
+        if (found == index.end())
+        {
+            warn(lineNo, "the session \"" + std::string(id) + "\" has not started");
+            continue;
+        }
+        LogSession& s = sessions[found->second];
+        if (record == "end")
+        {
+            std::optional<double> ended = ParseTime(Str(o, "ended"));
+            if (!ended)
+            {
+                warn(lineNo, "expected a time in \"ended\"");
+                continue;
+            }
+            s.ended = ended;
+            s.reward = Bool(o, "ext_qel_reward", false);
+            continue;
+        }
+        if (record != "event")
+        {
+            warn(lineNo, "expected \"record\" to be \"start\", \"event\" or \"end\"");
+            continue;
+        }
+        std::optional<double> time = ParseTime(Str(o, "timestamp"));
+        if (!time)
+        {
+            warn(lineNo, "expected a time in \"timestamp\"");
+            continue;
+        }
+        LogEvent e;
+        e.id = Str(o, "id");
+        e.type = Str(o, "type");
+        e.time = *time;
+        e.label = Str(o, "label");
+        e.buttonId = Str(o, "button_id");
+        e.boardId = Str(o, "board_id");
+        e.spoken = Bool(o, "spoken", true);
+        e.text = e.type == "utterance" ? Str(o, "text") : Str(o, "ext_qel_question");
+        bool correct = false;
+        if (o["correct"].get(correct) == simdjson::SUCCESS)
+            e.correct = correct;
+        e.side = Str(o, "ext_qel_side");
+        e.input = Str(o, "ext_qel_input");
+        e.seconds = Num(o, "ext_qel_seconds", -1);
+        e.wrong = static_cast<int>(Num(o, "ext_qel_wrong_before", 0));
+        e.hint = Bool(o, "ext_qel_hint", false);
+        if (e.type != "button" && e.type != "utterance" && !e.correct)
+        {
+            warn(lineNo, "an event that is neither a button, an utterance nor a question's tally");
+            continue;
+        }
+        s.events.push_back(std::move(e));
+    }
+    return sessions;
+}
+
+std::vector<LogSession> SessionLog::Read(const std::string& dataFolder, std::vector<std::string>* warnings)
+{
+    namespace fs = std::filesystem;
+    std::vector<LogSession> all;
+    std::error_code ec;
+    const fs::path folder = fs::path(dataFolder) / Folder;
+    if (!fs::is_directory(folder, ec))
+        return all;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".jsonl")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files)
+    {
+        // Years of daily play are a few megabytes a month: anything this large is not a log of ours.
+        constexpr std::uintmax_t MaxBytes = 256u << 20;
+        if (const std::uintmax_t size = fs::file_size(path, ec); ec || size > MaxBytes)
+        {
+            if (warnings != nullptr)
+                warnings->push_back(path.string() + ": larger than 256 MB or unreadable; it is skipped");
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        if (!in && !in.eof())
+        {
+            if (warnings != nullptr)
+                warnings->push_back(path.string() + ": cannot be read; it is skipped");
+            continue;
+        }
+        std::vector<LogSession> some = Parse(buffer.str(), path.string(), warnings);
+        all.insert(all.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const LogSession& a, const LogSession& b) { return a.started < b.started; });
+    return all;
+}
+
+std::string SessionLog::ToOpenBoardLog(const std::vector<LogSession>& sessions)
+{
+    bool anonymized = !sessions.empty();
+    for (const LogSession& s : sessions)
+        anonymized = anonymized && s.anonymized;
+    std::string out;
+    Members doc(out);
+    doc.Text("format", Format).Text("user_id", "qel:player").Text("source", "qel").Text("locale", "en");
+    doc.Flag("anonymized", anonymized);
+    std::string list = "[";
+    for (const LogSession& s : sessions)
+    {
+        if (list.size() > 1)
+            list += ',';
+        Members m(list);
+        m.Text("id", s.id)
+            .Text("type", "log")
+            .Text("started", FormatTime(s.started))
+            .Text("ended", FormatTime(s.ended.value_or(s.events.empty() ? s.started : s.events.back().time)));
+        if (s.anonymized)
+            m.Raw("anonymizations", R"(["timestamp_shift","fringe_masking"])");
+        m.Text("ext_qel_board_id", s.board)
+            .Flag("ext_qel_reward", s.reward)
+            .Flag("ext_qel_ended", s.ended.has_value());
+        std::string events = "[";
+        for (const LogEvent& e : s.events)
+        {
+            if (events.size() > 1)
+                events += ',';
+            Members em(events);
+            EventMembers(em, e);
+            em.Close();
+        }
+        events += ']';
+        m.Raw("events", events);
+        m.Close();
+    }
+    list += ']';
+    doc.Raw("sessions", list);
+    doc.Close();
+    out += '\n';
+    return out;
+}
+
+} // namespace QEL

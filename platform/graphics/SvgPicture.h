@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace Platform
+{
+
+class Picture;
+
+// Draws an SVG picture into pixels, for pictures that arrive as SVG where the game shows only
+// decoded bitmaps (the content tool's import of boards).
+class SvgPicture
+{
+public:
+    // The picture drawn to fit within side x side pixels, its aspect kept; nullptr when the text is no
+    // SVG the decoder draws, or draws to nothing.
+    static std::shared_ptr<Picture> Draw(std::string_view svg, int side);
+};
+
+} // namespace Platform

@@ -1,0 +1,398 @@
+#include "layout/Dimensions.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace QEL;
+using Platform::Camera;
+using Platform::Engine;
+using Platform::Screen;
+using Platform::Vec2;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+namespace
+{
+
+constexpr float kTolerance = 0.01f; // pixels
+
+void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
+}
+
+struct ValueCase
+{
+    std::string what;
+    Vec2 actual; // pixels, scale factors or world values, compared as they stand
+    Vec2 expected;
+};
+
+struct LocationCase
+{
+    std::string what;
+    Vec2 world;
+    Vec2 screen; // expected, pixels
+};
+
+void ExpectValues(const std::vector<ValueCase>& cases)
+{
+    for (const ValueCase& c : cases)
+    {
+        ExpectNear(c.actual, c.expected, c.what);
+    }
+}
+
+// Every case lays out a fresh engine for its screen; the worked screen is 2400 x 1080, where
+// T = 162, P = 21.6, cw = 189, ch = 226.8 and L = 744.768.
+class DimensionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseScreen(2400, 1080); }
+
+    void UseScreen(int width, int height)
+    {
+        _engine = std::make_unique<Engine>();
+        _engine->GetService<Screen>().SetSize(width, height);
+    }
+
+    Engine& GetEngine() { return *_engine; }
+    const Dimensions& Layout() { return Dimensions::Of(*_engine); }
+
+    // Locations come back in world units; they are compared as the screen points they stand for.
+    Vec2 OnScreen(Vec2 world) { return _engine->GetService<Camera>().WorldToScreen(world); }
+    Vec2 ToWorld(Vec2 screen) { return _engine->GetService<Camera>().ScreenToWorld(screen).XY(); }
+
+    void ExpectLocations(const std::vector<LocationCase>& cases)
+    {
+        for (const LocationCase& c : cases)
+        {
+            ExpectNear(OnScreen(c.world), c.screen, c.what);
+        }
+    }
+
+private:
+    std::unique_ptr<Engine> _engine;
+};
+
+TEST_F(DimensionsTest, SizesOfTheWorkedScreen)
+{
+    const Dimensions& d = Layout();
+    ExpectValues({
+        {"turn bar (T, H)", d.GetTurnbarSize(), {162.0f, 1080.0f}},
+        {"sentence card (cw, ch)", d.GetSentenceCardSize(), {189.0f, 226.8f}},
+        {"matching card is the sentence-card size", d.GetMatchingCardSize(), {189.0f, 226.8f}},
+        {"main card", d.GetMainCardSize(), {332.64f, 399.168f}},
+        {"choice card for 4 is the main card", d.GetChoiceCardSize(4), {332.64f, 399.168f}},
+        {"choice card for 5 is the matching card", d.GetChoiceCardSize(5), {202.32f, 242.784f}},
+        {"horizontal separator (W - P/2, P/2)", d.GetHorizontalSeparaterSize(), {2389.2f, 10.8f}},
+        {"vertical separator (P/2, L - P/2)", d.GetVerticalSeparaterSize(), {10.8f, 733.968f}},
+        {"slot", d.GetSlotSize(), {378.0f, 90.72f}},
+        {"floor strip", d.GetBaseSize(), {2400.0f, 226.8f}},
+        {"turn indicator", d.GetTurnIndicatorSize(), {172.8f, 518.4f}},
+        {"icon button", d.GetIconButtonSize(), {75.6f, 75.6f}},
+        {"level progress bar", d.GetLevelProgressSize(), {2400.0f, 43.2f}},
+        {"scratch card", d.GetScratchCardSize(), {1440.0f, 720.0f}},
+        {"scratch front image scale", d.GetScratchCardFrontImageScale(), {360.0f, 360.0f}},
+        {"scratch scale", d.GetScratchScale(), {90.0f, 90.0f}},
+        {"scratch done button", d.GetScratchDoneButtonSize(), {432.0f, 108.0f}},
+    });
+
+    EXPECT_NEAR(d.GetCardTextSize({189.0f, 226.8f}), 27.216f, kTolerance);
+    EXPECT_NEAR(d.GetCardLevelTextSize({332.64f, 399.168f}), 47.90016f, kTolerance);
+    EXPECT_NEAR(d.GetScratchTextSizes()[0], 86.4f, kTolerance);
+    EXPECT_NEAR(d.GetScratchTextSizes()[1], 172.8f, kTolerance);
+    EXPECT_NEAR(d.GetScratchMessageTextSize(), 108.0f, kTolerance);
+    EXPECT_NEAR(d.S2WDist(216.0f), 2.0f, 1e-5f);
+    EXPECT_NEAR(d.PaddingWC(), 21.6f / 1308.0f, 1e-6f); // P over the screen x of world point (1, 1)
+}
+
+TEST_F(DimensionsTest, MainMatchingCardsAndTurnBars)
+{
+    const Dimensions& d = Layout();
+    ExpectLocations({
+        {"main card Right", d.GetMainCardLocation(Turn::Right), {721.5f, 372.384f}},
+        {"main card Left", d.GetMainCardLocation(Turn::Left), {1678.5f, 372.384f}},
+        {"matching Right upper", d.GetMatchingCardLocations(Turn::Right, 0), {1759.5f, 536.976f}},
+        {"matching Right lower left", d.GetMatchingCardLocations(Turn::Right, 1), {1636.74f, 272.592f}},
+        {"matching Right lower right", d.GetMatchingCardLocations(Turn::Right, 2), {1882.26f, 272.592f}},
+        {"matching Left upper", d.GetMatchingCardLocations(Turn::Left, 0), {640.5f, 536.976f}},
+        {"matching Left lower left", d.GetMatchingCardLocations(Turn::Left, 1), {517.74f, 272.592f}},
+        {"matching Left lower right", d.GetMatchingCardLocations(Turn::Left, 2), {763.26f, 272.592f}},
+        {"turn bar Left", d.GetTurnbarLocation(Turn::Left), {81.0f, 540.0f}},
+        {"turn bar Right", d.GetTurnbarLocation(Turn::Right), {2319.0f, 540.0f}},
+    });
+}
+
+TEST_F(DimensionsTest, MatchingCardIndexOutsideTheThreeCardsIsAClearError)
+{
+    const Dimensions& d = Layout();
+    EXPECT_THAT([&] { d.GetMatchingCardLocations(Turn::Left, 3); },
+                ThrowsMessage<std::out_of_range>(HasSubstr("GetMatchingCardLocations: index 3")));
+    EXPECT_THAT([&] { d.GetMatchingCardLocations(Turn::Right, -1); },
+                ThrowsMessage<std::out_of_range>(HasSubstr("GetMatchingCardLocations: index -1")));
+}
+
+// Inside rows start T + P from their own edge; the outside rows are the same one screen width off the
+// screen; the drop row spaces main-card widths at mid-height; the exit is 1.5 cw past the own edge.
+TEST_F(DimensionsTest, SentenceCardRows)
+{
+    const Dimensions& d = Layout();
+    ExpectLocations({
+        {"Left 0", d.GetSentenceCardLocation(Turn::Left, 0), {278.1f, 945.0f}},
+        {"Left 1", d.GetSentenceCardLocation(Turn::Left, 1), {488.7f, 945.0f}},
+        {"Left 2", d.GetSentenceCardLocation(Turn::Left, 2), {699.3f, 945.0f}},
+        {"Right 0", d.GetSentenceCardLocation(Turn::Right, 0), {2121.9f, 945.0f}},
+        {"Right 1", d.GetSentenceCardLocation(Turn::Right, 1), {1911.3f, 945.0f}},
+        {"Right 2", d.GetSentenceCardLocation(Turn::Right, 2), {1700.7f, 945.0f}},
+        {"Left out 0", d.GetSentenceCardLocationOut(Turn::Left, 0), {2678.1f, 945.0f}},
+        {"Left out 2", d.GetSentenceCardLocationOut(Turn::Left, 2), {3099.3f, 945.0f}},
+        {"Right out 0", d.GetSentenceCardLocationOut(Turn::Right, 0), {-278.1f, 945.0f}},
+        {"Right out 2", d.GetSentenceCardLocationOut(Turn::Right, 2), {-699.3f, 945.0f}},
+        {"drop Left 0", d.GetSentenceCardDropLocation(Turn::Left, 0), {349.92f, 540.0f}},
+        {"drop Left 1", d.GetSentenceCardDropLocation(Turn::Left, 1), {704.16f, 540.0f}},
+        {"drop Right 0", d.GetSentenceCardDropLocation(Turn::Right, 0), {2050.08f, 540.0f}},
+        {"drop Right 2", d.GetSentenceCardDropLocation(Turn::Right, 2), {1341.6f, 540.0f}},
+        {"exit Left", d.GetSentenceCardExitLocation(Turn::Left), {-283.5f, 540.0f}},
+        {"exit Right", d.GetSentenceCardExitLocation(Turn::Right), {2683.5f, 540.0f}},
+    });
+}
+
+TEST_F(DimensionsTest, SlotRailFloorStripAndTurnIndicator)
+{
+    const Dimensions& d = Layout();
+    ExpectLocations({
+        {"1 slot", d.GetSlotLocation(0, 1), {1200.0f, 68.04f}},
+        {"3 slots, 0", d.GetSlotLocation(0, 3), {800.4f, 68.04f}},
+        {"3 slots, 1", d.GetSlotLocation(1, 3), {1200.0f, 68.04f}},
+        {"3 slots, 2", d.GetSlotLocation(2, 3), {1599.6f, 68.04f}},
+        {"4 slots, 0", d.GetSlotLocation(0, 4), {600.6f, 68.04f}},
+        {"4 slots, 1", d.GetSlotLocation(1, 4), {1000.2f, 68.04f}},
+        {"4 slots, 2", d.GetSlotLocation(2, 4), {1399.8f, 68.04f}},
+        {"4 slots, 3", d.GetSlotLocation(3, 4), {1799.4f, 68.04f}},
+        {"floor strip", d.GetBaseLocation(), {1200.0f, 0.0f}},
+        {"turn indicator Left", d.GetTurnIndicatorPosition(Turn::Left), {1113.6f, 410.4f}},
+        {"turn indicator Right", d.GetTurnIndicatorPosition(Turn::Right), {1286.4f, 410.4f}},
+    });
+}
+
+// The floor strip and the separators stand on the rounded-down half, the slots on the exact centre.
+TEST_F(DimensionsTest, OddWidthRoundsTheHalfDownOnlyWhereItShould)
+{
+    UseScreen(2401, 1080);
+    const Dimensions& d = Layout();
+    EXPECT_NEAR(OnScreen(d.GetBaseLocation()).x, 1200.0f, kTolerance);
+    EXPECT_NEAR(OnScreen(d.GetHorizontalSeparaterLoc()).x, 1200.0f, kTolerance);
+    EXPECT_NEAR(OnScreen(d.GetSlotLocation(0, 1)).x, 1200.5f, kTolerance);
+}
+
+// The text row is 0.12 of the card high, half a padding under (or over) the card; the card's own size
+// counts, not the sentence-card size.
+TEST_F(DimensionsTest, CardTextsFollowTheCardTheyBelongTo)
+{
+    const Dimensions& d = Layout();
+    const Vec2 pos = ToWorld({600.0f, 300.0f});
+    const Vec2 sentenceCard{189.0f, 226.8f};
+    const Vec2 mainCard{332.64f, 399.168f};
+    ExpectLocations({
+        {"text under a sentence card", d.GetCardTextLocation(pos, sentenceCard), {600.0f, 162.192f}},
+        {"level text over a sentence card",
+         d.GetCardLevelTextLocation(pos, sentenceCard),
+         {600.0f, 437.808f}},
+        {"text under a main card", d.GetCardTextLocation(pos, mainCard), {600.0f, 65.66592f}},
+        {"level text over a main card", d.GetCardLevelTextLocation(pos, mainCard), {600.0f, 534.33408f}},
+    });
+}
+
+// The order matters: callers hand out the locations to the options in list order.
+TEST_F(DimensionsTest, ChoiceCardsInOrderForBothSides)
+{
+    struct ChoiceCase
+    {
+        int maxSize;
+        Turn turn;
+        std::vector<Vec2> screen;
+    };
+    const float one = 420.28416f;   // tShift + L/2 with the main card
+    const float upR = 558.576f;     // 3L/4
+    const float downR = 186.192f;   // L/4
+    const float upL = 587.71008f;   // tShift + 3L/4 with the matching card
+    const float downL = 215.32608f; // tShift + L/4
+    const std::vector<ChoiceCase> cases = {
+        {0, Turn::Left, {}},
+        {1, Turn::Left, {{1281.0f, one}}},
+        {1, Turn::Right, {{1119.0f, one}}},
+        {3, Turn::Left, {{1281.0f, one}, {1635.24f, one}, {926.76f, one}}},
+        {3, Turn::Right, {{1119.0f, one}, {1473.24f, one}, {764.76f, one}}},
+        {4, Turn::Left, {{1458.12f, one}, {1103.88f, one}, {1812.36f, one}, {749.64f, one}}},
+        {4, Turn::Right, {{1296.12f, one}, {941.88f, one}, {1650.36f, one}, {587.64f, one}}},
+        {6,
+         Turn::Right,
+         {{1230.96f, upR},
+          {1007.04f, upR},
+          {1454.88f, upR},
+          {783.12f, upR},
+          {1230.96f, downR},
+          {1007.04f, downR}}},
+        {6,
+         Turn::Left,
+         {{1392.96f, upL},
+          {1169.04f, upL},
+          {1616.88f, upL},
+          {945.12f, upL},
+          {1392.96f, downL},
+          {1169.04f, downL}}},
+    };
+
+    const Dimensions& d = Layout();
+    for (const ChoiceCase& c : cases)
+    {
+        const std::string what =
+            std::to_string(c.maxSize) + (c.turn == Turn::Left ? " choices, Left" : " choices, Right");
+        const std::vector<Vec2> locs = d.GetChoiceCardLocations(c.maxSize, c.turn);
+        ASSERT_EQ(locs.size(), c.screen.size()) << what;
+        for (std::size_t i = 0; i < locs.size(); ++i)
+        {
+            ExpectNear(OnScreen(locs[i]), c.screen[i], what + ", card " + std::to_string(i));
+        }
+    }
+}
+
+TEST_F(DimensionsTest, ButtonsSwipeHintAndSeparators)
+{
+    const Dimensions& d = Layout();
+    ExpectLocations({
+        {"refresh button", d.GetRefreshButtonPosition(), {2324.4f, 1004.4f}},
+        {"home button", d.GetHomeButtonPosition(), {75.6f, 1004.4f}},
+        {"swipe hint Left", d.GetTurnHintLocation(Turn::Left), {81.0f, 226.8f}},
+        {"swipe hint Right", d.GetTurnHintLocation(Turn::Right), {2319.0f, 226.8f}},
+        {"horizontal separator at L", d.GetHorizontalSeparaterLoc(), {1200.0f, 744.768f}},
+        {"vertical separator", d.GetVerticalSeparaterLoc(), {1200.0f, 372.384f}},
+    });
+}
+
+TEST_F(DimensionsTest, ScratchScreenAndProgressBar)
+{
+    const Dimensions& d = Layout();
+    const std::array<Vec2, 2> texts = d.GetScratchTextPositions();
+    ExpectLocations({
+        {"scratch card on the world origin", d.GetScratchCardLocation(), {1200.0f, 540.0f}},
+        {"initial scratch at the card's lower-left corner", d.GetInitialScratchPosition(), {480.0f, 180.0f}},
+        {"top text, s0/2 + P above the centre line", texts[0], {1200.0f, 604.8f}},
+        {"bottom text, s1/2 + P below it", texts[1], {1200.0f, 432.0f}},
+        {"done button, wholly on screen 2P in from the corner",
+         d.GetScratchDoneButtonPosition(),
+         {2140.8f, 97.2f}},
+        {"message", d.GetScratchMessagePosition(), {1200.0f, 975.6f}},
+        {"level progress bar", d.GetLevelProgressLocation(), {1200.0f, 442.8f}},
+        {"level progress mask", d.GetLevelProgressMaskLocation(), {0.0f, 442.8f}},
+    });
+}
+
+// The reward's done button and the scratch card fit on every screen the game meets.
+TEST_F(DimensionsTest, ScratchScreenFitsOnEveryScreen)
+{
+    for (auto [w, h] :
+         {std::pair{2400, 1080}, std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{2048, 1536}})
+    {
+        UseScreen(w, h);
+        const Dimensions& d = Layout();
+        const std::string what = std::to_string(w) + "x" + std::to_string(h);
+        const Vec2 done = OnScreen(d.GetScratchDoneButtonPosition());
+        const Vec2 size = d.GetScratchDoneButtonSize();
+        EXPECT_GE(done.x - size.x / 2, 0.0f) << what;
+        EXPECT_LE(done.x + size.x / 2, static_cast<float>(w)) << what;
+        EXPECT_GE(done.y - size.y / 2, 0.0f) << what;
+        EXPECT_LE(done.y + size.y / 2, static_cast<float>(h)) << what;
+        const Vec2 card = OnScreen(d.GetScratchCardLocation());
+        const Vec2 cardSize = d.GetScratchCardSize();
+        EXPECT_LE(card.y + cardSize.y / 2, OnScreen(d.GetScratchMessagePosition()).y) << what;
+        EXPECT_GE(card.y - cardSize.y / 2, done.y + size.y / 2)
+            << what << ": the button is clear of the card";
+    }
+}
+
+TEST_F(DimensionsTest, ConversationCardsStackTowardsTheTopRightCorner)
+{
+    const Dimensions& d = Layout();
+    const std::vector<Vec2> locs = d.GetConversationCardLocations(3, Turn::Left);
+    ASSERT_EQ(locs.size(), 3u);
+    ExpectLocations({
+        {"card 0", locs[0], {2283.9f, 945.0f}},
+        {"card 1", locs[1], {2278.5f, 945.0f}},
+        {"card 2", locs[2], {2273.1f, 945.0f}},
+    });
+
+    EXPECT_TRUE(d.GetConversationCardLocations(0, Turn::Right).empty());
+    EXPECT_THAT([&] { d.GetConversationCardLocations(-1, Turn::Left); },
+                ThrowsMessage<std::invalid_argument>(HasSubstr("GetConversationCardLocations: max -1")));
+}
+
+// The instance keeps the sizes it computed first while the operations read the screen and the camera
+// when they run: after a resize, rows move with the new H but keep the first P, T and card sizes.
+TEST_F(DimensionsTest, CachedFieldsKeepTheFirstScreenWhileCallsFollowTheCurrentOne)
+{
+    const Dimensions& d = Layout();
+    const Vec2 separatorWorld = d.GetHorizontalSeparaterLoc();
+    const Vec2 matchingWorld = d.GetMatchingCardLocations(Turn::Left, 0);
+
+    GetEngine().GetService<Screen>().SetSize(1200, 540);
+    ASSERT_EQ(&Layout(), &d);
+
+    ExpectValues({
+        {"main card kept", d.GetMainCardSize(), {332.64f, 399.168f}},
+        {"sentence card kept", d.GetSentenceCardSize(), {189.0f, 226.8f}},
+        {"turn bar kept", d.GetTurnbarSize(), {162.0f, 1080.0f}},
+        {"separator location kept", d.GetHorizontalSeparaterLoc(), separatorWorld},
+        {"matching card location kept", d.GetMatchingCardLocations(Turn::Left, 0), matchingWorld},
+        {"floor strip: W now, ch kept", d.GetBaseSize(), {1200.0f, 226.8f}},
+        {"turn indicator: H now, P kept", d.GetTurnIndicatorSize(), {82.8f, 248.4f}},
+    });
+    ExpectLocations({
+        {"sentence card Right 0", d.GetSentenceCardLocation(Turn::Right, 0), {921.9f, 405.0f}},
+        {"1 slot", d.GetSlotLocation(0, 1), {600.0f, 68.04f}},
+        {"text under a card at the centre, a_y now",
+         d.GetCardTextLocation({0.0f, 0.0f}, {189.0f, 226.8f}),
+         {600.0f, 132.192f}},
+    });
+    EXPECT_NEAR(d.S2WDist(54.0f), 1.0f, 1e-5f);
+
+    UseScreen(1200, 540);
+    const Dimensions& fresh = Layout();
+    ExpectValues({
+        {"fresh main card", fresh.GetMainCardSize(), {166.32f, 199.584f}},
+        {"fresh sentence card", fresh.GetSentenceCardSize(), {94.5f, 113.4f}},
+    });
+}
+
+// Each engine has its own layout, made for its own screen and camera.
+TEST_F(DimensionsTest, TwoEnginesLayOutTheirOwnScreens)
+{
+    Engine small;
+    small.GetService<Screen>().SetSize(1200, 540);
+    small.GetService<Camera>().position = {1, 0, -10};
+    const Dimensions& big = Layout();
+    const Dimensions& other = Dimensions::Of(small);
+    ASSERT_NE(&big, &other);
+
+    ExpectValues({
+        {"main card here", big.GetMainCardSize(), {332.64f, 399.168f}},
+        {"main card there", other.GetMainCardSize(), {166.32f, 199.584f}},
+    });
+    ExpectNear(OnScreen(big.GetBaseLocation()), {1200.0f, 0.0f}, "floor strip here");
+    ExpectNear(small.GetService<Camera>().WorldToScreen(other.GetBaseLocation()), {600.0f, 0.0f},
+               "floor strip there, through its own camera");
+    EXPECT_NEAR(other.GetBaseLocation().x, 1.0f, 1e-5f);
+}
+
+} // namespace
