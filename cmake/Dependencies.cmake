@@ -1,5 +1,9 @@
 # Every third-party library the project links, found once for all folders.
-# scripts/bootstrap installs the Debian packages behind them.
+# scripts/bootstrap installs the Debian packages behind them; the web build has its own.
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

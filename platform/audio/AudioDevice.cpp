@@ -28,6 +28,7 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 void QuietenTheAudioLibraries()
 {
     ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifndef __EMSCRIPTEN__ // a page's sound is the browser's: no ALSA there
     void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (alsa == nullptr)
         return;
@@ -36,7 +37,8 @@ void QuietenTheAudioLibraries()
     auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
     if (set != nullptr)
         set(&IgnoreAlsaError);
-    // Kept loaded: the handler must stay in place while OpenAL uses the library.
+        // Kept loaded: the handler must stay in place while OpenAL uses the library.
+#endif
 }
 
 } // namespace

@@ -138,8 +138,11 @@ FontTable::~FontTable() = default;
 
 std::vector<std::string> FontTable::SystemFolders()
 {
-#ifdef __ANDROID__
+#if defined(__ANDROID__)
     return {"/system/fonts"};
+#elif defined(__EMSCRIPTEN__)
+    // A page sees only the files packed into it: the shipped font draws every script it has.
+    return {};
 #else
     return {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto"};
 #endif

@@ -87,7 +87,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
             // A big screen size still fits the desktop; WindowToScreen scales pointer positions back.
             flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
             SDL_Rect usable{};
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+#ifdef __EMSCRIPTEN__
+            // In a page the canvas keeps the screen's pixels; the page scales it to fit.
+            const bool shrink = false;
+#else
+            const bool shrink = true;
+#endif
+            if (shrink && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
             {
                 float fit = std::min({1.0f, 0.9f * static_cast<float>(usable.w) / static_cast<float>(w),
                                       0.9f * static_cast<float>(usable.h) / static_cast<float>(h)});

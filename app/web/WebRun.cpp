@@ -1,0 +1,166 @@
+#include "app/web/WebRun.h"
+
+#include "app/Autoplayer.h"
+#include "app/GameRun.h"
+#include "app/LoadingProgress.h"
+#include "app/web/WebHost.h"
+#include "board/QELFloatingBlocks.h"
+#include "flow/QELKeyFocus.h"
+#include "flow/QELPlayArea.h"
+#include "media/CardImage.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/base/Random.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/graphics/EventPump.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/graphics/Resources.h"
+#include "platform/net/DataFolder.h"
+
+#include <cstdio>
+#include <emscripten.h>
+
+// The page hears of the game's milestones: the first picker on screen, and the end of an autoplay.
+// clang-format off
+EM_JS(void, qel_web_event, (const char* name, int value), {
+    const page = globalThis.qelPage;
+    if (page && typeof page.onEvent === 'function') page.onEvent(UTF8ToString(name), value);
+});
+// clang-format on
+
+namespace QEL
+{
+
+struct WebRun::State
+{
+    PageOptions options;
+    std::unique_ptr<Platform::Renderer> renderer;
+    std::unique_ptr<Platform::Engine> engine;
+    std::unique_ptr<Platform::EventPump> events;
+    std::unique_ptr<LoadingProgress> loading;
+    GameRun* game = nullptr;
+    long frames = 0;
+    long drawn = 0;
+    double frameMs = 0; // the game's own time in the frames since the last report
+    int exitStatus = 0;
+    bool pickerShown = false;
+    bool ended = false;
+};
+
+WebRun::WebRun() = default;
+WebRun::~WebRun() = default;
+
+bool WebRun::Start(PageOptions options)
+{
+    _state = std::make_unique<State>();
+    State& s = *_state;
+    s.options = std::move(options);
+    const PageOptions& o = s.options;
+    if (o.seed)
+        Platform::Random::SeedAll(*o.seed);
+
+    Platform::Renderer::Options ro;
+    ro.width = o.width;
+    ro.height = o.height;
+    ro.window = true;
+    ro.title = "QEL";
+    ro.fontPath = Platform::Resources::FontPathIn(o.assetsDir);
+    std::string error;
+    s.renderer = Platform::Renderer::Create(ro, error);
+    if (s.renderer == nullptr)
+    {
+        std::fprintf(stderr, "qel: %s\n", error.c_str());
+        return false;
+    }
+    WebHost::Install();
+
+    // An autoplay or a frame count takes exact 1/60 s steps, as a headless run of the shell does, so
+    // the same parameters give the same session; a player's game runs on the real clock.
+    s.engine = std::make_unique<Platform::Engine>(
+        o.autoplay || o.frames ? Platform::Clock::Simulated(1.0f / 60.0f) : Platform::Clock::Real());
+    Platform::Engine& engine = *s.engine;
+    engine.GetService<Platform::Screen>().SetSize(o.width, o.height);
+    engine.GetService<Platform::DataFolder>().SetPath(o.dataDir);
+    engine.GetService<Platform::Resources>().SetRoot(o.assetsDir);
+    s.game = &GameRun::Build(engine.GetScene(), o.conversation);
+    if (o.autoplay)
+    {
+        auto& player = engine.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
+        player.playArea = s.game->PlayArea();
+        player.scratch = s.game->Scratch();
+        player.board = s.game->PlayArea()->GetComponent<QELFloatingBlocks>();
+        player.seed = o.seed.value_or(1);
+        player.focus = s.game->Focus();
+        player.method = Autoplayer::ParseMethod(o.autoplayInput);
+    }
+    if (o.autoplayInput == "scan")
+        s.game->Focus()->alwaysScan = true;
+    s.events = std::make_unique<Platform::EventPump>(*s.renderer);
+    s.loading = std::make_unique<LoadingProgress>(engine.GetScene());
+    // The wait for pictures runs inside a frame; the page cannot show it until the frame ends.
+    engine.GetService<CardImage>().SetWaitHook(
+        [loading = s.loading.get()](int ready, int total) { loading->Show(ready, total); });
+    return true;
+}
+
+void WebRun::Frame()
+{
+    State& s = *_state;
+    if (s.ended)
+        return;
+    const double start = emscripten_get_now();
+    s.events->Poll(s.engine->GetInput());
+    // On the simulated clock (autoplay, a frame count) the game runs ahead of the browser, as a
+    // headless run does: frames for up to 10 ms, of which only the last is drawn. A player's game
+    // runs one frame per frame the browser draws.
+    const bool ahead = s.options.autoplay || s.options.frames;
+    do
+        Step();
+    while (ahead && !s.ended && emscripten_get_now() - start < 10.0);
+    if (s.exitStatus == 2)
+        return;
+    s.renderer->Draw(s.engine->GetScene());
+    s.renderer->Present();
+    // The mean time of the game's work in a browser frame, every 60 of them, for the benchmark.
+    s.frameMs += emscripten_get_now() - start;
+    if (++s.drawn % 60 == 0)
+    {
+        qel_web_event("frame-us", static_cast<int>(s.frameMs * 1000.0 / 60.0));
+        s.frameMs = 0;
+    }
+    if (!s.pickerShown && s.game->Settled())
+    {
+        s.pickerShown = true;
+        qel_web_event("picker", static_cast<int>(s.frames));
+    }
+    if (s.ended)
+        qel_web_event("exit", s.exitStatus);
+}
+
+void WebRun::Step()
+{
+    State& s = *_state;
+    s.engine->Frame();
+    s.loading->Hide();
+    ++s.frames;
+    if (s.game->UnknownConversation())
+    {
+        std::fprintf(stderr, "qel: ?conversation: the content has no conversation named \"%s\"\n",
+                     s.options.conversation.c_str());
+        s.ended = true;
+        s.exitStatus = 2;
+        qel_web_event("exit", 2);
+    }
+    else if (s.options.frames && s.frames >= *s.options.frames)
+        s.ended = true;
+    else if (s.options.autoplay && s.game->Ended() >= *s.options.autoplay && s.game->Settled())
+    {
+        std::fprintf(stderr, "qel: autoplay (%s): %d of %d conversations ended in %.1f s of game time\n",
+                     s.options.autoplayInput.c_str(), s.game->Ended(), *s.options.autoplay,
+                     s.engine->GetClock().Time());
+        s.ended = true;
+    }
+}
+
+} // namespace QEL

@@ -1,0 +1,193 @@
+// The page in headless Debian chromium: it plays demo conversations by itself with the same host
+// messages as the desktop shell, draws the first picker as the desktop's software renderer does,
+// and shows a data folder's pictures from IndexedDB when the network is cut.
+// Needs build/web/ (scripts/web) and the desktop shell (QEL_BIN, default build/dev/app/qel).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { mkdtempSync, cpSync, readFileSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../../app/web/serve.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const qel = process.env.QEL_BIN || path.join(root, 'build/dev/app/qel');
+const browserPath = process.env.QEL_CHROMIUM || '/usr/bin/chromium';
+const width = 1200;
+const height = 540;
+const seed = 7;
+const pageTimeout = 240_000;
+
+let server;
+let base;
+let browser;
+let work;
+let pictureRequests = 0;
+let networkCut = false;
+
+before(async () => {
+  work = mkdtempSync(path.join(tmpdir(), 'qel-web-test-'));
+  // A data folder served over HTTP: the demo's content with its pictures on this server.
+  const data = path.join(work, 'served');
+  cpSync(path.join(root, 'demo/content'), path.join(data, 'content'), { recursive: true });
+  server = await serve(
+    { '/': path.join(root, 'build/web'), '/served/': data, '/pictures/': path.join(root, 'demo/pictures') },
+    0,
+    async (req, res) => {
+      const cut = req.url.startsWith('/pictures/') || req.url.startsWith('/served/');
+      if (req.url.startsWith('/pictures/')) pictureRequests++;
+      if (networkCut && cut) {
+        req.socket.destroy();
+        return true;
+      }
+      return false;
+    });
+  base = `http://127.0.0.1:${server.address().port}`;
+  for (const name of readdirSync(path.join(data, 'content'))) {
+    const file = path.join(data, 'content', name);
+    writeFileSync(file, readFileSync(file, 'utf8').replaceAll('https://pictures.example.org/', `${base}/pictures/`));
+  }
+  const args = ['--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
+  browser = await chromium.launch({ executablePath: browserPath, args });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.closeAllConnections();
+  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// Opens the page with `query`; resolves with its host messages once it says it has exited.
+async function play(context, query) {
+  const page = await context.newPage();
+  const messages = [];
+  const errors = [];
+  let resolveExit;
+  const exited = new Promise((resolve) => (resolveExit = resolve));
+  page.on('console', (message) => {
+    const text = message.text();
+    if (text.startsWith('qel-host: ')) messages.push(text.slice('qel-host: '.length));
+    const exit = /^qel-page: exit (\d+)/.exec(text);
+    if (exit) resolveExit(Number(exit[1]));
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${base}/index.html?${query}`);
+  let timer;
+  const status = await Promise.race([
+    exited,
+    new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`no exit within ${pageTimeout} ms: ${errors}`)), pageTimeout);
+    }),
+  ]).finally(() => clearTimeout(timer));
+  return { page, messages, status, errors };
+}
+
+async function desktop(args) {
+  const data = mkdtempSync(path.join(work, 'data-'));
+  cpSync(path.join(root, 'demo/content'), path.join(data, 'content'), { recursive: true });
+  cpSync(path.join(root, 'demo/images'), path.join(data, 'images'), { recursive: true });
+  const messages = path.join(data, 'messages.txt');
+  await promisify(execFile)(qel, ['--headless', '--data', data, '--size', `${width}x${height}`, '--messages', messages,
+                                  ...args], { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy',
+                                                      ALSOFT_DRIVERS: 'null' }, timeout: pageTimeout });
+  return readFileSync(messages, 'utf8').split('\n').filter((line) => line !== '');
+}
+
+// The page's canvas (as the browser shows it) against a PNG: the share of pixels that differ by more
+// than `tolerance` in a channel.
+async function differingShare(page, png, tolerance) {
+  const shown = await page.locator('#canvas').screenshot();
+  return page.evaluate(async ({ shown, png, tolerance }) => {
+    const decode = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+    const expected = await decode(png);
+    const read = (image) => {
+      const c = new OffscreenCanvas(expected.width, expected.height);
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0, expected.width, expected.height);
+      return g.getImageData(0, 0, expected.width, expected.height).data;
+    };
+    const a = read(await decode(shown));
+    const b = read(expected);
+    let differing = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      if (Math.abs(a[i] - b[i]) > tolerance || Math.abs(a[i + 1] - b[i + 1]) > tolerance ||
+          Math.abs(a[i + 2] - b[i + 2]) > tolerance) differing++;
+    }
+    return differing / (a.length / 4);
+  }, { shown: shown.toString('base64'), png: png.toString('base64'), tolerance });
+}
+
+for (const input of ['drag', 'keys']) {
+  test(`two demo conversations by autoplay (${input}): the host messages of the desktop shell`, { timeout: 2 * pageTimeout }, async () => {
+    const expected = await desktop(['--autoplay', '2', '--seed', String(seed), '--autoplay-input', input]);
+    const context = await browser.newContext({ viewport: { width, height } });
+    const { messages, status, errors } = await play(context, `autoplay=2&seed=${seed}&input=${input}&size=${width}x${height}`);
+    await context.close();
+    assert.deepEqual(errors, []);
+    assert.equal(status, 0);
+    assert.ok(expected.length > 10, `the desktop shell sent only ${expected.length} messages`);
+    assert.deepEqual(messages, expected);
+  });
+}
+
+test('keys pressed in the page reach the game: Tab and Enter press settings, which hands back to the host', { timeout: pageTimeout }, async () => {
+  const context = await browser.newContext({ viewport: { width, height } });
+  const page = await context.newPage();
+  const messages = [];
+  page.on('console', (message) => {
+    if (message.text().startsWith('qel-host: ')) messages.push(JSON.parse(message.text().slice(10)));
+  });
+  // A frame count puts the game on the simulated clock, as for the shell's --frames.
+  await page.goto(`${base}/index.html?frames=100000&seed=${seed}&size=${width}x${height}`);
+  await page.waitForFunction(() => globalThis.qelPage && globalThis.qelPage.pickerAt !== undefined, null, { timeout: 60_000 });
+  await page.locator('#canvas').focus();
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  // The focus starts on the top-level picker's settings button.
+  const home = () => messages.some((m) => m.Action === 'Home');
+  for (let i = 0; i < 100 && !home(); i++) await page.waitForTimeout(100);
+  await context.close();
+  assert.deepEqual(messages, [{ Action: 'Start' }, { Action: 'Home' }]);
+});
+
+test('the first picker looks as the desktop software renderer draws it', { timeout: pageTimeout }, async () => {
+  const frames = 90;
+  const shot = path.join(work, 'picker.png');
+  await desktop(['--frames', String(frames), '--seed', String(seed), '--screenshot', shot]);
+  const context = await browser.newContext({ viewport: { width, height } });
+  const { page, status } = await play(context, `frames=${frames}&seed=${seed}&size=${width}x${height}`);
+  assert.equal(status, 0);
+  await page.locator('#canvas').screenshot({ path: path.join(root, 'build/web-picker.png') });
+  // Antialiasing and the text's rasteriser differ between WebGL and the software renderer.
+  const share = await differingShare(page, readFileSync(shot), 48);
+  await context.close();
+  assert.ok(share < 0.05, `${(share * 100).toFixed(2)} % of the pixels differ`);
+});
+
+test('a second visit with the network cut shows the pictures kept in IndexedDB', { timeout: 2 * pageTimeout }, async () => {
+  const frames = 90;
+  const context = await browser.newContext({ viewport: { width, height } });
+  const query = `data=${encodeURIComponent(base + '/served/')}&frames=${frames}&seed=${seed}&size=${width}x${height}`;
+  const first = await play(context, query);
+  assert.equal(first.status, 0);
+  assert.ok(pictureRequests > 0, 'the first visit fetched no pictures');
+  // The page keeps the folder every two seconds: wait for it to say so.
+  await first.page.waitForFunction(() => globalThis.qelPage && globalThis.qelPage.kept > 0, null, { timeout: 30_000 });
+  const firstShot = await first.page.locator('#canvas').screenshot();
+  await first.page.close();
+
+  networkCut = true;
+  pictureRequests = 0;
+  const second = await play(context, query);
+  networkCut = false;
+  assert.equal(second.status, 0);
+  assert.equal(pictureRequests, 0);
+  const share = await differingShare(second.page, firstShot, 8);
+  await context.close();
+  assert.ok(share < 0.01, `${(share * 100).toFixed(2)} % of the pixels differ from the first visit`);
+});
