@@ -239,7 +239,12 @@ bool Install(const fs::path& tmp, const fs::path& dir, const fs::path& base,
         fs::remove_all(tmp, ec);
         return true;
     }
-    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) != 0)
+#ifdef __EMSCRIPTEN__
+    const bool exchanged = false; // a page's file system has no exchange: the two renames below
+#else
+    const bool exchanged = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0;
+#endif
+    if (!exchanged)
     {
         const fs::path old = base / (kOldPrefix + std::to_string(::getpid()));
         fs::rename(dir, old, ec);
