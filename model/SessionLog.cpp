@@ -1,5 +1,7 @@
 #include "model/SessionLog.h"
 
+#include "platform/base/JsonText.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -21,37 +23,7 @@ using simdjson::dom::element;
 void Quote(std::string& out, std::string_view s)
 {
     out += '"';
-    for (char c : s)
-    {
-        switch (c)
-        {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-            {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += buf;
-            }
-            else
-                out += c;
-        }
-    }
+    out += Platform::JsonText::Escape(s);
     out += '"';
 }
 
