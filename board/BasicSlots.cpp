@@ -15,6 +15,8 @@
 #include "platform/physics/FixedJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -69,6 +71,8 @@ void BasicSlots::SetUp()
 
 void BasicSlots::Init(int slotCount, Turn turn)
 {
+    _colorsFor = turn;
+    _joined.clear();
     _slots.assign(static_cast<size_t>(std::max(slotCount, 0)), nullptr);
     for (int index = 0; index < slotCount; ++index)
     {
@@ -111,12 +115,16 @@ void BasicSlots::Attach(SceneObject* slot, SceneObject* go)
         card->HideText();
 
     auto* cardBody = go->GetComponent<Rigidbody2D>();
+    auto* slotBody = slot->GetComponent<Rigidbody2D>();
+    _joined.push_back({slot, go, cardBody != nullptr ? cardBody->Mass() : 0.0f,
+                       cardBody != nullptr ? cardBody->GravityScale() : 0.0f,
+                       slotBody != nullptr ? slotBody->Mass() : 0.0f});
     if (cardBody != nullptr)
     {
         cardBody->SetGravityScale(0.0f);
         cardBody->SetMass(0.0f);
     }
-    if (auto* slotBody = slot->GetComponent<Rigidbody2D>())
+    if (slotBody != nullptr)
     {
         const auto* s = slot->GetComponent<BasicSlot>();
         const float k = s != nullptr ? s->Scale() : 1.0f;
@@ -130,6 +138,33 @@ void BasicSlots::Attach(SceneObject* slot, SceneObject* go)
         joint->SetDampingRatio(0.5f);
         joint->SetEnabled(true);
     }
+}
+
+void BasicSlots::Detach(SceneObject* slot, SceneObject* go)
+{
+    auto joined = std::find_if(_joined.rbegin(), _joined.rend(),
+                               [&](const Joined& j) { return j.slot == slot && j.card == go; });
+    if (slot == nullptr || go == nullptr || joined == _joined.rend())
+        return;
+    if (auto* joint = slot->GetComponent<FixedJoint2D>())
+    {
+        joint->SetEnabled(false);
+        joint->SetConnectedBody(nullptr);
+    }
+    if (auto* cardBody = go->GetComponent<Rigidbody2D>())
+    {
+        cardBody->SetMass(joined->cardMass);
+        cardBody->SetGravityScale(joined->cardGravityScale);
+    }
+    if (auto* slotBody = slot->GetComponent<Rigidbody2D>())
+        slotBody->SetMass(joined->slotMass);
+    if (auto* s = slot->GetComponent<BasicSlot>())
+    {
+        const auto index = std::find(_slots.begin(), _slots.end(), slot) - _slots.begin();
+        s->SetColor(static_cast<int>(index), _colorsFor);
+        s->SetText("");
+    }
+    _joined.erase(std::next(joined).base());
 }
 
 void BasicSlots::Ready(Turn turn)

@@ -33,6 +33,7 @@ public:
     void SwitchTurn(Turn t, std::function<bool()> onDone) override;
     std::vector<Platform::SceneObject*> GetSlots() const override { return _slots; }
     void Attach(Platform::SceneObject* slot, Platform::SceneObject* go) override;
+    void Detach(Platform::SceneObject* slot, Platform::SceneObject* go) override;
     void Ready(Turn turn) override;
     // A copy of the slot template at the world origin under `parent`.
     BasicSlot* SpawnSlot(Platform::SceneObject* parent);
@@ -48,6 +49,16 @@ protected:
     void FixedUpdate() override;
 
 private:
+    // A card's body and its slot's mass before Attach, for Detach.
+    struct Joined
+    {
+        Platform::SceneObject* slot = nullptr; // of _slots
+        Platform::SceneObject* card = nullptr; // compared only, never dereferenced
+        float cardMass = 0.0f;                 // kilograms
+        float cardGravityScale = 0.0f;
+        float slotMass = 0.0f; // kilograms
+    };
+
     void SetUp();
     void OnDone();
     Platform::Routine MoveSlots(Turn turn, float delay);
@@ -58,6 +69,8 @@ private:
     std::function<bool()> _onDone;
     bool _setUp = false;
     bool _rightToLeft = false;
+    std::vector<Joined> _joined;
+    Turn _colorsFor = Turn::Left; // the side Init coloured the slots for
 };
 
 } // namespace QEL

@@ -30,6 +30,9 @@ public:
     // Fixes card `go` to `slot`: the slot shows the attached colour and the card's text, the card's own
     // text is hidden, and the card is joined to the slot.
     virtual void Attach(Platform::SceneObject* slot, Platform::SceneObject* go) = 0;
+    // Undoes Attach: the joint lets go of the card, the card's body and the slot are as before, and
+    // the slot shows its own colour and no text.
+    virtual void Detach(Platform::SceneObject* slot, Platform::SceneObject* go) = 0;
     // The sentence may now be sent: the rail nudges its slots towards the side's swipe direction.
     virtual void Ready(Turn turn) = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Tween.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace QEL
@@ -125,6 +126,31 @@ void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const P
     if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&
         applause != nullptr)
         applause->Show();
+}
+
+void QELFloatingBlocks::DetachFromSlot(SceneObject* slot, SceneObject* go)
+{
+    if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())
+        audio->Tap();
+    if (IQELSlots* rail = Rail())
+        rail->Detach(slot, go);
+    if (go == nullptr)
+        return;
+    // Well out of its slot's reach, so that the card is plainly back in play and attaches only when
+    // brought there again.
+    const Camera& camera = GetEngine().GetService<Camera>();
+    const Vec3 p = go->Position();
+    const Vec2 screen = camera.WorldToScreen(Vec2{p.x, p.y});
+    const Vec3 up = camera.ScreenToWorld(screen + Vec2{0, LiftHeight * go->Size().y});
+    Tween::MoveXY(go, {p.x, up.y}, LiftTime).Ease(Ease::OutSine);
+}
+
+void QELFloatingBlocks::OnNotReady()
+{
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Hide();
+    if (QELEffectsManger* effects = GetEngine().FindService<QELEffectsManger>())
+        effects->StopBubbles();
 }
 
 IQELCard* QELFloatingBlocks::CreateCard()

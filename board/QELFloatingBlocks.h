@@ -18,6 +18,8 @@ class QELSwipeHint;
 class QELFloatingBlocks : public QELGameBoardHelper
 {
 public:
+    static constexpr float LiftTime = 0.3f;   // seconds of a taken-back card's rise from its slot
+    static constexpr float LiftHeight = 2.0f; // card heights
     explicit QELFloatingBlocks(const QELFloatingBlocksDef& def = {});
 
     const TurnHandler& OnTurnBegin() const override { return _onTurnBegin; }
@@ -36,6 +38,10 @@ protected:
     void OnSwipe(Platform::Vec3 dist, float time, const std::string& stext) override;
     IQELCard* CreateCard() override;
     Platform::SceneObject* SwipeHintObject() const override;
+    // The rail lets go of the card, which rises clear of its slot among the floating cards.
+    void DetachFromSlot(Platform::SceneObject* slot, Platform::SceneObject* go) override;
+    // The hint and the bubbles go.
+    void OnNotReady() override;
 
 private:
     void OnReady(Turn turn);

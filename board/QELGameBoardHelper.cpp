@@ -9,6 +9,8 @@
 #include "board/QELSwipeHint.h"
 #include "cards/Card.h"
 #include "cards/Draggable.h"
+#include "cards/HoldRing.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELSentenceCard.h"
 #include "media/QELHelper.h"
 #include "platform/core/Affine3.h"
@@ -50,7 +52,8 @@ void QELGameBoardHelper::Show(Turn turn)
     _sent = false;
     _sentenceCards.clear();
     _cardOf.clear();
-    _counted.clear();
+    _placed.clear();
+    EndHold();
     _incorrect.clear();
     _spokenAtAttach.clear();
     _turn = turn;
@@ -178,7 +181,7 @@ void QELGameBoardHelper::RaiseSentenceDone()
     _ready = true;
 }
 
-void QELGameBoardHelper::ChangeAttraction()
+void QELGameBoardHelper::ChangeAttraction(bool raiseAgain)
 {
     SceneObject* slot = GetCurrentSlot();
     if (slot == nullptr)
@@ -198,7 +201,7 @@ void QELGameBoardHelper::ChangeAttraction()
             card->SetSlot(slot);
     }
     std::shared_ptr<IQELSentence> sentence = Sentence();
-    if (sentence && sentence->CanSwitchTurn())
+    if (sentence && sentence->CanSwitchTurn() && (raiseAgain || !_ready))
         RaiseSentenceDone();
 }
 
@@ -209,7 +212,9 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
     // move the attraction on or raise ready again.
     if (_sent || go == nullptr || goSl == nullptr || goSl != GetCurrentSlot())
         return;
-    if (std::find(_counted.begin(), _counted.end(), go) != _counted.end())
+    const bool again =
+        std::any_of(_placed.begin(), _placed.end(), [go](const Placement& p) { return p.card.Get() == go; });
+    if (again)
         return;
     const bool ours =
         std::any_of(_sentenceCards.begin(), _sentenceCards.end(), [go](const Handle<IQELCard>& c) {
@@ -217,12 +222,13 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
         });
     if (!ours)
         return;
-    _counted.push_back(go);
+    const std::vector<SceneObject*> inPlay = CardsInPlay();
+    _placed.push_back({go, goSl, false, {}});
 
     std::shared_ptr<IQELSentence> sentence = Sentence();
     try
     {
-        sentence->SelectPhrase(phs);
+        _placed.back().accepted = sentence->SelectPhrase(phs);
     }
     catch (const ContentError& e)
     {
@@ -241,11 +247,135 @@ void QELGameBoardHelper::OnAttached(SceneObject* goSl, SceneObject* go, const Ph
     if (phs->IsCorrectChoice() || phs->IsChoiceOption() ||
         (sentence->IsOpinion() && phs->IsMultipleChoiceOption()))
         HideWrong(phs, answeredWrong);
+    const std::vector<SceneObject*> stillInPlay = CardsInPlay();
+    for (SceneObject* o : inPlay)
+        if (std::find(stillInPlay.begin(), stillInPlay.end(), o) == stillInPlay.end())
+            _placed.back().hidden.emplace_back(o);
     if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
     {
         _spokenAtAttach = sentence->GetSentenceText();
         GetEngine().GetService<QELHelper>().Speak(_spokenAtAttach);
     }
+}
+
+std::vector<SceneObject*> QELGameBoardHelper::CardsInPlay() const
+{
+    std::vector<SceneObject*> cards;
+    for (IQELCard* card : GetSentenceCards())
+        if (auto* c = dynamic_cast<QELSentenceCard*>(card); c != nullptr && c->InPlay())
+            cards.push_back(c->Object());
+    return cards;
+}
+
+IQELCard* QELGameBoardHelper::LastPlaced() const
+{
+    if (_sent || _placed.empty() || !_placed.back().accepted)
+        return nullptr;
+    SceneObject* o = _placed.back().card.Get();
+    return o != nullptr ? o->GetComponent<IQELCard>() : nullptr;
+}
+
+bool QELGameBoardHelper::TakeBackLast()
+{
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    IQELCard* last = LastPlaced();
+    auto* card = dynamic_cast<QELSentenceCard*>(last);
+    if (card == nullptr || !sentence || !sentence->TakeBack())
+        return false;
+    const Placement placed = _placed.back();
+    _placed.pop_back();
+    EndHold();
+
+    DetachFromSlot(placed.slot.Get(), card->Object());
+    card->Detach();
+    for (const Handle<SceneObject>& h : placed.hidden)
+        if (auto* c = h.Get() != nullptr ? h->GetComponent<QELSentenceCard>() : nullptr)
+            c->Reveal();
+    // The slots after the one to fill again go out, and the cards drawn to them let go.
+    const std::vector<SceneObject*> slots = GetSlots();
+    for (size_t i = static_cast<size_t>(std::max(sentence->GetCurrentIndex(), 0)) + 1; i < slots.size(); ++i)
+    {
+        if (slots[i] == nullptr)
+            continue;
+        for (IQELCard* c : GetSentenceCards())
+        {
+            auto* other = dynamic_cast<QELSentenceCard*>(c);
+            auto* mover = other != nullptr ? other->GetComponent<MovableChargedObject>() : nullptr;
+            if (mover != nullptr && mover->AttractCO() == slots[i])
+                other->ClearSlot();
+        }
+        slots[i]->SetActive(false);
+    }
+    if (_ready && !sentence->CanSwitchTurn())
+    {
+        _ready = false;
+        _swiping = false;
+        OnNotReady();
+    }
+    ChangeAttraction(false);
+
+    // What the host says matches the slots again; with nothing left there is nothing to say.
+    _spokenAtAttach.clear();
+    if (GetEngine().GetService<QELSettings>().Get().speakOnAttach)
+    {
+        const std::string text = sentence->GetSentenceText();
+        if (!text.empty())
+        {
+            _spokenAtAttach = text;
+            GetEngine().GetService<QELHelper>().Speak(text);
+        }
+    }
+    return true;
+}
+
+void QELGameBoardHelper::WatchHold()
+{
+    Input& input = GetEngine().GetInput();
+    const double now = GetEngine().GetClock().Time();
+    if (input.PointerWentDown())
+    {
+        EndHold();
+        IQELCard* last = GetEngine().GetService<QELSettings>().Get().undo ? LastPlaced() : nullptr;
+        if (last != nullptr && input.PressedObject() == last->GetSceneObject())
+        {
+            SceneObject* held = last->GetSceneObject();
+            _holdCard = held;
+            _holdAt = input.PointerPosition();
+            _holdSince = now;
+            // The ring fills round the card's face as the press goes on, as round a guarded button.
+            SceneObject* ring = held->GetScene().CreateObject("Undo Ring", held);
+            const float side = std::max(held->Size().x, held->Size().y) * 1.1f;
+            ring->SetSize({side, side});
+            ring->AddComponent<HoldRing>();
+            _holdRing = ring;
+        }
+    }
+    SceneObject* held = _holdCard.Get();
+    if (held == nullptr)
+        return;
+    const Vec2 moved = input.PointerPosition() - _holdAt;
+    const IQELCard* last = LastPlaced();
+    if (!input.PointerHeld() ||
+        moved.x * moved.x + moved.y * moved.y > Draggable::TapDistance * Draggable::TapDistance ||
+        last == nullptr || last->GetSceneObject() != held)
+    {
+        EndHold();
+        return;
+    }
+    const auto fill = static_cast<float>((now - _holdSince) / static_cast<double>(UndoHold));
+    if (SceneObject* ring = _holdRing.Get())
+        if (auto* drawn = ring->GetComponent<HoldRing>())
+            drawn->fill = std::min(fill, 1.0f);
+    if (fill >= 1.0f - 1e-5f)
+        TakeBackLast();
+}
+
+void QELGameBoardHelper::EndHold()
+{
+    _holdCard = nullptr;
+    if (SceneObject* ring = _holdRing.Get())
+        Destroy(ring);
+    _holdRing = nullptr;
 }
 
 void QELGameBoardHelper::SpeakSent(const std::string& text)
@@ -285,6 +415,7 @@ void QELGameBoardHelper::ClearIncorrectCards(const PhrasePtr& ch)
 
 void QELGameBoardHelper::Update()
 {
+    WatchHold();
     if (!_ready)
         return;
     Input& input = GetEngine().GetInput();

@@ -45,6 +45,16 @@ public:
     // While ready: sends the sentence as a swipe away from the speaker would (a key's way to send).
     void Send();
     IQELTurnIndicator* GetTurnIndicator() const { return _turnIndicator.Get(); }
+    // Seconds a still press on the last placed card must last to take it back (with the undo setting),
+    // counted from when the press counts (after the touch filter's holdTime).
+    static constexpr float UndoHold = 0.8f;
+    // Takes the last placed card of the unsent sentence back among the floating cards: the sentence
+    // forgets it, the cards its placing hid come back, the slots after it go out, ready is undone when
+    // the sentence may no longer be sent, and the sentence so far is spoken again. False when there is
+    // nothing to take back.
+    bool TakeBackLast();
+    // The card TakeBackLast would take back, or null.
+    IQELCard* LastPlaced() const;
     // The sentence's cards that are still there, in creation order: a card its owner destroyed
     // (the spawner clearing the screen) is let go of by itself.
     std::vector<IQELCard*> GetSentenceCards() const;
@@ -83,6 +93,10 @@ protected:
     void SpeakSent(const std::string& text);
     // The swipe hint's object, a target of tap to send; null when the board has none.
     virtual Platform::SceneObject* SwipeHintObject() const { return nullptr; }
+    // Undoes AttachToSlot for a card being taken back.
+    virtual void DetachFromSlot(Platform::SceneObject* slot, Platform::SceneObject* go) = 0;
+    // A take-back left the sentence no longer sendable: undo what ready showed.
+    virtual void OnNotReady() {}
 
     std::shared_ptr<IQELConversation> _conv;
     std::vector<Platform::Handle<IQELCard>> _sentenceCards; // creation order; owned by the spawner
@@ -100,7 +114,21 @@ protected:
         _incorrect; // the wrong options of the current phrase
 
 private:
-    void ChangeAttraction();
+    // One attachment that counted, with what it changed on the board.
+    struct Placement
+    {
+        Platform::Handle<Platform::SceneObject> card;
+        Platform::Handle<Platform::SceneObject> slot;
+        bool accepted = false;                                       // the sentence took its phrase
+        std::vector<Platform::Handle<Platform::SceneObject>> hidden; // cards its placing took out of play
+    };
+
+    // With `raiseAgain` false a sentence already ready is not announced once more.
+    void ChangeAttraction(bool raiseAgain = true);
+    std::vector<Platform::SceneObject*> CardsInPlay() const;
+    // The long press that takes the last placed card back, and its ring.
+    void WatchHold();
+    void EndHold();
     // A quick tap, pressed on the speaking figure or the swipe hint, with tapToSend on.
     bool IsTapToSend(Platform::Vec2 release) const;
     Platform::Vec3 SwipeAway() const; // pixels
@@ -114,7 +142,11 @@ private:
     ContentErrorHandler _onContentError;
     // Each phrase or option with its own card.
     std::vector<std::pair<PhrasePtr, Platform::Handle<IQELCard>>> _cardOf;
-    std::vector<Platform::Handle<Platform::SceneObject>> _counted; // cards whose attachment has counted
+    std::vector<Placement> _placed;                    // attachments that counted, in order
+    Platform::Handle<Platform::SceneObject> _holdCard; // pressed for a take-back
+    Platform::Handle<Platform::SceneObject> _holdRing; // a child of _holdCard
+    Platform::Vec2 _holdAt;                            // pixels: where the press began
+    double _holdSince = 0.0;                           // game seconds: when it began
     std::string _spokenAtAttach; // what the latest attachment of this sentence had spoken
     // The hinted slot's colour before its hint, for the cards of this board.
     std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();

@@ -10,6 +10,7 @@
 #include "platform/base/Random.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Tween.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -157,6 +158,11 @@ void MovableChargedObject::Collide(SceneObject* goCollide)
 
 void MovableChargedObject::OnDragDone()
 {
+    if (_quietRelease)
+    {
+        _quietRelease = false;
+        return;
+    }
     if (attached || !_armed || _gliding)
         return;
     auto* draggable = GetComponent<Draggable>();
@@ -244,6 +250,26 @@ void MovableChargedObject::Disarm()
     _attractCO = nullptr;
     if (auto* draggable = GetComponent<Draggable>())
         draggable->SetEnabled(false);
+}
+
+void MovableChargedObject::Rearm()
+{
+    _armed = true;
+    if (auto* draggable = GetComponent<Draggable>())
+        draggable->SetEnabled(!attached && !_gliding);
+}
+
+void MovableChargedObject::Release()
+{
+    if (!attached)
+        return;
+    attached = false;
+    applyForce = true;
+    _gliding = false;
+    const Input& input = GetEngine().GetInput();
+    _quietRelease = input.PointerHeld() && input.PressedObject() == Object();
+    if (auto* draggable = GetComponent<Draggable>())
+        draggable->SetEnabled(_armed);
 }
 
 } // namespace QEL

@@ -63,6 +63,12 @@ public:
     void Place();
     // A hidden card takes no part in play: no target, no dragging, no cue at a release.
     void Disarm();
+    // Back in play after Disarm: it can be dragged and attach again.
+    void Rearm();
+    bool IsArmed() const { return _armed; }
+    // Undoes an attachment: forces and dragging on again, ready to attach once more (the owner sets
+    // OnAttached again). The release of a press held on the card while it lets go sounds no Oops.
+    void Release();
 
 protected:
     void OnEnable() override;
@@ -86,7 +92,8 @@ private:
     bool applyForce = true;
     bool attached = false;
     bool _armed = true;
-    bool _gliding = false; // on its way to the target after a tap
+    bool _gliding = false;      // on its way to the target after a tap
+    bool _quietRelease = false; // the press under way began while attached: its release is no miss
     Platform::Vec2 _lastForce;
 };
 

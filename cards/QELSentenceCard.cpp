@@ -126,6 +126,9 @@ void QELSentenceCard::SetSlot(SceneObject* slot)
     // One hint per card: the one for the slot before stops here.
     if (IsHinting())
         HideHint();
+    if (!_restingColor)
+        if (auto* image = _connector->GetComponent<Image>())
+            _restingColor = image->GetColor();
     if (MovableChargedObject* mov = Mover())
         mov->SetAttractCO(slot);
     if (slot != nullptr)
@@ -145,8 +148,13 @@ void QELSentenceCard::Hide()
 {
     card->Hide();
     MovableChargedObject* mov = Mover();
-    SceneObject* slot = mov != nullptr ? mov->AttractCO() : nullptr;
-    // A hint caught in its flash gives the slot back its colour, unless a card has filled it.
+    EndHintOn(mov != nullptr ? mov->AttractCO() : nullptr);
+    if (mov != nullptr)
+        mov->Disarm();
+}
+
+void QELSentenceCard::EndHintOn(SceneObject* slot)
+{
     if (IsHinting() && !IsNoColor(_slotHint->color) && slot != nullptr && !SlotFilled(slot))
     {
         if (auto* image = slot->GetComponent<Image>())
@@ -154,8 +162,41 @@ void QELSentenceCard::Hide()
     }
     if (IsHinting())
         HideHint();
+}
+
+void QELSentenceCard::Reveal()
+{
+    card->Show();
+    if (MovableChargedObject* mov = Mover())
+        mov->Rearm();
+}
+
+bool QELSentenceCard::InPlay() const
+{
+    const MovableChargedObject* mov = Mover();
+    return card->Object()->ActiveSelf() && (mov == nullptr || mov->IsArmed());
+}
+
+void QELSentenceCard::Detach()
+{
+    MovableChargedObject* mov = Mover();
+    if (mov == nullptr || !mov->IsAttached())
+        return;
+    _isSelected = false;
+    mov->SetCharge(_charge);
+    mov->Release();
+    mov->SetOnAttached([this](SceneObject* slot, SceneObject* self) { OnAttached(slot, self); });
+    card->ShowText();
+}
+
+void QELSentenceCard::ClearSlot()
+{
+    MovableChargedObject* mov = Mover();
+    EndHintOn(mov != nullptr ? mov->AttractCO() : nullptr);
     if (mov != nullptr)
-        mov->Disarm();
+        mov->SetAttractCO(nullptr);
+    if (_restingColor)
+        SetColor(*_restingColor);
 }
 
 void QELSentenceCard::HideText()
@@ -207,7 +248,10 @@ void QELSentenceCard::OnAttached(SceneObject* obj1, SceneObject* obj2)
 void QELSentenceCard::ShowConnected()
 {
     if (MovableChargedObject* mov = Mover())
+    {
+        _charge = mov->GetCharge();
         mov->SetCharge(0.0f);
+    }
     SetColor(CardColor::GetColor(5));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Rgba.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace QEL
@@ -42,6 +43,14 @@ public:
     void SetData(const std::map<std::string, std::any>& data) override;
     // Also takes the card out of play: it stops hinting, cannot be dragged and does not attach.
     void Hide() override;
+    // Back in play after Hide: shown, draggable and able to attach.
+    void Reveal();
+    bool InPlay() const;
+    // Undoes the attachment: no longer selected, free to float and to attach again (the rail lets go
+    // of it first). Nothing for a card that has not attached.
+    void Detach();
+    // No target any more: the hint stops and the connector takes its colour from before any slot.
+    void ClearSlot();
     void HideText() override;
     void ShowText() override;
     std::string GetText() const override { return _fullName; }
@@ -81,6 +90,8 @@ public:
 private:
     void OnAttached(Platform::SceneObject* obj1, Platform::SceneObject* obj2);
     void ShowConnected();
+    // Gives a slot caught in this card's flash its colour back, unless a card has filled it.
+    void EndHintOn(Platform::SceneObject* slot);
     Platform::Routine ShowHint();
     // Has a card attached to `slot`? Then it is no longer this hint's to paint.
     bool SlotFilled(const Platform::SceneObject* slot) const;
@@ -93,6 +104,8 @@ private:
     Platform::RoutineHandle _cr;
     std::shared_ptr<SlotHint> _slotHint = std::make_shared<SlotHint>();
     float _scale = 1.0f;
+    float _charge = 0.0f;                        // before the attachment set it to 0
+    std::optional<Platform::Rgba> _restingColor; // the connector's before its first slot
 };
 
 } // namespace QEL

@@ -204,6 +204,9 @@ void QELSessionRecorder::Update()
 
     const int filled = _sentence->GetCurrentIndex();
     const std::vector<PhrasePtr>& slots = _sentence->GetSentencePhrases();
+    // A card taken back empties its slot: the card placed there next is a button of its own.
+    for (; _filled > filled && _filled > 0; --_filled)
+        OnTakenBack();
     while (_filled < filled && _filled < static_cast<int>(slots.size()))
     {
         OnAttached(slots[static_cast<size_t>(_filled)]);
@@ -321,6 +324,20 @@ void QELSessionRecorder::OnAttached(const PhrasePtr& card)
     _wrong = 0;
     _cardHint = false;
     _slotSince = now;
+}
+
+void QELSessionRecorder::OnTakenBack()
+{
+    LogEvent e;
+    e.id = _session->id + ":" + std::to_string(++_eventCount);
+    e.type = "action";
+    e.action = ":backspace";
+    e.time = Stamp(Now());
+    e.side = _side;
+    e.input = InputNow();
+    Append(SessionLog::EventLine(_session->id, e));
+    _session->events.push_back(e);
+    _slotSince = Now();
 }
 
 void QELSessionRecorder::OnSent(const std::shared_ptr<IQELSentence>& sentence)

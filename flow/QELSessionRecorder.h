@@ -45,6 +45,7 @@ private:
     void End();
     void WatchPointer();
     void OnAttached(const PhrasePtr& card);
+    void OnTakenBack();
     void OnSent(const std::shared_ptr<IQELSentence>& sentence);
     void Append(const std::string& line);
     double Now() const;

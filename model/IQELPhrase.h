@@ -22,6 +22,10 @@ public:
 
     // Tries to accept `p` for this phrase; true when it was accepted.
     virtual bool Select(const PhrasePtr& p) = 0;
+    // Takes back the latest accepted phrase: it is on offer again where it stood, it is no longer
+    // selected itself, and this phrase is unselected once nothing accepted is left. False when nothing
+    // was accepted.
+    virtual bool TakeBack() = 0;
     virtual bool IsSelected() const = 0;
     virtual bool IsChoice() const = 0;
     virtual bool IsCorrectChoice() const = 0;

@@ -26,6 +26,10 @@ public:
     virtual bool CanSwitchTurn() const = 0;
     // Offers `p` to the current phrase; true when it was accepted and took the current slot.
     virtual bool SelectPhrase(const PhrasePtr& p) = 0;
+    // Takes back the latest phrase SelectPhrase accepted: the sentence is again as it was before
+    // (current phrase and slot, the slot's placeholder, the options on offer, what follows, the
+    // selection). False when nothing is accepted.
+    virtual bool TakeBack() = 0;
     virtual bool Finished() const = 0;
     // Index of the current slot (the next slot-list entry to fill).
     virtual int32_t GetCurrentIndex() const = 0;

@@ -197,6 +197,7 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         Scale("captionScale", s.captionScale, 1.0, 2.0),
         Flag("history", s.history),
         Flag("highContrast", s.highContrast),
+        Flag("undo", s.undo),
     };
     // Unknown members are left alone: a host may already write settings a later game reads.
     const simdjson::dom::object object = root.get_object().value_unsafe();

@@ -52,6 +52,7 @@ public:
     float captionScale = 1.0f;  // the captions' size, 1..2 times the default
     bool highContrast = false;  // solid caption backgrounds, black on white, outlines, strong water and walls
     bool history = false;       // a strip along the top keeps the sentences sent in this conversation
+    bool undo = false;          // a long press on the last placed card of an unsent sentence takes it back
 };
 
 } // namespace QEL

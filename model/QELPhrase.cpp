@@ -32,14 +32,14 @@ QELPhrase::QELPhrase(std::optional<std::string> t, std::optional<std::string> s,
 {
 }
 
-bool QELPhrase::IsPhraseSelected(const PhrasePtr& p)
+bool QELPhrase::IsPhraseSelected(const PhrasePtr& p, bool& markedItself)
 {
     if (_bchoice || _bmultipleChoice)
     {
         // The option marks itself selected. An option that offers options of its own is asked to
         // accept itself too; it must not then ask itself again.
         if (p.get() != this)
-            p->Select(p);
+            markedItself = p->Select(p);
         return true;
     }
     return SymbolIdComparer::Equal(_symbol, p->GetSymbol());
@@ -47,14 +47,37 @@ bool QELPhrase::IsPhraseSelected(const PhrasePtr& p)
 
 bool QELPhrase::Select(const PhrasePtr& p)
 {
-    if (!p || !IsPhraseSelected(p))
+    bool markedItself = false;
+    if (!p || !IsPhraseSelected(p, markedItself))
         return false;
     // Holding itself would keep the phrase alive for ever.
     _selectedChoices.push_back(p.get() == this ? PhrasePtr(PhrasePtr(), p.get()) : p);
+    Accepted accepted{.offeredAt = -1, .markedItself = markedItself};
     auto it = std::find(_choices.begin(), _choices.end(), p);
     if (it != _choices.end())
+    {
+        accepted.offeredAt = it - _choices.begin();
         _choices.erase(it);
+    }
+    _accepted.push_back(accepted);
     _selected = true;
+    return true;
+}
+
+bool QELPhrase::TakeBack()
+{
+    if (_selectedChoices.empty())
+        return false;
+    const PhrasePtr p = _selectedChoices.back();
+    const Accepted accepted = _accepted.back();
+    _selectedChoices.pop_back();
+    _accepted.pop_back();
+    // Back in its place: the first eight on offer, and so the cards a choice shows, are as before.
+    if (accepted.offeredAt >= 0)
+        _choices.insert(_choices.begin() + accepted.offeredAt, p);
+    if (accepted.markedItself)
+        p->TakeBack();
+    _selected = !_selectedChoices.empty();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "model/Phrase.h"
 #include "model/Vocabulary.h"
 
+#include <cstddef>
 #include <string>
 
 namespace QEL
@@ -19,6 +20,7 @@ public:
     QELPhrase(std::optional<std::string> t, std::optional<std::string> s, VocabularyPtr vocabulary = nullptr);
 
     bool Select(const PhrasePtr& p) override;
+    bool TakeBack() override;
     bool IsSelected() const override { return _selected; }
     bool IsChoice() const override { return _bchoice; }
     bool IsCorrectChoice() const override { return _correct; }
@@ -41,7 +43,14 @@ public:
     static constexpr size_t MaxOfferedChoices = 8;
 
 private:
-    bool IsPhraseSelected(const PhrasePtr& p);
+    // What an accepted phrase changed, so that it can be taken back.
+    struct Accepted
+    {
+        std::ptrdiff_t offeredAt = -1; // its place in _choices, or -1 when it was not on offer
+        bool markedItself = false;     // its own Select(itself) succeeded
+    };
+
+    bool IsPhraseSelected(const PhrasePtr& p, bool& markedItself);
 
     std::optional<std::string> _text;
     std::optional<std::string> _symbol;
@@ -51,7 +60,8 @@ private:
     bool _selected = false;
     std::vector<PhrasePtr> _choices; // options still on offer, owned
     std::vector<PhrasePtr>
-        _selectedChoices; // accepted phrases; a phrase that accepted itself is held unowned
+        _selectedChoices;            // accepted phrases; a phrase that accepted itself is held unowned
+    std::vector<Accepted> _accepted; // one for each of _selectedChoices
     bool _bmultipleChoice = false;
     bool _bchoice = false;
     bool _bMultiOption = false;

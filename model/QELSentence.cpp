@@ -126,6 +126,7 @@ bool QELSentence::SelectPhrase(const PhrasePtr& p)
     if (!item->Select(p))
         return false;
 
+    _steps.push_back({_index, _sindex, _next, _selPhrase, _sphrases[static_cast<size_t>(_sindex)]});
     _sphrases[static_cast<size_t>(_sindex)] = p;
     _sindex += 1;
 
@@ -141,6 +142,21 @@ bool QELSentence::SelectPhrase(const PhrasePtr& p)
         item->IsMultipleChoice() && item->HasMoreChoice() && !p->IsCorrectChoice() && !_opinion;
     if (!staysCurrent)
         _index += 1;
+    return true;
+}
+
+bool QELSentence::TakeBack()
+{
+    if (_steps.empty() || selecting)
+        return false;
+    const Step step = _steps.back();
+    _steps.pop_back();
+    _phrases[static_cast<size_t>(step.index)]->TakeBack();
+    _sphrases[static_cast<size_t>(step.sindex)] = step.slotEntry;
+    _index = step.index;
+    _sindex = step.sindex;
+    _next = step.next;
+    _selPhrase = step.selPhrase;
     return true;
 }
 

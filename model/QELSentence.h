@@ -27,6 +27,7 @@ public:
     int32_t GetNext() const override { return static_cast<int32_t>(_next); }
     bool CanSwitchTurn() const override;
     bool SelectPhrase(const PhrasePtr& p) override;
+    bool TakeBack() override;
     bool Finished() const override { return static_cast<size_t>(_index) == _phrases.size(); }
     int32_t GetCurrentIndex() const override { return _sindex; }
     std::string GetSentenceText() const override;
@@ -34,6 +35,16 @@ public:
     bool IsOpinion() const override { return _opinion; }
 
 private:
+    // The sentence's state before one accepted phrase.
+    struct Step
+    {
+        int32_t index = 0;
+        int32_t sindex = 0;
+        int64_t next = -1;
+        PhrasePtr selPhrase;
+        PhrasePtr slotEntry; // the placeholder the phrase overwrote
+    };
+
     std::string NextPath() const;
     int64_t LookUpNext(const IQELPhrase& item) const;
 
@@ -50,6 +61,7 @@ private:
     int32_t _sphraseCount = 0;
     bool _opinion = false;
     PhrasePtr _selPhrase;
+    std::vector<Step> _steps; // one for each accepted phrase, the latest last
     std::string _sourceFile;
     std::string _sourcePath;
 };

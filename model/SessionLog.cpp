@@ -91,6 +91,8 @@ void EventMembers(Members& m, const LogEvent& e)
             .Flag("spoken", e.spoken);
     else if (e.type == "utterance")
         m.Text("type", "utterance").Text("text", e.text);
+    else if (e.type == "action")
+        m.Text("type", "action").Text("action", e.action);
     else
         m.Flag("correct", e.correct.value_or(false)).Text("ext_qel_question", e.text);
     if (!e.side.empty())
@@ -372,6 +374,7 @@ std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_vie
         e.buttonId = Str(o, "button_id");
         e.boardId = Str(o, "board_id");
         e.spoken = Bool(o, "spoken", true);
+        e.action = Str(o, "action");
         e.text = e.type == "utterance" ? Str(o, "text") : Str(o, "ext_qel_question");
         bool correct = false;
         if (o["correct"].get(correct) == simdjson::SUCCESS)
@@ -381,9 +384,9 @@ std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_vie
         e.seconds = Num(o, "ext_qel_seconds", -1);
         e.wrong = static_cast<int>(Num(o, "ext_qel_wrong_before", 0));
         e.hint = Bool(o, "ext_qel_hint", false);
-        if (e.type != "button" && e.type != "utterance" && !e.correct)
+        if (e.type != "button" && e.type != "utterance" && e.type != "action" && !e.correct)
         {
-            warn(lineNo, "an event that is neither a button, an utterance nor a question's tally");
+            warn(lineNo, "an event that is neither a button, an action, an utterance nor a question's tally");
             continue;
         }
         s.events.push_back(std::move(e));

@@ -9,18 +9,20 @@ namespace QEL
 {
 
 // One event of a played conversation, in the open board log vocabulary: a `button` for each attached
-// card, an `utterance` for each sent sentence, and a question's tally (no type, `correct` set) as
-// assessment sessions mark an answer. The `ext_qel_` members are ours.
+// card, an `action` ":backspace" for each card taken back, an `utterance` for each sent sentence, and
+// a question's tally (no type, `correct` set) as assessment sessions mark an answer. The `ext_qel_`
+// members are ours.
 struct LogEvent
 {
     std::string id;
-    std::string type; // "button", "utterance", or "" for a question's tally
+    std::string type; // "button", "action", "utterance", or "" for a question's tally
     double time = 0;  // seconds since 1970-01-01 UTC
     // A button.
     std::string label;
     std::string buttonId; // the symbol id
     std::string boardId;  // the conversation's name
     bool spoken = true;
+    std::string action; // an action's name: ":backspace"
     // An utterance's text; a tally's question (the correct option's text).
     std::string text;
     std::optional<bool> correct; // a tally: answered right at the first try

@@ -191,6 +191,40 @@ TEST_F(SessionRecorderTest, AFolderThatCannotBeWrittenIsOneLogLineAndTheGamePlay
     EXPECT_EQ(recorder->Current(), nullptr); // the session ended all the same
 }
 
+TEST_F(SessionRecorderTest, ACardTakenBackIsABackspaceActionAndItsNextPlacingAButtonAgain)
+{
+    PlaySettings settings;
+    settings.undo = true;
+    table.driver.GetEngine().GetService<QELSettings>().Set(settings);
+    auto record = ContentReader::ParseConversations(
+                      std::string(R"([{"name":"Drinks 1","vocabulary":{},"dialogue":)") + Dialogue + "}]",
+                      "convs.json", true)
+                      .at(0);
+    area->LoadConversation(record, Turn::Left);
+    table.driver.AdvanceSeconds(1.2f);
+    table.Attach(table.Card("I drink"));
+    const Vec2 at = table.ScreenPoint(table.Card("I drink")->GetSnapPoint());
+    table.driver.PointerDown(at);
+    table.driver.AdvanceSeconds(1.0f);
+    table.driver.PointerUp(at);
+    table.driver.AdvanceSeconds(1.0f);
+    table.Attach(table.Card("I drink"));
+
+    const LogSession* s = recorder->Current();
+    ASSERT_NE(s, nullptr);
+    std::vector<std::string> kinds;
+    for (const LogEvent& e : s->events)
+        kinds.push_back(e.type + (e.type == "action" ? " " + e.action : " " + e.label));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"button I drink", "action :backspace", "button I drink"}));
+    // Written as it happened, and read back the same.
+    table.driver.AdvanceSeconds(0.1f);
+    const std::vector<LogSession> read = Read();
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].events.size(), 3u);
+    EXPECT_EQ(read[0].events[1].action, ":backspace");
+    EXPECT_EQ(read[0].events[1].side, "Left");
+}
+
 TEST(SessionRecorderHash, TextsHashStablyAndApart)
 {
     EXPECT_EQ(QELSessionRecorder::HashText("my dog Rex"), QELSessionRecorder::HashText("my dog Rex"));

@@ -18,7 +18,7 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
         R"({"tapToPlace":false,"tapToSend":false,"hintDelay":0,"holdTime":0.5,"ignoreRepeat":1,
             "largeTargets":true,"releaseActivates":true,"speakOnAttach":false,"voice":"de","rate":120,"pitch":70,
             "scan":true,"scanInterval":1.5,"unknown":1,"speakOnAttach":null,"logSessions":false,"anonymizeLogs":true,
-            "speakSentTwice":false,"speakFocus":true,"exitHold":2,"backHold":1.5,"buttonScale":1.5})",
+            "speakSentTwice":false,"speakFocus":true,"exitHold":2,"backHold":1.5,"buttonScale":1.5,"undo":true})",
         &problems);
     EXPECT_TRUE(problems.empty()) << problems.front().what();
     EXPECT_FALSE(s.tapToPlace);
@@ -41,6 +41,7 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     EXPECT_EQ(s.exitHold, 2.0f);
     EXPECT_EQ(s.backHold, 1.5f);
     EXPECT_EQ(s.buttonScale, 1.5f);
+    EXPECT_TRUE(s.undo);
 }
 
 TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)

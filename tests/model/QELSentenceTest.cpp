@@ -3,6 +3,7 @@
 #include "ModelFixtures.h"
 
 #include "model/ContentError.h"
+#include "model/QELPhrase.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,96 @@ TEST(QELSentenceTest, TwoMultipleChoicesAnsweredAtOnceCanBeSent)
     EXPECT_TRUE(s.SelectPhrase(Option(s, "d")));
     EXPECT_TRUE(s.Finished());
     EXPECT_TRUE(s.CanSwitchTurn());
+}
+
+namespace
+{
+
+// Everything a player or the board can see of a sentence and its phrases.
+struct SentenceState
+{
+    int32_t slot = 0;
+    PhrasePtr current;
+    int32_t next = 0;
+    PhrasePtr selection;
+    bool finished = false;
+    bool canSwitch = false;
+    std::string text;
+    std::vector<PhrasePtr> slots;
+    std::vector<bool> phraseSelected;
+    std::vector<std::vector<PhrasePtr>> onOffer; // in content order
+    std::vector<size_t> acceptedCounts;
+    std::vector<bool> optionSelected; // every option of every phrase, in content order
+
+    bool operator==(const SentenceState&) const = default;
+};
+
+SentenceState StateOf(const QELSentence& s, const std::vector<std::vector<PhrasePtr>>& allOptions)
+{
+    SentenceState st;
+    st.slot = s.GetCurrentIndex();
+    st.current = s.GetCurrentPhrase();
+    st.next = s.GetNext();
+    st.selection = s.GetSelection();
+    st.finished = s.Finished();
+    st.canSwitch = s.CanSwitchTurn();
+    st.text = s.GetSentenceText();
+    st.slots = s.GetSentencePhrases();
+    for (const PhrasePtr& ph : s.GetPhrases())
+    {
+        st.phraseSelected.push_back(ph->IsSelected());
+        st.onOffer.push_back(dynamic_cast<const QELPhrase&>(*ph).OnOffer());
+        st.acceptedCounts.push_back(ph->GetSelectedChoices().size());
+    }
+    for (const auto& options : allOptions)
+        for (const PhrasePtr& o : options)
+            st.optionSelected.push_back(o->IsSelected());
+    return st;
+}
+
+} // namespace
+
+TEST(QELSentenceTest, TakingBackEachAcceptedPhraseRestoresTheSentenceAsItWasBeforeIt)
+{
+    QELSentence s(SentenceFrom(R"({"next":{"tea":4,"coffee":7},"sentence":[{"text":"I","symbolId":"i"},
+        {"choices":[{"text":"tea","symbolId":"tea","type":"Topic"},{"text":"coffee","symbolId":"coffee"}]},
+        {"multipleChoice":[{"text":"apples","symbolId":"apple","correct":true},
+                           {"text":"pears","symbolId":"pear"},{"text":"plums","symbolId":"plum"}]}]})"));
+    std::vector<std::vector<PhrasePtr>> options;
+    for (const PhrasePtr& ph : s.GetPhrases())
+        options.push_back(dynamic_cast<const QELPhrase&>(*ph).OnOffer());
+    auto find = [&](const std::string& text) {
+        for (const auto& list : options)
+            for (const PhrasePtr& o : list)
+                if (o->GetText() == text)
+                    return o;
+        return s.GetPhrases().front();
+    };
+
+    // A wrong pick on the multiple choice keeps it current; taking back the right one after it must
+    // leave the wrong pick in place.
+    std::vector<SentenceState> before;
+    for (const PhrasePtr& p : {s.GetPhrases()[0], find("tea"), find("pears"), find("apples")})
+    {
+        before.push_back(StateOf(s, options));
+        ASSERT_TRUE(s.SelectPhrase(p)) << p->GetText().value_or("");
+    }
+    EXPECT_EQ(s.GetNext(), 4);
+    EXPECT_EQ(s.GetSelection(), find("tea"));
+    EXPECT_EQ(s.GetSentenceText(), "I tea pears apples");
+
+    while (!before.empty())
+    {
+        ASSERT_TRUE(s.TakeBack());
+        EXPECT_EQ(StateOf(s, options), before.back()) << "after taking back down to " << before.size() - 1;
+        before.pop_back();
+    }
+    EXPECT_FALSE(s.TakeBack()) << "nothing is left to take back";
+
+    // Answered the other way, the sentence leads where that answer says.
+    ASSERT_TRUE(s.SelectPhrase(s.GetPhrases()[0]));
+    ASSERT_TRUE(s.SelectPhrase(find("coffee")));
+    EXPECT_EQ(s.GetNext(), 7);
+    EXPECT_EQ(s.GetSelection(), nullptr);
+    EXPECT_EQ(s.GetSentenceText(), "I coffee");
 }

@@ -1,0 +1,194 @@
+#include "BoardTable.h"
+#include "layout/QELSettings.h"
+
+#include "platform/physics/FixedJoint2D.h"
+
+#include <gtest/gtest.h>
+
+using namespace QEL;
+using namespace Platform;
+
+namespace
+{
+
+// "I" and a choice whose answer decides the next sentence: tea leads to "good", coffee to "strong".
+const std::string kTeaOrCoffee = R"([
+    {"sentence":[{"text":"I","symbolId":"i"},
+                 {"choices":[{"text":"tea","symbolId":"tea"},{"text":"coffee","symbolId":"coffee"}]}],
+     "next":{"tea":1,"coffee":2}},
+    {"sentence":[{"text":"good","symbolId":"good"}]},
+    {"sentence":[{"text":"strong","symbolId":"strong"}]}])";
+
+void UseUndo(BoardTable& t, bool on)
+{
+    PlaySettings s;
+    s.undo = on;
+    t.driver.GetEngine().GetService<QELSettings>().Set(s);
+}
+
+// A press on the card where it is now, held for `seconds` while the pointer drifts by `drift`
+// pixels, then the release; and a moment for the card to move.
+void Hold(BoardTable& t, QELSentenceCard* c, float seconds, Vec2 drift = {})
+{
+    const Vec2 at = t.ScreenPoint(c->GetSnapPoint());
+    t.driver.PointerDown(at);
+    t.driver.PointerMove(at + drift);
+    t.driver.AdvanceSeconds(seconds);
+    t.driver.PointerUp(at + drift);
+    t.driver.AdvanceSeconds(0.5f);
+}
+
+bool Joined(BoardTable& t, int slot)
+{
+    return t.Slot(slot)->GetComponent<FixedJoint2D>()->Enabled();
+}
+
+// The text of the conversation's current sentence, its phrases joined.
+std::string Showing(const BoardTable& t)
+{
+    std::string text;
+    for (const PhrasePtr& p : t.conv->GetCurrentSentence()->GetPhrases())
+        text += p->GetText().value_or("?");
+    return text;
+}
+
+} // namespace
+
+TEST(UndoTest, ALongPressTakesTheLastCardBackAndTheSentenceGoesOnAsWithoutIt)
+{
+    BoardTable t;
+    UseUndo(t, true);
+    t.Play(kTeaOrCoffee);
+    t.driver.AdvanceSeconds(1.2f);
+    t.Attach(t.Card("I"));
+    t.Attach(t.Card("coffee"));
+    ASSERT_TRUE(t.board->IsReady());
+    ASSERT_FALSE(BoardTable::Visible(t.Card("tea")));
+    ASSERT_TRUE(t.BubblesOn());
+
+    Hold(t, t.Card("coffee"), 1.0f);
+    QELSentenceCard* coffee = t.Card("coffee");
+    EXPECT_FALSE(coffee->Selected());
+    EXPECT_EQ(t.Spoken(), (std::vector<std::string>{"I", "I coffee", "I"})) << "the sentence so far, again";
+    EXPECT_FALSE(t.board->IsReady());
+    EXPECT_FALSE(t.board->SwipeHint()->Object()->ActiveSelf());
+    EXPECT_FALSE(t.BubblesOn());
+    EXPECT_FALSE(Joined(t, 1));
+    EXPECT_EQ(t.conv->GetCurrentSentence()->GetCurrentIndex(), 1);
+    EXPECT_EQ(t.conv->GetCurrentSentence()->GetNext(), -1) << "no answer chosen any more";
+    // Both options are back in play, drawn to the slot to fill, and the taken card is out of its reach.
+    QELSentenceCard* tea = t.Card("tea");
+    EXPECT_TRUE(BoardTable::Visible(tea));
+    EXPECT_TRUE(tea->InPlay() && coffee->InPlay());
+    EXPECT_EQ(BoardTable::Target(tea), t.Slot(1));
+    EXPECT_EQ(BoardTable::Target(coffee), t.Slot(1));
+    const Vec2 slot = t.Slot(1)->GetComponent<BasicSlot>()->GetSnapPoint();
+    EXPECT_GT(Vec2::Distance(coffee->GetSnapPoint(), slot), MovableChargedObject::AttachDistance);
+    EXPECT_TRUE(t.Slot(1)->GetComponent<BasicSlot>()->_text->GetText().empty());
+    EXPECT_NE(t.sound->Volume(), 0.4f) << "letting go of the long press is no Oops";
+
+    // The other answer: placed, sent, and the conversation follows it.
+    t.Attach(tea);
+    EXPECT_TRUE(tea->Selected());
+    EXPECT_FALSE(BoardTable::Visible(coffee));
+    ASSERT_TRUE(t.board->IsReady());
+    EXPECT_EQ(t.Spoken().back(), "I tea");
+    t.Swipe(600);
+    EXPECT_EQ(t.begins, std::vector<Turn>{Turn::Left});
+    EXPECT_EQ(t.Spoken().back(), "I tea");
+    EXPECT_EQ(Showing(t), "good");
+}
+
+TEST(UndoTest, TakingBackTheFirstCardLeavesAnEmptySentenceAndSpeaksNothing)
+{
+    BoardTable t;
+    UseUndo(t, true);
+    t.Play(kTeaOrCoffee);
+    t.driver.AdvanceSeconds(1.2f);
+    t.Attach(t.Card("I"));
+    ASSERT_TRUE(t.Slot(1)->ActiveSelf());
+
+    Hold(t, t.Card("I"), 1.0f);
+    EXPECT_FALSE(t.Card("I")->Selected());
+    EXPECT_EQ(t.Spoken(), std::vector<std::string>{"I"}) << "nothing is left to speak";
+    EXPECT_FALSE(t.Slot(1)->ActiveSelf()) << "the next slot goes out again";
+    EXPECT_EQ(BoardTable::Target(t.Card("I")), t.Slot(0));
+    EXPECT_EQ(BoardTable::Target(t.Card("tea")), nullptr);
+    EXPECT_FALSE(Joined(t, 0));
+
+    t.Attach(t.Card("I"));
+    t.Attach(t.Card("coffee"));
+    t.Swipe(600);
+    EXPECT_EQ(t.Spoken(), (std::vector<std::string>{"I", "I", "I coffee", "I coffee"}));
+    EXPECT_EQ(Showing(t), "strong");
+}
+
+TEST(UndoTest, OnlyALongStillPressOnTheLastCardOfAnUnsentSentenceWithUndoOnTakesItBack)
+{
+    const std::string twoWords = R"([{"sentence":[{"text":"I","symbolId":"i"},{"text":"go","symbolId":"go"}]},
+                                      {"sentence":[{"text":"bye","symbolId":"bye"}]}])";
+    struct Case
+    {
+        const char* what;
+        bool undo;
+        const char* card;
+        float seconds;
+        Vec2 drift; // pixels
+        bool send;  // the sentence is sent first
+    };
+    const Case cases[] = {
+        {"a short press", true, "go", 0.5f, {}, false},
+        {"a press that turns into a drag", true, "go", 1.0f, {60, 0}, false},
+        {"a card before the last", true, "I", 1.0f, {}, false},
+        {"undo off", false, "go", 1.0f, {}, false},
+        {"a sent sentence", true, "go", 1.0f, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        BoardTable t;
+        UseUndo(t, c.undo);
+        t.Play(twoWords);
+        t.driver.AdvanceSeconds(1.2f);
+        t.Attach(t.Card("I"));
+        t.Attach(t.Card("go"));
+        if (c.send)
+            t.Swipe(600);
+        const size_t spoken = t.Spoken().size();
+        QELSentenceCard* go = t.Card("go");
+        Hold(t, t.Card(c.card), c.seconds, c.drift);
+        if (!c.send)
+        {
+            EXPECT_TRUE(go->Selected()) << c.what;
+            EXPECT_TRUE(t.board->IsReady()) << c.what;
+            EXPECT_TRUE(Joined(t, 1)) << c.what;
+        }
+        EXPECT_EQ(t.Spoken().size(), spoken) << c.what;
+    }
+}
+
+TEST(UndoTest, APickOfAMultipleChoiceTakenBackIsOnOfferAgainWithTheOthers)
+{
+    BoardTable t;
+    UseUndo(t, true);
+    // Without a right answer every option is drawn in, and a pick leaves the phrase open for more.
+    t.Play(R"([{"sentence":[{"text":"I like","symbolId":"like"},
+        {"multipleChoice":[{"text":"apples","symbolId":"apple"},
+                           {"text":"pears","symbolId":"pear"},{"text":"plums","symbolId":"plum"}]}]}])");
+    t.driver.AdvanceSeconds(1.2f);
+    t.Attach(t.Card("I like"));
+    t.Attach(t.Card("pears"));
+    ASSERT_TRUE(t.Card("pears")->Selected());
+    ASSERT_EQ(BoardTable::Target(t.Card("apples")), t.Slot(2));
+
+    Hold(t, t.Card("pears"), 1.0f);
+    EXPECT_FALSE(t.Card("pears")->Selected());
+    for (const char* option : {"apples", "pears", "plums"})
+        EXPECT_EQ(BoardTable::Target(t.Card(option)), t.Slot(1)) << option;
+    EXPECT_FALSE(t.Slot(2)->ActiveSelf());
+    EXPECT_EQ(t.Spoken().back(), "I like");
+
+    t.Attach(t.Card("plums"));
+    EXPECT_TRUE(t.Card("plums")->Selected());
+    EXPECT_EQ(BoardTable::Target(t.Card("pears")), t.Slot(2));
+    EXPECT_EQ(t.Spoken().back(), "I like plums");
+}
