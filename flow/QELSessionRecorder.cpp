@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/net/DataFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -176,6 +177,7 @@ void QELSessionRecorder::Update()
         _wrongAttached = false;
         _phrase = nullptr;
         _question = false;
+        _tallied.clear();
     }
     if (_sentence == nullptr)
         return;
@@ -302,12 +304,15 @@ void QELSessionRecorder::OnAttached(const PhrasePtr& card)
     Append(SessionLog::EventLine(_session->id, e));
     _session->events.push_back(e);
 
-    if (_question)
+    // A right answer taken back and placed again is still the one answer to its question.
+    const bool tallied = std::find(_tallied.begin(), _tallied.end(), _phrase) != _tallied.end();
+    if (_question && !tallied)
     {
         if (!card->IsCorrectChoice())
             _wrongAttached = true;
         else
         {
+            _tallied.push_back(_phrase);
             LogEvent tally;
             tally.id = _session->id + ":" + std::to_string(++_eventCount);
             tally.time = e.time;

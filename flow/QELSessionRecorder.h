@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace QEL
 {
@@ -62,6 +63,7 @@ private:
     std::string _file;                    // the month's file the session is appended to
     std::string _side;                    // of the sentence shown
     PhrasePtr _phrase;                    // the phrase being answered
+    std::vector<PhrasePtr> _tallied;      // the shown sentence's questions whose answer was tallied
     bool _question = false;               // it is a choice with a correct option
     int _filled = 0;                      // slots filled in the shown sentence
     double _shownAt = 0;                  // game time the sentence was shown

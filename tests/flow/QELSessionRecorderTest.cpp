@@ -202,27 +202,37 @@ TEST_F(SessionRecorderTest, ACardTakenBackIsABackspaceActionAndItsNextPlacingABu
                       .at(0);
     area->LoadConversation(record, Turn::Left);
     table.driver.AdvanceSeconds(1.2f);
+    auto takeBack = [this](const std::string& text) {
+        const Vec2 at = table.ScreenPoint(table.Card(text)->GetSnapPoint());
+        table.driver.PointerDown(at);
+        table.driver.AdvanceSeconds(1.0f);
+        table.driver.PointerUp(at);
+        table.driver.AdvanceSeconds(1.0f);
+    };
     table.Attach(table.Card("I drink"));
-    const Vec2 at = table.ScreenPoint(table.Card("I drink")->GetSnapPoint());
-    table.driver.PointerDown(at);
-    table.driver.AdvanceSeconds(1.0f);
-    table.driver.PointerUp(at);
-    table.driver.AdvanceSeconds(1.0f);
+    takeBack("I drink");
     table.Attach(table.Card("I drink"));
+    // The right answer taken back and placed again is tallied once, right at the first try.
+    table.Attach(table.Card("tea"));
+    takeBack("tea");
+    table.Attach(table.Card("tea"));
 
     const LogSession* s = recorder->Current();
     ASSERT_NE(s, nullptr);
     std::vector<std::string> kinds;
     for (const LogEvent& e : s->events)
-        kinds.push_back(e.type + (e.type == "action" ? " " + e.action : " " + e.label));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"button I drink", "action :backspace", "button I drink"}));
+        kinds.push_back(e.type.empty() ? "tally " + e.text
+                                       : e.type + " " + (e.type == "action" ? e.action : e.label));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"button I drink", "action :backspace", "button I drink", "button tea",
+                                        "tally tea", "action :backspace", "button tea"}));
     // Written as it happened, and read back the same.
-    table.driver.AdvanceSeconds(0.1f);
     const std::vector<LogSession> read = Read();
     ASSERT_EQ(read.size(), 1u);
-    ASSERT_EQ(read[0].events.size(), 3u);
+    ASSERT_EQ(read[0].events.size(), kinds.size());
     EXPECT_EQ(read[0].events[1].action, ":backspace");
     EXPECT_EQ(read[0].events[1].side, "Left");
+    EXPECT_TRUE(read[0].events[4].correct.value_or(false));
 }
 
 TEST(SessionRecorderHash, TextsHashStablyAndApart)
