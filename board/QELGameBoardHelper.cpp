@@ -367,7 +367,10 @@ void QELGameBoardHelper::WatchHold()
         if (auto* drawn = ring->GetComponent<HoldRing>())
             drawn->fill = std::min(fill, 1.0f);
     if (fill >= 1.0f - 1e-5f)
+    {
+        EndHold(); // one take-back a press
         TakeBackLast();
+    }
 }
 
 void QELGameBoardHelper::EndHold()
