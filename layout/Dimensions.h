@@ -42,6 +42,8 @@ public:
 
     // A screen distance in pixels to world units along x.
     float S2WDist(float d) const;
+    // Taller than wide: the sizes follow the width, and the sentence's cards stand in rows.
+    bool Portrait() const;
     float PaddingWC() const;
 
     Platform::Vec2 GetTurnbarLocation(Turn t) const;
@@ -149,12 +151,18 @@ private:
     // Half the screen width (height) in whole pixels, rounded down.
     float HalfDownW() const;
     float HalfDownH() const;
+    // Pixels: the short side (the height of a landscape screen), from which the sizes are taken.
+    float Base() const;
 
     float GetSentenceCardHeight() const;
     float SlotGap() const;
     float ButtonInset() const; // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
+    // How many of a sentence's cards (at scale) stand side by side; no limit on a landscape screen.
+    int SentenceCardsPerRow(float scale) const;
+    // Where card `index` stands in the rows: x its place from the turn's edge, y its centre's screen y.
+    Platform::Vec2 SentenceCardRowPlace(int index, float scale) const;
     // Screen x, y of a sentence-card centre; outside shifts the row by one screen width off the screen.
     Platform::Vec2 SentenceCardStartLeft(int index, bool outside, float scale) const;
     Platform::Vec2 SentenceCardStartRight(int index, bool outside, float scale) const;

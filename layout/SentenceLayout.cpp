@@ -1,6 +1,7 @@
 #include "layout/Dimensions.h"
 
 #include <algorithm>
+#include <limits>
 
 // The sentence area: the row of sentence cards of each side, the floor strip and the slots.
 
@@ -14,24 +15,46 @@ Vec2 Dimensions::GetSentenceCardSize() const
     return sentenceCardSize;
 }
 
+int Dimensions::SentenceCardsPerRow(float scale) const
+{
+    if (!Portrait())
+        return std::numeric_limits<int>::max();
+    const float pitch = scale * sentenceCardSize.x + padding;
+    return std::max(1, static_cast<int>((ScreenW() - turnbarSize.x - padding) / pitch));
+}
+
+// A landscape screen lays the cards out in one row along the top. A portrait one is too narrow for
+// that: the cards that do not fit between the turn bar and the far edge go on in rows below, each a card
+// and its caption lower, the first row below the history band when it shows.
+Vec2 Dimensions::SentenceCardRowPlace(int index, float scale) const
+{
+    const int perRow = SentenceCardsPerRow(scale);
+    if (perRow == std::numeric_limits<int>::max())
+        return {static_cast<float>(index), ScreenH() - padding - 0.5f * sentenceCardSize.y};
+    const float ch = scale * sentenceCardSize.y;
+    const float rowPitch = (1.0f + 2.0f * TEXTRATIO * CaptionScale()) * ch + padding;
+    const float top = ScreenH() - GetHistoryBandSize().y - padding - 0.5f * ch;
+    return {static_cast<float>(index % perRow), top - static_cast<float>(index / perRow) * rowPitch};
+}
+
 Vec2 Dimensions::SentenceCardStartLeft(int index, bool outside, float scale) const
 {
     const float cw = scale * sentenceCardSize.x;
-    const float n = static_cast<float>(index + 1);
-    const float m = static_cast<float>(2 * index + 1);
+    const Vec2 place = SentenceCardRowPlace(index, scale);
+    const float n = place.x + 1.0f;
+    const float m = 2.0f * place.x + 1.0f;
     const float s = outside ? ScreenW() : 0.0f;
-    return {s + (padding * n + turnbarSize.x + 0.5f * cw * m),
-            ScreenH() - padding - 0.5f * sentenceCardSize.y};
+    return {s + (padding * n + turnbarSize.x + 0.5f * cw * m), place.y};
 }
 
 Vec2 Dimensions::SentenceCardStartRight(int index, bool outside, float scale) const
 {
     const float cw = scale * sentenceCardSize.x;
-    const float n = static_cast<float>(index + 1);
-    const float m = static_cast<float>(2 * index + 1);
+    const Vec2 place = SentenceCardRowPlace(index, scale);
+    const float n = place.x + 1.0f;
+    const float m = 2.0f * place.x + 1.0f;
     const float s = outside ? ScreenW() : 0.0f;
-    return {ScreenW() - padding * n - turnbarSize.x - 0.5f * cw * m - s,
-            ScreenH() - padding - 0.5f * sentenceCardSize.y};
+    return {ScreenW() - padding * n - turnbarSize.x - 0.5f * cw * m - s, place.y};
 }
 
 Vec2 Dimensions::SentenceCardStartDropLeft(int index, bool outside) const
