@@ -90,6 +90,14 @@ public:
     // The floor strip under the slots, centred on the bottom edge.
     Platform::Vec2 GetBaseSize() const;
     Platform::Vec2 GetBaseLocation() const;
+    // How much denser the water is than on a landscape screen: a portrait screen's world unit holds
+    // more pixels, so a slot of the same pixel size is smaller in world units and must still float.
+    float GetWaterDensityScale() const;
+    // Pixels: the screen y of the lower and the upper end of the walls at the screen's sides.
+    Platform::Vec2 GetSideWallSpan() const;
+    // Pixels from the screen's side to the side walls' centre lines: a portrait screen's cards spread
+    // out to the walls, and their coloured edges must not cross the screen's.
+    float GetSideWallInset() const;
     // The share (at most 1) of the standard card and slot size that a sentence of slotCount slots gets: 1
     // while its row of slots fits the screen width, else just small enough to fit it.
     float GetSentenceScale(int slotCount) const;

@@ -108,6 +108,25 @@ Vec2 Dimensions::GetBaseLocation() const
     return S2W({HalfDownW(), 0.0f});
 }
 
+float Dimensions::GetWaterDensityScale() const
+{
+    const float ratio = ScreenH() / Base();
+    return ratio * ratio;
+}
+
+// On a landscape screen the walls cover the upper 55 % of the sides; a portrait screen's cards float
+// in rows far lower, so there the walls reach down to two card heights above the slots.
+Vec2 Dimensions::GetSideWallSpan() const
+{
+    const float h = ScreenH();
+    return {Portrait() ? 2.0f * sentenceCardSize.y : 0.45f * h, 1.05f * h};
+}
+
+float Dimensions::GetSideWallInset() const
+{
+    return Portrait() ? padding : 0.0f;
+}
+
 // The gap between two slots: a padding, but no more than 2 % of the width, so that a tall screen's padding
 // (a share of its height) does not eat the row's width. On a landscape screen it is the padding.
 float Dimensions::SlotGap() const
