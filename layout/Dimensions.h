@@ -164,7 +164,8 @@ private:
 
     float GetSentenceCardHeight() const;
     float SlotGap() const;
-    float ButtonInset() const; // pixels from the top corners to the icon buttons' centres
+    float SlotWidthInCards() const; // a slot's width over a card's
+    float ButtonInset() const;      // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
     // How many of a sentence's cards (at scale) stand side by side; no limit on a landscape screen.

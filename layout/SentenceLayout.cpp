@@ -110,8 +110,9 @@ Vec2 Dimensions::GetBaseLocation() const
 
 float Dimensions::GetWaterDensityScale() const
 {
+    // And a narrower slot of the same mass floats as high in water denser by as much.
     const float ratio = ScreenH() / Base();
-    return ratio * ratio;
+    return ratio * ratio * 2.0f / SlotWidthInCards();
 }
 
 // On a landscape screen the walls cover the upper 55 % of the sides; a portrait screen's cards float
@@ -134,6 +135,13 @@ float Dimensions::SlotGap() const
     return std::min(padding, 0.02f * ScreenW());
 }
 
+// A slot is two card widths wide; on a portrait screen, where the row has far less width for as many
+// slots, 1.4 card widths, still wider than a card and its caption, so that the cards shrink less.
+float Dimensions::SlotWidthInCards() const
+{
+    return Portrait() ? 1.4f : 2.0f;
+}
+
 // The player's cardScale where the row fits at it; otherwise just small enough to fit.
 float Dimensions::GetSentenceScale(int slotCount) const
 {
@@ -141,15 +149,16 @@ float Dimensions::GetSentenceScale(int slotCount) const
     const float cw = sentenceCardSize.x;
     const float gap = SlotGap();
     const float wanted = CardScale();
-    if (n * 2.0f * cw * wanted + (n - 1.0f) * gap <= ScreenW())
+    const float k = SlotWidthInCards();
+    if (n * k * cw * wanted + (n - 1.0f) * gap <= ScreenW())
         return wanted;
     // The gaps stay as they are, with one at each edge; only the slots and cards give way.
-    return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (2.0f * n * cw);
+    return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (k * n * cw);
 }
 
 Vec2 Dimensions::GetSlotSize() const
 {
-    return {2.0f * sentenceCardSize.x, 0.4f * sentenceCardSize.y};
+    return {SlotWidthInCards() * sentenceCardSize.x, 0.4f * sentenceCardSize.y};
 }
 
 Vec2 Dimensions::GetSlotSize(int slotCount) const
@@ -162,7 +171,7 @@ Vec2 Dimensions::GetSlotLocation(int index, int maxSize) const
 {
     const float cw = GetSentenceScale(maxSize) * sentenceCardSize.x;
     const float ch = sentenceCardSize.y;
-    const float p = 2.0f * cw + SlotGap();
+    const float p = SlotWidthInCards() * cw + SlotGap();
     const float x =
         static_cast<float>(index) * p + (0.5f * ScreenW() - p * static_cast<float>(maxSize - 1) * 0.5f);
     const float y = ch * 0.5f + (ch * -0.4f) * 0.5f;
