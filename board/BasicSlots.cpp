@@ -65,7 +65,7 @@ void BasicSlots::SetUp()
     {
         const float h = dims.GetSentenceCardSize().y;
         water->SetSurfaceLevel(0.5f * h - 0.4f * h / 1.5f);
-        water->SetDensity(WaterDensity);
+        water->SetDensity(WaterDensity * dims.GetWaterDensityScale());
     }
 }
 

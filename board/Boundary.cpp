@@ -31,11 +31,15 @@ void Boundary::Draw(BoundaryType bt)
         place({w, 10}, {0.5f * w, h - Dimensions::Of(GetEngine()).GetHistoryBandSize().y}, "BTop");
         break;
     case BoundaryType::Left:
-        place({10, 0.6f * h}, {0, 0.75f * h}, "BLeft");
+    case BoundaryType::Right: {
+        // Open below, where the slots drive off the screen with their cards.
+        const Dimensions& dims = Dimensions::Of(GetEngine());
+        const Vec2 span = dims.GetSideWallSpan();
+        const bool left = bt == BoundaryType::Left;
+        const float x = left ? dims.GetSideWallInset() : w - dims.GetSideWallInset();
+        place({10, span.y - span.x}, {x, 0.5f * (span.x + span.y)}, left ? "BLeft" : "BRight");
         break;
-    case BoundaryType::Right:
-        place({10, 0.6f * h}, {w, 0.75f * h}, "BRight");
-        break;
+    }
     case BoundaryType::Bottom:
         break;
     }

@@ -28,12 +28,14 @@ Dimensions::Dimensions(Platform::Engine& engine)
 
     W2S = _camera.WorldToScreen(Vec2{1.0f, 1.0f});
 
-    turnbarSize = {0.15f * h, h};
+    // The sizes follow the short side: the height of a landscape screen, the width of a portrait one.
+    const float b = Base();
+    turnbarSize = {0.15f * b, h};
     const float t = turnbarSize.x;
     turnbarLeftLoc = S2W({0.5f * t, 0.5f * h});
     turnbarRightLoc = S2W({w - 0.5f * t, 0.5f * h});
 
-    padding = 0.02f * h;
+    padding = 0.02f * b;
     paddingWC = padding / W2S.x;
 
     const float ch = GetSentenceCardHeight();
@@ -84,6 +86,16 @@ float Dimensions::ScreenH() const
     return static_cast<float>(_screen.Height());
 }
 
+bool Dimensions::Portrait() const
+{
+    return _screen.Height() > _screen.Width();
+}
+
+float Dimensions::Base() const
+{
+    return Portrait() ? ScreenW() : ScreenH();
+}
+
 // The whole-number half, rounded down: on odd sizes it is half a pixel left of (or below) the true centre.
 float Dimensions::HalfDownW() const
 {
@@ -113,13 +125,14 @@ float Dimensions::PaddingWC() const
 
 float Dimensions::GetSentenceCardHeight() const
 {
-    return 0.25f * ScreenH() - 2.0f * padding;
+    return 0.25f * Base() - 2.0f * padding;
 }
 
-// The top band holds a card row with a text row above and below each card.
+// The top band holds a card row with a text row above and below each card. A portrait screen's pane is
+// that of a square screen of its width, so that its cards keep a landscape card's shape beside its width.
 float Dimensions::GetLowerPaneHeight() const
 {
-    return ScreenH() - 2.5f * padding - (1.0f + 2.0f * TEXTRATIO) * GetSentenceCardHeight();
+    return Base() - 2.5f * padding - (1.0f + 2.0f * TEXTRATIO) * GetSentenceCardHeight();
 }
 
 Vec2 Dimensions::GetTurnbarLocation(Turn t) const
@@ -174,17 +187,19 @@ Vec2 Dimensions::GetCardLevelTextLocation(Vec2 pos, Vec2 cardSize) const
 
 Vec2 Dimensions::GetTurnIndicatorSize() const
 {
-    const float k = 0.5f * ScreenH() - padding;
+    const float k = 0.5f * Base() - padding;
     return {k / 3.0f, k};
 }
 
-// The two figures stand side by side, touching at the screen's centre line.
+// The two figures stand side by side, touching at the screen's centre line. On a portrait screen they
+// stand on the water, below the cards' rows, instead of across the middle where the cards float.
 Vec2 Dimensions::GetTurnIndicatorPosition(Turn t) const
 {
-    const float k = 0.5f * ScreenH() - padding;
+    const float k = 0.5f * Base() - padding;
     const float halfFigure = 0.5f * k / 3.0f;
     const float x = t == Turn::Right ? 0.5f * ScreenW() + halfFigure : 0.5f * ScreenW() - halfFigure;
-    return S2W({x, 0.5f * ScreenH() - 0.25f * k});
+    const float y = Portrait() ? sentenceCardSize.y + 0.5f * k : 0.5f * ScreenH() - 0.25f * k;
+    return S2W({x, y});
 }
 
 Vec2 Dimensions::GetIconButtonSize() const

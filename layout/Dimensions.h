@@ -42,6 +42,8 @@ public:
 
     // A screen distance in pixels to world units along x.
     float S2WDist(float d) const;
+    // Taller than wide: the sizes follow the width, and the sentence's cards stand in rows.
+    bool Portrait() const;
     float PaddingWC() const;
 
     Platform::Vec2 GetTurnbarLocation(Turn t) const;
@@ -88,6 +90,14 @@ public:
     // The floor strip under the slots, centred on the bottom edge.
     Platform::Vec2 GetBaseSize() const;
     Platform::Vec2 GetBaseLocation() const;
+    // How much denser the water is than on a landscape screen: a portrait screen's world unit holds
+    // more pixels, so a slot of the same pixel size is smaller in world units and must still float.
+    float GetWaterDensityScale() const;
+    // Pixels: the screen y of the lower and the upper end of the walls at the screen's sides.
+    Platform::Vec2 GetSideWallSpan() const;
+    // Pixels from the screen's side to the side walls' centre lines: a portrait screen's cards spread
+    // out to the walls, and their coloured edges must not cross the screen's.
+    float GetSideWallInset() const;
     // The share (at most 1) of the standard card and slot size that a sentence of slotCount slots gets: 1
     // while its row of slots fits the screen width, else just small enough to fit it.
     float GetSentenceScale(int slotCount) const;
@@ -149,12 +159,19 @@ private:
     // Half the screen width (height) in whole pixels, rounded down.
     float HalfDownW() const;
     float HalfDownH() const;
+    // Pixels: the short side (the height of a landscape screen), from which the sizes are taken.
+    float Base() const;
 
     float GetSentenceCardHeight() const;
     float SlotGap() const;
-    float ButtonInset() const; // pixels from the top corners to the icon buttons' centres
+    float SlotWidthInCards() const; // a slot's width over a card's
+    float ButtonInset() const;      // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
+    // How many of a sentence's cards (at scale) stand side by side; no limit on a landscape screen.
+    int SentenceCardsPerRow(float scale) const;
+    // Where card `index` stands in the rows: x its place from the turn's edge, y its centre's screen y.
+    Platform::Vec2 SentenceCardRowPlace(int index, float scale) const;
     // Screen x, y of a sentence-card centre; outside shifts the row by one screen width off the screen.
     Platform::Vec2 SentenceCardStartLeft(int index, bool outside, float scale) const;
     Platform::Vec2 SentenceCardStartRight(int index, bool outside, float scale) const;

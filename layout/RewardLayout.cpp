@@ -69,7 +69,7 @@ std::array<Vec2, 2> Dimensions::GetScratchTextPositions() const
 
 Vec2 Dimensions::GetScratchDoneButtonSize() const
 {
-    return {0.4f * ScreenH(), 0.1f * ScreenH()};
+    return {0.4f * Base(), 0.1f * Base()};
 }
 
 Vec2 Dimensions::GetScratchDoneButtonPosition() const

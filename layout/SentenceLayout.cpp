@@ -1,6 +1,7 @@
 #include "layout/Dimensions.h"
 
 #include <algorithm>
+#include <limits>
 
 // The sentence area: the row of sentence cards of each side, the floor strip and the slots.
 
@@ -14,24 +15,46 @@ Vec2 Dimensions::GetSentenceCardSize() const
     return sentenceCardSize;
 }
 
+int Dimensions::SentenceCardsPerRow(float scale) const
+{
+    if (!Portrait())
+        return std::numeric_limits<int>::max();
+    const float pitch = scale * sentenceCardSize.x + padding;
+    return std::max(1, static_cast<int>((ScreenW() - turnbarSize.x - padding) / pitch));
+}
+
+// A landscape screen lays the cards out in one row along the top. A portrait one is too narrow for
+// that: the cards that do not fit between the turn bar and the far edge go on in rows below, each a card
+// and its caption lower, the first row below the history band when it shows.
+Vec2 Dimensions::SentenceCardRowPlace(int index, float scale) const
+{
+    const int perRow = SentenceCardsPerRow(scale);
+    if (perRow == std::numeric_limits<int>::max())
+        return {static_cast<float>(index), ScreenH() - padding - 0.5f * sentenceCardSize.y};
+    const float ch = scale * sentenceCardSize.y;
+    const float rowPitch = (1.0f + 2.0f * TEXTRATIO * CaptionScale()) * ch + padding;
+    const float top = ScreenH() - GetHistoryBandSize().y - padding - 0.5f * ch;
+    return {static_cast<float>(index % perRow), top - static_cast<float>(index / perRow) * rowPitch};
+}
+
 Vec2 Dimensions::SentenceCardStartLeft(int index, bool outside, float scale) const
 {
     const float cw = scale * sentenceCardSize.x;
-    const float n = static_cast<float>(index + 1);
-    const float m = static_cast<float>(2 * index + 1);
+    const Vec2 place = SentenceCardRowPlace(index, scale);
+    const float n = place.x + 1.0f;
+    const float m = 2.0f * place.x + 1.0f;
     const float s = outside ? ScreenW() : 0.0f;
-    return {s + (padding * n + turnbarSize.x + 0.5f * cw * m),
-            ScreenH() - padding - 0.5f * sentenceCardSize.y};
+    return {s + (padding * n + turnbarSize.x + 0.5f * cw * m), place.y};
 }
 
 Vec2 Dimensions::SentenceCardStartRight(int index, bool outside, float scale) const
 {
     const float cw = scale * sentenceCardSize.x;
-    const float n = static_cast<float>(index + 1);
-    const float m = static_cast<float>(2 * index + 1);
+    const Vec2 place = SentenceCardRowPlace(index, scale);
+    const float n = place.x + 1.0f;
+    const float m = 2.0f * place.x + 1.0f;
     const float s = outside ? ScreenW() : 0.0f;
-    return {ScreenW() - padding * n - turnbarSize.x - 0.5f * cw * m - s,
-            ScreenH() - padding - 0.5f * sentenceCardSize.y};
+    return {ScreenW() - padding * n - turnbarSize.x - 0.5f * cw * m - s, place.y};
 }
 
 Vec2 Dimensions::SentenceCardStartDropLeft(int index, bool outside) const
@@ -85,11 +108,38 @@ Vec2 Dimensions::GetBaseLocation() const
     return S2W({HalfDownW(), 0.0f});
 }
 
+float Dimensions::GetWaterDensityScale() const
+{
+    // And a narrower slot of the same mass floats as high in water denser by as much.
+    const float ratio = ScreenH() / Base();
+    return ratio * ratio * 2.0f / SlotWidthInCards();
+}
+
+// On a landscape screen the walls cover the upper 55 % of the sides; a portrait screen's cards float
+// in rows far lower, so there the walls reach down to two card heights above the slots.
+Vec2 Dimensions::GetSideWallSpan() const
+{
+    const float h = ScreenH();
+    return {Portrait() ? 2.0f * sentenceCardSize.y : 0.45f * h, 1.05f * h};
+}
+
+float Dimensions::GetSideWallInset() const
+{
+    return Portrait() ? padding : 0.0f;
+}
+
 // The gap between two slots: a padding, but no more than 2 % of the width, so that a tall screen's padding
 // (a share of its height) does not eat the row's width. On a landscape screen it is the padding.
 float Dimensions::SlotGap() const
 {
     return std::min(padding, 0.02f * ScreenW());
+}
+
+// A slot is two card widths wide; on a portrait screen, where the row has far less width for as many
+// slots, 1.4 card widths, still wider than a card and its caption, so that the cards shrink less.
+float Dimensions::SlotWidthInCards() const
+{
+    return Portrait() ? 1.4f : 2.0f;
 }
 
 // The player's cardScale where the row fits at it; otherwise just small enough to fit.
@@ -99,15 +149,16 @@ float Dimensions::GetSentenceScale(int slotCount) const
     const float cw = sentenceCardSize.x;
     const float gap = SlotGap();
     const float wanted = CardScale();
-    if (n * 2.0f * cw * wanted + (n - 1.0f) * gap <= ScreenW())
+    const float k = SlotWidthInCards();
+    if (n * k * cw * wanted + (n - 1.0f) * gap <= ScreenW())
         return wanted;
     // The gaps stay as they are, with one at each edge; only the slots and cards give way.
-    return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (2.0f * n * cw);
+    return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (k * n * cw);
 }
 
 Vec2 Dimensions::GetSlotSize() const
 {
-    return {2.0f * sentenceCardSize.x, 0.4f * sentenceCardSize.y};
+    return {SlotWidthInCards() * sentenceCardSize.x, 0.4f * sentenceCardSize.y};
 }
 
 Vec2 Dimensions::GetSlotSize(int slotCount) const
@@ -120,7 +171,7 @@ Vec2 Dimensions::GetSlotLocation(int index, int maxSize) const
 {
     const float cw = GetSentenceScale(maxSize) * sentenceCardSize.x;
     const float ch = sentenceCardSize.y;
-    const float p = 2.0f * cw + SlotGap();
+    const float p = SlotWidthInCards() * cw + SlotGap();
     const float x =
         static_cast<float>(index) * p + (0.5f * ScreenW() - p * static_cast<float>(maxSize - 1) * 0.5f);
     const float y = ch * 0.5f + (ch * -0.4f) * 0.5f;

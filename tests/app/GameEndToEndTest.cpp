@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -174,6 +175,35 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, EveryInput,
                          ::testing::Values(Way{"drag", true, true}, Way{"tap", true, false},
                                            Way{"keys", false, false}, Way{"scan", false, false}),
                          [](const ::testing::TestParamInfo<Way>& p) { return std::string(p.param.method); });
+
+// Each input method of the autoplayer ends a conversation of the demo (under the demo's own settings) at
+// each screen size, landscape and portrait.
+class EverySizeAndInput : public GameEndToEnd,
+                          public ::testing::WithParamInterface<std::tuple<const char*, const char*>>
+{
+};
+
+TEST_P(EverySizeAndInput, EndsAConversation)
+{
+    fs::copy_file(fs::path(QEL_SOURCE_DIR) / "demo" / "settings.json", dir / "data" / "settings.json");
+    const auto [size, method] = GetParam();
+    EXPECT_EQ(Qel("--autoplay 1 --seconds 600 --seed 3 --size " + std::string(size) + " --autoplay-input " +
+                  method),
+              0);
+    const std::vector<std::string> log = Lines("log.txt");
+    const std::string summary = "qel: autoplay (" + std::string(method) + "): 1 of 1 conversations ended";
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [&](const std::string& l) { return Starts(l, summary); }),
+              log.end())
+        << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, EverySizeAndInput,
+                         ::testing::Combine(::testing::Values("2400x1080", "1920x1080", "1280x800", "800x480",
+                                                              "2048x1536", "1080x2400", "1536x2048"),
+                                            ::testing::Values("drag", "tap", "keys", "scan")),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param)) + "_" + std::get<1>(p.param);
+                         });
 
 TEST_F(GameEndToEnd, AnUnknownInputMethodIsAUsageError)
 {

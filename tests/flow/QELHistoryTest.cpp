@@ -240,11 +240,16 @@ TEST_P(HistoryTest, KeepsTheSentSentencesNewestLastSpeaksARowAgainAndNothingCove
 }
 
 constexpr const char* kStrong = R"({"history": true, "highContrast": true, "buttonScale": 2})";
-INSTANTIATE_TEST_SUITE_P(Screens, HistoryTest,
-                         ::testing::Values(ScreenSize{2400, 1080, R"({"history": true})", "wide"},
-                                           ScreenSize{800, 480, R"({"history": true})", "small"},
-                                           ScreenSize{2400, 1080, kStrong, "wide_strong_large_buttons"},
-                                           ScreenSize{800, 480, kStrong, "small_strong_large_buttons"}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HistoryTest,
+    ::testing::Values(ScreenSize{2400, 1080, R"({"history": true})", "wide"},
+                      ScreenSize{1920, 1080, R"({"history": true})", "full_hd"},
+                      ScreenSize{1280, 800, R"({"history": true})", "laptop"},
+                      ScreenSize{800, 480, R"({"history": true})", "small"},
+                      ScreenSize{2048, 1536, R"({"history": true})", "tablet"},
+                      ScreenSize{1080, 2400, R"({"history": true})", "phone_portrait"},
+                      ScreenSize{1536, 2048, R"({"history": true})", "tablet_portrait"},
+                      ScreenSize{1080, 2400, kStrong, "phone_portrait_strong_large_buttons"},
+                      ScreenSize{2400, 1080, kStrong, "wide_strong_large_buttons"},
+                      ScreenSize{800, 480, kStrong, "small_strong_large_buttons"}),
+    [](const ::testing::TestParamInfo<ScreenSize>& p) { return std::string(p.param.name); });

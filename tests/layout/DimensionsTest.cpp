@@ -520,3 +520,53 @@ TEST_F(DimensionsTest, CardScaleSizesTheSentenceAndEveryRowStillFits)
             }
         }
 }
+
+// A portrait screen takes its sizes from its width as a landscape one does from its height: at 1080 x 2400
+// T = 162, P = 21.6, cw = 189 and ch = 226.8, as at 2400 x 1080. Its cards stand in rows of as many as fit
+// beside the turn bar, its slots are 1.4 card widths wide, and its figures stand on the water.
+TEST_F(DimensionsTest, PortraitTakesItsSizesFromTheWidthAndStandsTheCardsInRows)
+{
+    UseScreen(1080, 2400);
+    const Dimensions& d = Layout();
+    EXPECT_TRUE(d.Portrait());
+    ExpectValues({
+        {"sentence card", d.GetSentenceCardSize(), {189.0f, 226.8f}},
+        {"turn bar", d.GetTurnbarSize(), {162.0f, 2400.0f}},
+        {"slot", d.GetSlotSize(), {264.6f, 90.72f}},
+        {"turn indicator", d.GetTurnIndicatorSize(), {172.8f, 518.4f}},
+        {"icon button", d.GetIconButtonSize(), {75.6f, 75.6f}},
+        {"done button", d.GetScratchDoneButtonSize(), {432.0f, 108.0f}},
+        {"side walls from two card heights up", d.GetSideWallSpan(), {453.6f, 2520.0f}},
+    });
+    EXPECT_NEAR(d.GetSideWallInset(), 21.6f, kTolerance);
+    EXPECT_NEAR(d.GetWaterDensityScale(), (2400.0f / 1080.0f) * (2400.0f / 1080.0f) * 2.0f / 1.4f, 1e-4f);
+    // Four cards a row; the fifth starts the next row, a card and its caption lower.
+    ExpectLocations({
+        {"Left 0", d.GetSentenceCardLocation(Turn::Left, 0), {278.1f, 2265.0f}},
+        {"Left 3", d.GetSentenceCardLocation(Turn::Left, 3), {909.9f, 2265.0f}},
+        {"Left 4", d.GetSentenceCardLocation(Turn::Left, 4), {278.1f, 1962.168f}},
+        {"Right 4", d.GetSentenceCardLocation(Turn::Right, 4), {801.9f, 1962.168f}},
+        {"Left 0 outside", d.GetSentenceCardLocationOut(Turn::Left, 0), {1358.1f, 2265.0f}},
+        {"slot 0 of 3", d.GetSlotLocation(0, 3), {253.8f, 68.04f}},
+        {"slot 2 of 3", d.GetSlotLocation(2, 3), {826.2f, 68.04f}},
+        {"Left figure on the water", d.GetTurnIndicatorPosition(Turn::Left), {453.6f, 486.0f}},
+    });
+    EXPECT_EQ(d.GetSentenceScale(3), 1.0f) << "three narrower slots fit 1080 px";
+    // With the history band the first row stands below it.
+    PlaySettings settings;
+    settings.history = true;
+    GetEngine().GetService<QELSettings>().Set(settings);
+    EXPECT_NEAR(OnScreen(Layout().GetSentenceCardLocation(Turn::Left, 0)).y, 2400.0f - 0.6f * 226.8f - 135.0f,
+                kTolerance);
+}
+
+TEST_F(DimensionsTest, LandscapeKeepsItsWallsWaterAndSingleRow)
+{
+    const Dimensions& d = Layout();
+    EXPECT_FALSE(d.Portrait());
+    ExpectNear(d.GetSideWallSpan(), {486.0f, 1134.0f}, "side walls over the upper 55 %");
+    EXPECT_EQ(d.GetSideWallInset(), 0.0f);
+    EXPECT_EQ(d.GetWaterDensityScale(), 1.0f);
+    ExpectNear(OnScreen(d.GetSentenceCardLocation(Turn::Left, 9)), {21.6f * 10 + 162 + 94.5f * 19, 945.0f},
+               "a tenth card still in the one row");
+}
