@@ -3,6 +3,7 @@
 #include "layout/Dimensions.h"
 
 #include "media/QELHelper.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -12,11 +13,35 @@
 #include "platform/graphics/Text.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace QEL
 {
 
 using namespace Platform;
+
+namespace
+{
+
+// A caption wraps at its chip's width and the chip holds one line at the row's size: one estimated
+// wider than its chip (about half an em a letter, a whole em for the wide scripts) is set at a
+// size at which it takes two lines, smaller still when it is longer than two lines would hold.
+float CaptionSize(std::string_view caption, float chipW, float rowH)
+{
+    float ems = 0.0f;
+    for (size_t i = 0; i < caption.size();)
+    {
+        const Utf8::Decoded d = Utf8::DecodeAt(caption.substr(i));
+        i += d.length;
+        ems += d.character >= 0x2E80 ? 1.0f : 0.55f;
+    }
+    const float oneLine = 0.42f * rowH;
+    if (ems * oneLine <= 0.9f * chipW)
+        return oneLine;
+    return std::min(0.3f * rowH, 1.8f * chipW / ems);
+}
+
+} // namespace
 
 namespace
 {
@@ -99,7 +124,7 @@ void QELHistory::Show()
             label->SetSize({chipW, 0.75f * rowH});
             Text& text = label->AddComponent<Text>();
             text.SetText(row.captions[k]);
-            text.SetFontSize(0.42f * rowH);
+            text.SetFontSize(CaptionSize(row.captions[k], chipW, rowH));
             text.SetColor(kInk);
         }
         _shown.push_back(o);
