@@ -343,9 +343,12 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         if (!_options.headless)
         {
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
-            // Autoplay and a replay play at the full rate too: someone is watching them play.
+            // Autoplay and a replay play at the full rate too: someone is watching them play. So does
+            // a running tween (a sentence driving off, a card flying to its place): more than drift.
             const bool playing = _options.autoplay.has_value() || !_options.replayFile.empty();
-            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(), events.HadInput() || playing);
+            const bool animating = engine.GetScene().Tweens().ActiveCount() > 0;
+            pacer.FrameStarted(engine.GetClock().RealTimeSinceStartup(),
+                               events.HadInput() || playing || animating);
         }
         recording.replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();

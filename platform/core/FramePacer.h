@@ -17,8 +17,8 @@ public:
     {
         float displayRate = 60.0f; // frames a second the display shows
         bool vsync = false;        // the renderer's present waits for the display
-        float idleRate = 30.0f;    // frames a second without input
-        float idleAfter = 5.0f;    // seconds without input before the idle rate
+        float idleRate = 20.0f;    // frames a second without input
+        float idleAfter = 3.0f;    // seconds without input before the idle rate
     };
 
     explicit FramePacer(Settings settings);

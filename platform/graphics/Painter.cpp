@@ -97,6 +97,7 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, const std::vector<i
     v.reserve(vertices.size());
     for (const Vertex& p : vertices)
         v.push_back({{p.position.x, h - p.position.y}, ToColor(p.color), {0, 0}});
+    _state->FlushClear();
     SDL_RenderGeometry(_state->renderer, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }

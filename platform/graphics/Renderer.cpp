@@ -212,15 +212,13 @@ void Renderer::Draw(const Scene& scene)
     [[maybe_unused]] const Screen& screen = engine.GetService<Screen>();
     assert(screen.Width() == s.width && screen.Height() == s.height);
     s.camera = &engine.GetService<Camera>();
-    if (s.frame != nullptr)
+    if (s.Windowed())
         s.FitFrame();
-    s.TargetFrame();
-    SDL_SetRenderDrawColor(s.renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b),
-                           ToByte(background.a));
-    SDL_RenderClear(s.renderer);
+    s.ClearFrame({ToByte(background.r), ToByte(background.g), ToByte(background.b), ToByte(background.a)});
     Painter painter(s);
     for (const SceneObject* root : scene.Roots())
         DrawObject(painter, *root, Affine3{});
+    s.FlushClear();
     s.texts->EndFrame();
     if (++s.frames % 60 == 0)
         s.DropUnusedTextures();
@@ -280,6 +278,8 @@ namespace
 // Letterboxed: the whole frame, as large as the window's output allows, centred.
 SDL_Rect FrameRectInWindow(const RendererState& s)
 {
+    if (s.direct)
+        return s.shown;
     int w = s.width;
     int h = s.height;
     if (s.frame != nullptr)
@@ -312,7 +312,7 @@ void Renderer::Finish() const
 {
     // Reading a pixel back cannot complete before every queued draw has.
     Uint32 pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
+    SDL_Rect one{_state->direct ? _state->shown.x : 0, _state->direct ? _state->shown.y : 0, 1, 1};
     SDL_RenderReadPixels(_state->renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
@@ -357,10 +357,18 @@ void Renderer::ForgetTargets()
 std::shared_ptr<Picture> Renderer::ReadPixels() const
 {
     RendererState& s = *_state;
-    const bool window = s.frame != nullptr;
+    const bool window = s.Windowed();
     auto picture = std::make_shared<Picture>(window ? s.frameWidth : s.width,
                                              window ? s.frameHeight : s.height, std::vector<std::uint8_t>{});
     SDL_Texture* previous = SDL_GetRenderTarget(s.renderer);
+    if (s.direct)
+    {
+        // Without a rectangle the viewport is read: the frame's part of the window.
+        s.TargetFrame();
+        int status = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->Pixels(),
+                                          picture->Pitch());
+        return status == 0 ? picture : nullptr;
+    }
     if (window)
     {
         SDL_SetRenderTarget(s.renderer, s.frame);

@@ -83,6 +83,16 @@ bool RendererState::DrawQuad(SDL_Texture* texture, const Affine3& toWorld, float
     // An opaque fill gives the same pixels with blending off, which the software renderer does
     // faster (backgrounds and panels are big).
     const bool opaqueFill = texture == nullptr && color.a == 255;
+    if (clearPending)
+    {
+        if (opaqueFill && minX <= 0.0f && minY <= 0.0f && maxX >= static_cast<float>(width) &&
+            maxY >= static_cast<float>(height) && IsUpright(v))
+        {
+            Clear(color);
+            return true;
+        }
+        Clear(clearColor);
+    }
     if (opaqueFill)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     int status = 0;
@@ -183,27 +193,93 @@ void RendererState::Drawn()
 
 void RendererState::TargetFrame()
 {
+    if (direct)
+    {
+        SDL_SetRenderTarget(renderer, nullptr);
+        // The viewport is given in the scale's units: set at scale 1, in the output's pixels.
+        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+        SDL_RenderSetViewport(renderer, &shown);
+        SDL_RenderSetScale(renderer, static_cast<float>(frameWidth) / static_cast<float>(width),
+                           static_cast<float>(frameHeight) / static_cast<float>(height));
+        return;
+    }
     SDL_SetRenderTarget(renderer, frame);
     if (frame != nullptr)
         SDL_RenderSetScale(renderer, static_cast<float>(frameWidth) / static_cast<float>(width),
                            static_cast<float>(frameHeight) / static_cast<float>(height));
 }
 
+void RendererState::ClearFrame(SDL_Color background)
+{
+    // Cleared at the first draw: a frame whose first draw is an opaque fill of the whole screen
+    // (the game's background) is cleared to its colour instead, one layer of pixels fewer.
+    clearColor = background;
+    clearPending = true;
+    TargetFrame();
+}
+
+void RendererState::FlushClear()
+{
+    if (clearPending)
+        Clear(clearColor);
+}
+
+void RendererState::Clear(SDL_Color background)
+{
+    clearPending = false;
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+    if (!direct)
+    {
+        TargetFrame();
+        SDL_RenderClear(renderer);
+        return;
+    }
+    // A clear takes the whole window whatever the viewport: the bars beside the frame are then
+    // filled black, the width of the bars only.
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const SDL_Rect bars[4] = {{0, 0, w, shown.y},
+                              {0, shown.y + shown.h, w, h - shown.y - shown.h},
+                              {0, shown.y, shown.x, shown.h},
+                              {shown.x + shown.w, shown.y, w - shown.x - shown.w, shown.h}};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(renderer, &bar);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    TargetFrame();
+}
+
 bool RendererState::FitFrame()
 {
-    // Filling pixels is most of a GPU frame on a processor-rendered driver, and a frame larger
-    // than the window is only shrunk again at Present().
-    int w = width;
-    int h = height;
     int outW = 0;
     int outH = 0;
-    if (!fullSizeFrame && SDL_GetRendererOutputSize(renderer, &outW, &outH) == 0 && outW > 0 && outH > 0)
+    const bool output = SDL_GetRendererOutputSize(renderer, &outW, &outH) == 0 && outW > 0 && outH > 0;
+    if (!fullSizeFrame && output)
     {
-        const float fit = std::min({1.0f, static_cast<float>(outW) / static_cast<float>(width),
-                                    static_cast<float>(outH) / static_cast<float>(height)});
-        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * fit)));
-        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * fit)));
+        // Letterboxed: the whole screen, as large as the window's output allows, centred.
+        const float fit = std::min(static_cast<float>(outW) / static_cast<float>(width),
+                                   static_cast<float>(outH) / static_cast<float>(height));
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * fit)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * fit)));
+        if (frame != nullptr)
+            SDL_DestroyTexture(frame);
+        frame = nullptr;
+        direct = true;
+        shown = {(outW - w) / 2, (outH - h) / 2, w, h};
+        frameWidth = w;
+        frameHeight = h;
+        return true;
     }
+    direct = false;
+    const int w = width;
+    const int h = height;
     if (frame != nullptr && w == frameWidth && h == frameHeight)
         return true;
     if (frame != nullptr)

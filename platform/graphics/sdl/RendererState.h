@@ -44,11 +44,18 @@ struct RendererState
                                const std::shared_ptr<const StampMask>& mask);
     // Counts a draw call, flushing a GL driver every few dozen.
     void Drawn();
-    // Drawing goes to the frame: the window's frame texture, or the offscreen target.
+    // Drawing goes to the frame: the window's part its frame is shown in, the window's frame
+    // texture, or the offscreen target.
     void TargetFrame();
-    // Makes the window's frame texture the size it is shown at (never larger than the screen
-    // size, or always that with fullSizeFrame); false when it cannot be made.
+    // Starts a frame: the background, and in a window drawn straight into, its letterbox bars.
+    // The clear waits for the first draw (FlushClear before any draw that is not DrawQuad's).
+    void ClearFrame(SDL_Color background);
+    void FlushClear();
+    void Clear(SDL_Color background);
+    // Fits the frame to the window: straight into the window at the size it is shown at, or
+    // (with fullSizeFrame) a frame texture at the full screen size; false when it cannot be made.
     bool FitFrame();
+    bool Windowed() const { return frame != nullptr || direct; }
     void DropUnusedTextures();
     // After the driver lost the contents of render targets: masked covers are made again.
     void ForgetTargets();
@@ -86,7 +93,14 @@ struct RendererState
     std::unique_ptr<FrameMemory> targetPixels;
     SDL_Surface* target = nullptr; // offscreen software target, drawn into targetPixels
     SDL_Texture* frame = nullptr;  // a window's frame, laid out at the full screen size
-    int frameWidth = 0;            // texels of the frame
+    // A window drawn straight into: its frame is the part of it where the screen is shown. A frame
+    // texture would cost a copy of every pixel at each present, which on a driver that renders on
+    // the processor (Mesa's llvmpipe) is as much as drawing the whole picker.
+    bool direct = false;
+    bool clearPending = false; // ClearFrame's clear, not yet done
+    SDL_Color clearColor{};
+    SDL_Rect shown{};   // where the frame lies in the window's output, in its pixels
+    int frameWidth = 0; // pixels of the frame
     int frameHeight = 0;
     bool fullSizeFrame = false;
     int width = 0; // the screen size everything is laid out in, in pixels
