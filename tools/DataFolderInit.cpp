@@ -80,7 +80,19 @@ const std::string Settings = R"({
   "speakOnAttach": true,
   "voice": "en",
   "rate": 175,
-  "pitch": 50
+  "pitch": 50,
+  "logSessions": true,
+  "anonymizeLogs": false,
+  "speakSentTwice": true,
+  "speakFocus": false,
+  "exitHold": 0,
+  "backHold": 0,
+  "buttonScale": 1,
+  "cardScale": 1,
+  "captionScale": 1,
+  "highContrast": false,
+  "history": false,
+  "undo": false
 }
 )";
 

@@ -2,9 +2,11 @@
 
 #include "check/ContentChecker.h"
 
+#include "model/PlaySettings.h"
 #include "tools/ConversationPlayer.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,22 @@ TEST_F(DataFolderInitTest, WritesAFolderThatChecksCleanAndPlays)
     EXPECT_EQ(QEL::ConversationPlayer::Play(dir.string(), DataFolderInit::ConversationName, 1, out, err), 0)
         << err.str();
     EXPECT_NE(out.str().find("It is sunny"), std::string::npos) << out.str();
+
+    // Every setting the schema documents is written, so that an author sees them all to change.
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string settings = read(dir / "settings.json");
+    const std::string schema = read(fs::path(QEL_SOURCE_DIR) / "schema" / "settings.schema.json");
+    simdjson::dom::parser parser;
+    simdjson::dom::object properties;
+    ASSERT_EQ(parser.parse(schema)["properties"].get(properties), simdjson::SUCCESS);
+    for (auto [name, value] : properties)
+        EXPECT_NE(settings.find("\"" + std::string(name) + "\":"), std::string::npos) << name;
+    std::vector<QEL::ContentError> problems;
+    QEL::PlaySettings::Parse(settings, &problems);
+    EXPECT_TRUE(problems.empty());
 }
 
 // An author's folder is never overwritten: a second init, or one over a folder with a settings file
