@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
-
 #include <simdjson.h>
 
 #include <array>
@@ -345,7 +344,8 @@ void BM_ReadConversationsFresh(benchmark::State& state)
     state.counters["cpu_x_floor"] = cpu / floorCpu;
     state.counters["free_ms"] = freeSeconds / n * 1e3;
     state.counters["records_MB"] = static_cast<double>(counted->liveBytes) / 1e6;
-    state.counters["records_x_file"] = static_cast<double>(counted->liveBytes) / static_cast<double>(file.size());
+    state.counters["records_x_file"] =
+        static_cast<double>(counted->liveBytes) / static_cast<double>(file.size());
 }
 BENCHMARK(BM_ReadConversationsFresh)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
