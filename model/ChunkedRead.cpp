@@ -202,6 +202,7 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
                 continue;
             GrowThreadHeap(chunk.text.size() * RecordBytesPerTextByte);
             Reader runReader = reader.WithProblems(problems != nullptr ? &run->problems : nullptr);
+            runReader.StoreStringsIn(std::make_shared<TextStore>());
             run->read.reserve(chunk.count);
             size_t i = chunk.first;
             try

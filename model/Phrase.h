@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/RecordString.h"
+
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace QEL
@@ -13,9 +14,9 @@ class Phrase
 {
 public:
     Phrase(); // every member absent
-    std::optional<std::string> text;
-    std::optional<std::string> symbolId;
-    std::optional<std::string> type;
+    RecordString text;
+    RecordString symbolId;
+    RecordString type;
     std::optional<bool> correct;                       // only a present true counts as correct
     std::optional<std::vector<Phrase>> choices;        // present: a choice phrase
     std::optional<std::vector<Phrase>> multipleChoice; // present: a multiple-choice phrase

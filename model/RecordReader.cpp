@@ -349,6 +349,25 @@ void Reader::String(std::optional<std::string>& field, const element& e, const P
         Fail(at, "expected a string or null, got " + KindOf(e));
 }
 
+template <typename E>
+void Reader::OptionalString(const Members<E>& m, E member, RecordString& field, const PathNode& at)
+{
+    if (m.Present(member))
+        String(field, m.Value(member), m.PathOf(at, member));
+}
+
+void Reader::String(RecordString& field, const element& e, const PathNode& at)
+{
+    if (e.type() == element_type::STRING)
+    {
+        if (!_store)
+            _store = std::make_shared<TextStore>();
+        field.SetStored(_store->Keep(e.get_string().value_unsafe()));
+    }
+    else if (e.type() != element_type::NULL_VALUE)
+        Fail(at, "expected a string or null, got " + KindOf(e));
+}
+
 std::optional<bool> Reader::Bool(const element& e, const PathNode& at)
 {
     if (e.type() == element_type::BOOL)
@@ -533,6 +552,9 @@ std::shared_ptr<Conversation> Reader::ReadConversation(const element& e, const P
     using M = ConversationMember;
     Members<M> m(ObjectOf(e));
     auto c = std::make_shared<Conversation>();
+    if (!_store)
+        _store = std::make_shared<TextStore>();
+    c->textStore = _store;
     c->sourceFile = _file;
     c->sourcePath = Render(&at);
     OptionalString(m, M::Name, c->name, at);

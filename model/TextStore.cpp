@@ -1,0 +1,34 @@
+#include "model/TextStore.h"
+
+#include <cstring>
+
+namespace QEL
+{
+
+std::string_view TextStore::Keep(std::string_view s)
+{
+    if (s.empty())
+        return {};
+    if (s.size() > _left)
+    {
+        // A string larger than a quarter block gets a block of its own, so that the current block's
+        // rest is not wasted on it.
+        if (s.size() > BlockBytes / 4)
+        {
+            auto& block = _blocks.emplace_back(std::make_unique_for_overwrite<char[]>(s.size()));
+            _capacity += s.size();
+            std::memcpy(block.get(), s.data(), s.size());
+            return {block.get(), s.size()};
+        }
+        _next = _blocks.emplace_back(std::make_unique_for_overwrite<char[]>(BlockBytes)).get();
+        _left = BlockBytes;
+        _capacity += BlockBytes;
+    }
+    std::memcpy(_next, s.data(), s.size());
+    std::string_view kept(_next, s.size());
+    _next += s.size();
+    _left -= s.size();
+    return kept;
+}
+
+} // namespace QEL
