@@ -15,12 +15,16 @@ std::string_view TextStore::Keep(std::string_view s)
         // rest is not wasted on it.
         if (s.size() > BlockBytes / 4)
         {
-            auto& block = _blocks.emplace_back(std::make_unique_for_overwrite<char[]>(s.size()));
-            _capacity += s.size();
+            std::unique_ptr<char[]> block(new char[s.size()]);
             std::memcpy(block.get(), s.data(), s.size());
-            return {block.get(), s.size()};
+            const std::string_view kept(block.get(), s.size());
+            _blocks.push_back(std::move(block));
+            _capacity += s.size();
+            return kept;
         }
-        _next = _blocks.emplace_back(std::make_unique_for_overwrite<char[]>(BlockBytes)).get();
+        std::unique_ptr<char[]> block(new char[BlockBytes]);
+        _next = block.get();
+        _blocks.push_back(std::move(block));
         _left = BlockBytes;
         _capacity += BlockBytes;
     }
