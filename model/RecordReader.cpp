@@ -539,10 +539,10 @@ void Reader::ReadVocabulary(const element& e, const PathNode& at, SymbolMap& voc
         if (!IsObject(entry.value, here, "a symbol object"))
             continue;
         Members<M> m(ObjectOf(entry.value));
-        Symbol symbol;
+        // Filled in place: a moved symbol would copy its strings out of the text store.
+        Symbol& symbol = vocabulary.Slot(std::string(entry.key));
         OptionalString(m, M::SymbolUri, symbol.symbolUri, here);
         OptionalString(m, M::SymbolId, symbol.symbolId, here);
-        vocabulary.Set(std::string(entry.key), std::move(symbol));
     }
 }
 
