@@ -36,7 +36,7 @@ std::string LabelOf(const Phrase& p)
 // sentence through its symbol id; for a multiple-choice phrase only correctness and a picker type count.
 std::string KeyOf(bool choice, const Phrase& option)
 {
-    std::string key = IsPickerType(option.type) ? *option.type : "";
+    std::string key = IsPickerType(option.type) ? std::string(*option.type) : "";
     key += option.correct.value_or(false) ? "|correct" : "|wrong";
     if (choice)
         key += option.symbolId ? "|=" + *option.symbolId : "|absent";

@@ -7,7 +7,9 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -113,6 +115,32 @@ template <class OnChunk> bool SplitTopLevelArray(std::string_view json, OnChunk&
     return false;
 }
 
+// The records take about this many times the bytes of the text they are read from.
+constexpr size_t RecordBytesPerTextByte = 6;
+
+// Grows this thread's heap by about `bytes` at once, ahead of the records of a run. A thread's heap otherwise
+// grows a page at a time, each step a call into the kernel that every other reading thread waits on (it was
+// most of a first read's time). Blocks below the size the allocator maps on their own come from the
+// heap itself; freed, they leave it grown, and the records are then cut from it without the kernel.
+void GrowThreadHeap(size_t bytes)
+{
+    constexpr size_t Block = 120u << 10;
+    // Called by name rather than through new-expressions, which the compiler may leave out in pairs.
+    std::vector<void*> blocks;
+    try
+    {
+        blocks.reserve(bytes / Block + 1);
+        for (size_t have = 0; have < bytes; have += Block)
+            blocks.push_back(::operator new(Block));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Then the records will not fit either, and the read itself says so.
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        ::operator delete(*it);
+}
+
 } // namespace
 
 std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
@@ -172,7 +200,9 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
             }
             if (firstError < index)
                 continue;
+            GrowThreadHeap(chunk.text.size() * RecordBytesPerTextByte);
             Reader runReader = reader.WithProblems(problems != nullptr ? &run->problems : nullptr);
+            runReader.StoreStringsIn(std::make_shared<TextStore>());
             run->read.reserve(chunk.count);
             size_t i = chunk.first;
             try

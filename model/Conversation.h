@@ -2,7 +2,9 @@
 
 #include "model/Sentence.h"
 #include "model/SymbolMap.h"
+#include "model/TextStore.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ public:
     // the file's name ("convs.json") and the element's path ("[3]"). Empty for a record built in code.
     std::string sourceFile;
     std::string sourcePath;
+    // The characters of the strings read into the phrases and symbols; shared by the conversations
+    // of one read (or of one part of a large file). Null for a record built in code.
+    std::shared_ptr<const TextStore> textStore;
 
     // Stores a new symbol under the key `symbolId`, replacing an entry with the same key.
     void AddToVocabulary(const std::string& symbolId, const std::string& symbolUri);

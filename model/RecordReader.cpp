@@ -349,6 +349,25 @@ void Reader::String(std::optional<std::string>& field, const element& e, const P
         Fail(at, "expected a string or null, got " + KindOf(e));
 }
 
+template <typename E>
+void Reader::OptionalString(const Members<E>& m, E member, RecordString& field, const PathNode& at)
+{
+    if (m.Present(member))
+        String(field, m.Value(member), m.PathOf(at, member));
+}
+
+void Reader::String(RecordString& field, const element& e, const PathNode& at)
+{
+    if (e.type() == element_type::STRING)
+    {
+        if (!_store)
+            _store = std::make_shared<TextStore>();
+        field.SetStored(_store->Keep(e.get_string().value_unsafe()));
+    }
+    else if (e.type() != element_type::NULL_VALUE)
+        Fail(at, "expected a string or null, got " + KindOf(e));
+}
+
 std::optional<bool> Reader::Bool(const element& e, const PathNode& at)
 {
     if (e.type() == element_type::BOOL)
@@ -520,10 +539,10 @@ void Reader::ReadVocabulary(const element& e, const PathNode& at, SymbolMap& voc
         if (!IsObject(entry.value, here, "a symbol object"))
             continue;
         Members<M> m(ObjectOf(entry.value));
-        Symbol symbol;
+        // Filled in place: a moved symbol would copy its strings out of the text store.
+        Symbol& symbol = vocabulary.Slot(std::string(entry.key));
         OptionalString(m, M::SymbolUri, symbol.symbolUri, here);
         OptionalString(m, M::SymbolId, symbol.symbolId, here);
-        vocabulary.Set(std::string(entry.key), std::move(symbol));
     }
 }
 
@@ -533,6 +552,9 @@ std::shared_ptr<Conversation> Reader::ReadConversation(const element& e, const P
     using M = ConversationMember;
     Members<M> m(ObjectOf(e));
     auto c = std::make_shared<Conversation>();
+    if (!_store)
+        _store = std::make_shared<TextStore>();
+    c->textStore = _store;
     c->sourceFile = _file;
     c->sourcePath = Render(&at);
     OptionalString(m, M::Name, c->name, at);

@@ -106,6 +106,10 @@ public:
     // The same reader reporting into `problems` (throwing when null).
     Reader WithProblems(std::vector<ContentError>* problems) const;
 
+    // The store that the phrases' and symbols' strings of the conversations read from now on go to;
+    // each of those conversations holds it.
+    void StoreStringsIn(std::shared_ptr<TextStore> store) { _store = std::move(store); }
+
 private:
     JsonValue::Type TypeOf(const element& e) const;
 
@@ -117,6 +121,9 @@ private:
 
     // Into the field itself, saving a temporary for each of the many strings of a file.
     void String(std::optional<std::string>& field, const element& e, const PathNode& at);
+    void String(RecordString& field, const element& e, const PathNode& at);
+    template <typename E>
+    void OptionalString(const Members<E>& m, E member, RecordString& field, const PathNode& at);
 
     std::optional<bool> Bool(const element& e, const PathNode& at);
 
@@ -145,6 +152,7 @@ private:
     std::vector<ContentError>* _problems;
     // Set when the text was read with its numbers too large for 64 bits replaced by this value.
     std::optional<double> _tooLargeMarker;
+    std::shared_ptr<TextStore> _store; // where strings of records go; made on first use when unset
 };
 
 } // namespace QEL::ContentReading

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "model/RecordString.h"
 
 namespace QEL
 {
@@ -10,8 +9,8 @@ namespace QEL
 class Symbol
 {
 public:
-    std::optional<std::string> symbolUri;
-    std::optional<std::string> symbolId; // the id phrases name; not the key the symbol stands under
+    RecordString symbolUri;
+    RecordString symbolId; // the id phrases name; not the key the symbol stands under
 };
 
 } // namespace QEL

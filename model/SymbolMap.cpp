@@ -33,12 +33,18 @@ void SymbolMap::Reserve(size_t count)
 
 void SymbolMap::Set(std::string key, Symbol symbol)
 {
+    Slot(std::move(key)) = std::move(symbol);
+}
+
+Symbol& SymbolMap::Slot(std::string key)
+{
     if (long at = IndexOf(key); at >= 0)
     {
-        _entries[static_cast<size_t>(at)].second = std::move(symbol);
-        return;
+        Symbol& symbol = _entries[static_cast<size_t>(at)].second;
+        symbol = Symbol();
+        return symbol;
     }
-    _entries.emplace_back(std::move(key), std::move(symbol));
+    _entries.emplace_back(std::move(key), Symbol());
     if (_entries.size() > IndexFrom)
     {
         if (_index.empty())
@@ -49,6 +55,7 @@ void SymbolMap::Set(std::string key, Symbol symbol)
         else
             _index.emplace(_entries.back().first, _entries.size() - 1);
     }
+    return _entries.back().second;
 }
 
 const Symbol* SymbolMap::Find(std::string_view key) const

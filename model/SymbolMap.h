@@ -20,6 +20,8 @@ public:
     using Entry = std::pair<std::string, Symbol>;
 
     void Set(std::string key, Symbol symbol);
+    // The symbol under `key`, new and empty, to be filled in place (as Set with an empty symbol).
+    Symbol& Slot(std::string key);
     void Reserve(size_t count);
     const Symbol* Find(std::string_view key) const;
 

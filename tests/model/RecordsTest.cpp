@@ -1,3 +1,4 @@
+#include "model/ContentReader.h"
 #include "model/Conversation.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,29 @@ TEST(RecordsTest, LargeVocabulariesKeepOrderAndReplaceThroughTheIndex)
     EXPECT_EQ(c.vocabulary.Find("s7")->symbolUri, "again");
     EXPECT_EQ(c.vocabulary.Find("s70")->symbolUri, "again");
     EXPECT_EQ(c.vocabulary.Find("s100"), nullptr);
+}
+
+// The strings the reader gives phrases and symbols live in a store that their conversation holds:
+// whatever is copied or moved out of a record must stay whole once the conversation is gone (the
+// sanitizer build reports any read of the freed store).
+TEST(RecordsTest, StringsTakenOutOfReadRecordsOutliveTheirConversation)
+{
+    auto read = ContentReader::ParseConversations(
+        R"([{"name":"n","vocabulary":{"k":{"symbolId":"cat","symbolUri":"http://x/cat.png"}},
+             "dialogue":[{"sentence":[{"text":"a cat","symbolId":"cat","type":""}]}]}])",
+        "convs.json", true);
+    Phrase copied = read.at(0)->dialogue.at(0).sentence.at(0);
+    Phrase moved = std::move(read[0]->dialogue[0].sentence[0]);
+    RecordString uri = read[0]->vocabulary.Find("k")->symbolUri;
+    read.clear();
+
+    EXPECT_EQ(copied.text, "a cat");
+    EXPECT_EQ(moved.text, "a cat");
+    EXPECT_EQ(moved.symbolId, "cat");
+    EXPECT_EQ(uri, "http://x/cat.png");
+    // Present but empty is not absent.
+    EXPECT_TRUE(moved.type.has_value());
+    EXPECT_EQ(moved.type, "");
+    EXPECT_NE(moved.type, std::nullopt);
+    EXPECT_NE(RecordString(), RecordString(""));
 }

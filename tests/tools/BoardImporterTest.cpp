@@ -196,7 +196,7 @@ TEST_F(BoardImporterTest, ASingleBoardBecomesATopicWithItsTwoConversationsAndIts
 
     // The PNG is kept as it came, the SVG drawn at the card size keeping its 2:1 shape, the button
     // without a picture shown in its colour; every picture under the store's name of its URL.
-    auto symbolUri = [&](const std::string& text) {
+    auto symbolUri = [&](const std::string& text) -> std::string {
         for (const Phrase& p : options)
             if (p.text == text)
                 return *choosing.vocabulary.Find(*p.symbolId)->symbolUri;
