@@ -60,7 +60,7 @@ std::optional<size_t> TopIndex(const std::string& path)
 class FolderCheck
 {
 public:
-    explicit FolderCheck(const std::string& dataDir) : _dataDir(dataDir) {}
+    FolderCheck(const std::string& dataDir, bool withNotes) : _dataDir(dataDir), _withNotes(withNotes) {}
 
     CheckReport Run()
     {
@@ -92,7 +92,8 @@ public:
         if (_topics)
             CheckTopics();
         CheckFonts();
-        CheckPicturesOnDevice();
+        if (_withNotes)
+            CheckPicturesOnDevice();
         Locate();
         return std::move(_report);
     }
@@ -526,6 +527,7 @@ private:
     }
 
     std::string _dataDir;
+    bool _withNotes = true;
     std::string _contentDir;
     CheckReport _report;
     std::optional<std::vector<std::shared_ptr<Conversation>>> _conversations;
@@ -539,9 +541,9 @@ private:
 
 } // namespace
 
-CheckReport ContentChecker::Check(const std::string& dataDir)
+CheckReport ContentChecker::Check(const std::string& dataDir, bool withNotes)
 {
-    return FolderCheck(dataDir).Run();
+    return FolderCheck(dataDir, withNotes).Run();
 }
 
 } // namespace QEL

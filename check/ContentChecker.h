@@ -12,7 +12,9 @@ namespace QEL
 class ContentChecker
 {
 public:
-    static CheckReport Check(const std::string& dataDir);
+    // withNotes false leaves out the look on disk for every picture (whose finding, pictures not yet in
+    // images/, is only a note): the game at start-up logs errors and warnings only.
+    static CheckReport Check(const std::string& dataDir, bool withNotes = true);
 };
 
 } // namespace QEL

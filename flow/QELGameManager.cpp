@@ -51,8 +51,29 @@ void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, I
     _music = music;
 }
 
+void QELGameManager::BeginStartupCheck()
+{
+    // The same checks as the authors' tool, while the game plays: it still plays what it can, and
+    // what would stop or strand a player is logged. Begun after the first frame, so that reading the
+    // files a second time does not hold up the first picker (on a large convs.json the two readings
+    // contend for the process's memory).
+    _startupCheckDue = false;
+    const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
+    _startupCheck = std::async(std::launch::async, [data] {
+        const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
+        std::vector<std::string> lines;
+        const CheckReport report = ContentChecker::Check(data, false);
+        for (const ContentProblem& p : report.Problems())
+            if (p.severity != ContentProblem::Severity::Note)
+                lines.push_back(CheckReport::Line(p));
+        return lines;
+    });
+}
+
 void QELGameManager::Update()
 {
+    if (_startupCheckDue && ++_framesSinceStart >= 2)
+        BeginStartupCheck();
     if (!_startupCheck.valid() || GetEngine().GetClock().Time() < StartupCheckSeconds)
         return;
     const std::vector<std::string> lines = _startupCheck.get();
@@ -68,18 +89,7 @@ void QELGameManager::Start()
     assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
     ReadSettings();
     ReadContent();
-    // The same checks as the authors' tool, while the game starts: it still plays what it can, and
-    // what would stop or strand a player is logged.
-    const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
-    _startupCheck = std::async(std::launch::async, [data] {
-        const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
-        std::vector<std::string> lines;
-        const CheckReport report = ContentChecker::Check(data);
-        for (const ContentProblem& p : report.Problems())
-            if (p.severity != ContentProblem::Severity::Note)
-                lines.push_back(CheckReport::Line(p));
-        return lines;
-    });
+    _startupCheckDue = true; // begun once the first picker is on the screen
 
     _area = _playArea->GetComponent<IQELPlayArea>();
     _area->SetOnFinished([this](PhrasePtr ph, Turn turn) { OnConvFinished(std::move(ph), turn); });

@@ -95,6 +95,7 @@ private:
     void ReadContent();
     // The play settings of the data folder, for the whole engine; each bad value is reported.
     void ReadSettings();
+    void BeginStartupCheck();
     // The topic tree read afresh, without its unusable entries; the last good reading when the file
     // cannot be read now. Valid until the next call.
     const std::vector<Content>& ReadTopicTree();
@@ -130,6 +131,8 @@ private:
     Platform::InvokeHandle _hideMessage;
     // The checks of the authors' tool, run once at start-up off the game thread.
     std::future<std::vector<std::string>> _startupCheck;
+    bool _startupCheckDue = false;
+    int _framesSinceStart = 0;
 };
 
 } // namespace QEL
