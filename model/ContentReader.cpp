@@ -131,10 +131,11 @@ std::string ContentReader::ReadFile(const std::string& path, std::size_t maxByte
     if (size > maxBytes)
         throw fail("it has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
                    " a content file may have");
-    // Into a string of the file's size at once; a file that grows while it is read is read on, up to
-    // the limit.
+    // Into a string of the file's size at once, and one byte more, so that the end of a file that kept
+    // its size is seen without growing the string (doubling a large file's string to read nothing was
+    // most of the time of reading it); a file that grows while it is read is read on, up to the limit.
     std::string text;
-    text.resize(size);
+    text.resize(size + 1);
     std::size_t have = 0;
     for (;;)
     {
