@@ -13,6 +13,9 @@
 #include <vector>
 #include <zlib.h>
 
+// What the pixels add up to, kept so that reading them is not optimised away.
+volatile unsigned Sink = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -51,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < bytes; i += 61)
             sum += image->pixels[i];
         sum += image->pixels[bytes - 1];
-        static volatile unsigned sink;
-        sink = sum;
+        Sink = sum;
     }
     return 0;
 }
