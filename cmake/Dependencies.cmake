@@ -24,6 +24,8 @@ find_package(glm CONFIG REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# PNG pictures' image data is inflated with libdeflate (whole buffers, several times zlib's speed).
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 
 # The host bridge's JNI side is compiled and tested on the desktop against a JDK: jni.h for the
 # platform, libjvm and javac for the test that starts a JVM in-process (the NDK brings jni.h on

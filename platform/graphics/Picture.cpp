@@ -1,5 +1,9 @@
 #include "platform/graphics/Picture.h"
 
+#ifdef QEL_PNG_DECODER
+#include "platform/graphics/PngDecoder.h"
+#endif
+#include "platform/graphics/sdl/PaddedStream.h"
 #include "platform/graphics/sdl/PngFile.h"
 #include "platform/graphics/sdl/SurfacePicture.h"
 
@@ -8,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace Platform
@@ -35,7 +40,25 @@ std::shared_ptr<Picture> Picture::Decode(const void* data, std::size_t size, int
         decoder = &IMG_LoadBMP_RW;
     if (decoder == nullptr)
         return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+#ifdef QEL_PNG_DECODER
+    // The common PNGs decoded here, several times faster; the rest, damaged or not, as before. The
+    // surface only lends the rows to the scaler and the copy into the picture.
+    if (decoder == &IMG_LoadPNG_RW)
+    {
+        if (std::optional<PngDecoder::Image> image =
+                PngDecoder::Decode(static_cast<const std::uint8_t*>(data), size))
+        {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormatFrom(image->pixels.get(), image->width, image->height, 32,
+                                                   static_cast<int>(image->pitch), SDL_PIXELFORMAT_RGBA32);
+            if (surface != nullptr)
+                return PictureFromSurface(surface, maxSide);
+        }
+    }
+#endif
+    SDL_RWops* stream = OpenPaddedStream(data, size);
+    if (stream == nullptr)
+        return nullptr;
     std::shared_ptr<Picture> picture = PictureFromSurface(decoder(stream), maxSide);
     SDL_RWclose(stream);
     return picture;
