@@ -21,14 +21,7 @@ RecordString::RecordString(const RecordString& other)
 RecordString::RecordString(RecordString&& other)
 {
     if (other._state == State::Owned)
-    {
-        _data = other._data;
-        _size = other._size;
-        _state = State::Owned;
-        other._data = "";
-        other._size = 0;
-        other._state = State::Absent;
-    }
+        TakeOwned(other);
     else if (other.has_value())
         Own(*other);
 }
@@ -59,13 +52,18 @@ RecordString& RecordString::operator=(RecordString&& other)
         return *this = std::move(copy);
     }
     Release();
+    TakeOwned(other);
+    return *this;
+}
+
+void RecordString::TakeOwned(RecordString& other)
+{
     _data = other._data;
     _size = other._size;
     _state = State::Owned;
     other._data = "";
     other._size = 0;
     other._state = State::Absent;
-    return *this;
 }
 
 void RecordString::SetStored(std::string_view kept)

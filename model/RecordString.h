@@ -90,6 +90,8 @@ private:
 
     void Own(std::string_view s);
     void Release();
+    // Takes the characters another owns, leaving it absent.
+    void TakeOwned(RecordString& other);
 
     const char* _data = "";
     uint32_t _size = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 
 namespace Platform
@@ -88,17 +89,29 @@ struct FontTable::Coverage
 
     ~Coverage()
     {
+        const std::lock_guard lock(FontTable::LibraryMutex());
         for (TTF_Font* font : fonts)
             if (font != nullptr)
                 TTF_CloseFont(font);
     }
 };
 
+std::mutex& FontTable::LibraryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 FontTable::FontTable(std::string primaryPath, std::vector<std::string> folders)
     : _coverage(std::make_unique<Coverage>())
 {
-    if (TTF_WasInit() == 0)
-        TTF_Init();
+    {
+        // Font tables are made on more than one thread: two first calls at once would each start a
+        // FreeType library, and one would be lost.
+        const std::lock_guard lock(LibraryMutex());
+        if (TTF_WasInit() == 0)
+            TTF_Init();
+    }
     _faces.push_back({std::move(primaryPath), 0, false});
 
     auto faceOf = [&](const FontFile& file) -> int {
@@ -181,7 +194,10 @@ int FontTable::FaceFor(char32_t cp, std::string_view script)
             TTF_Font*& font = _coverage->fonts[index];
             if (font == nullptr && !_coverage->failed[index])
             {
-                font = TTF_OpenFontIndex(_faces[index].path.c_str(), kProbeSize, _faces[index].index);
+                {
+                    const std::lock_guard lock(LibraryMutex());
+                    font = TTF_OpenFontIndex(_faces[index].path.c_str(), kProbeSize, _faces[index].index);
+                }
                 if (font == nullptr)
                 {
                     Log::Debug("text: cannot open font " + _faces[index].path + ": " + TTF_GetError());

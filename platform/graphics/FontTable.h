@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ public:
 
     // Where this system keeps its fonts.
     static std::vector<std::string> SystemFolders();
+    // Held while a font is opened or closed: every font shares one FreeType library, which fonts may
+    // not be opened in or closed from on two threads at once (the start-up content check reads fonts
+    // on its own thread while the game draws).
+    static std::mutex& LibraryMutex();
 
     const std::vector<Face>& Faces() const { return _faces; }
     // Indices into Faces(), in the order they are tried for `script` (an ISO 15924 tag).

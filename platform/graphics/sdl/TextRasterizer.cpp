@@ -89,6 +89,7 @@ TextRasterizer::TextRasterizer(std::string primaryPath)
 
 TextRasterizer::~TextRasterizer()
 {
+    const std::lock_guard lock(FontTable::LibraryMutex());
     for (auto& [key, font] : _open)
         TTF_CloseFont(font);
 }
@@ -101,7 +102,11 @@ TTF_Font* TextRasterizer::Open(int face, int pixelSize)
     if (_failed.contains(key))
         return nullptr;
     const FontTable::Face& f = _fonts.Faces()[static_cast<size_t>(face)];
-    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    TTF_Font* font = nullptr;
+    {
+        const std::lock_guard lock(FontTable::LibraryMutex());
+        font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    }
     if (font == nullptr)
     {
         Log::Debug("text: cannot open font " + f.path + ": " + TTF_GetError());
