@@ -4,6 +4,7 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <string_view>
+#include <sys/mman.h>
 #include <vector>
 
 namespace Platform
@@ -209,7 +210,7 @@ std::optional<PngDecoder::Image> PngDecoder::Decode(const std::uint8_t* data, st
     const std::size_t inflatedSize = std::size_t{height} * (stride + 1);
     if (inflatedSize / 1032 > streamSize)
         return std::nullopt;
-    std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[inflatedSize]);
+    Buffer raw = Allocate(inflatedSize);
     if (!raw)
         return std::nullopt;
     {
@@ -245,7 +246,7 @@ std::optional<PngDecoder::Image> PngDecoder::Decode(const std::uint8_t* data, st
         return image;
     }
     const std::size_t count = std::size_t{width} * height;
-    image.pixels.reset(new (std::nothrow) std::uint8_t[count * 4]);
+    image.pixels = Allocate(count * 4);
     if (!image.pixels)
         return std::nullopt;
     const std::uint8_t* from = raw.get();
@@ -275,6 +276,31 @@ std::optional<PngDecoder::Image> PngDecoder::Decode(const std::uint8_t* data, st
         break;
     }
     return image;
+}
+
+PngDecoder::Buffer PngDecoder::Allocate(std::size_t bytes)
+{
+    constexpr std::size_t MappedFrom = 256u << 10;
+    if (bytes >= MappedFrom)
+    {
+        // Populated at once: one call into the kernel instead of a page fault every 4 KB.
+        void* mapping =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapping == MAP_FAILED)
+            return Buffer(nullptr, Release());
+        return Buffer(static_cast<std::uint8_t*>(mapping), Release(mapping, bytes));
+    }
+    return Buffer(new (std::nothrow) std::uint8_t[bytes], Release());
+}
+
+void PngDecoder::Release::operator()(std::uint8_t* p) const
+{
+    if (p == nullptr)
+        return;
+    if (mapping != nullptr)
+        ::munmap(mapping, mapped);
+    else
+        delete[] p;
 }
 
 } // namespace Platform

@@ -15,12 +15,26 @@ namespace Platform
 class PngDecoder
 {
 public:
+    // A decoding buffer. One of a picture's size is mapped from the system and given back whole when
+    // freed: the C library would keep a freed block of megabytes in its heap, and a run of large
+    // pictures decoded one after another would hold the process's memory high for nothing.
+    struct Release
+    {
+        Release() noexcept : mapping(nullptr), mapped(0) {}
+        Release(void* at, std::size_t bytes) noexcept : mapping(at), mapped(bytes) {}
+        void operator()(std::uint8_t* p) const;
+        void* mapping;      // what to unmap; nullptr for a block from new[]
+        std::size_t mapped; // its bytes
+    };
+    using Buffer = std::unique_ptr<std::uint8_t[], Release>;
+    static Buffer Allocate(std::size_t bytes); // empty when there is no memory
+
     struct Image
     {
         int width = 0;
         int height = 0;
-        std::size_t pitch = 0;                  // bytes a row: width * 4
-        std::unique_ptr<std::uint8_t[]> pixels; // r, g, b, a, rows top to bottom
+        std::size_t pitch = 0; // bytes a row: width * 4
+        Buffer pixels;         // r, g, b, a, rows top to bottom
     };
 
     // The image, or nothing when the bytes are no PNG this decoder reads whole and unchanged.

@@ -197,6 +197,19 @@ TEST(PngDecoder, ScaledAsTheGeneralDecoderScales)
     }
 }
 
+// A picture of a megabyte and more decodes into buffers mapped from the system (given back whole
+// when freed), RGBA in place and RGB converted into a second one.
+TEST(PngDecoder, LargePicturesAsTheGeneralDecoder)
+{
+    for (const std::uint8_t colour : {std::uint8_t{2}, std::uint8_t{6}})
+    {
+        const Bytes bytes = RandomPng(640, 480, colour, -1, colour).Encode();
+        const std::optional<PngDecoder::Image> ours = PngDecoder::Decode(bytes.data(), bytes.size());
+        ASSERT_TRUE(ours.has_value()) << int{colour};
+        EXPECT_EQ(Difference(ours, GeneralDecoder(bytes).get()), "") << int{colour};
+    }
+}
+
 TEST(PngDecoder, TheDemoPicturesAsTheGeneralDecoder)
 {
     int count = 0;
