@@ -51,6 +51,20 @@ struct DemoCopy
 
 // Start-up of the game manager on the demo, pictures cached: the content read, the start message and
 // the top-level picker built and handed over, in the first frame.
+// A game manager on the data folder with a play area that draws nothing, after its first frame.
+QELGameManager& StartManager(Platform::HeadlessDriver& driver, const std::string& data, CardImage& images)
+{
+    driver.GetEngine().GetService<Platform::DataFolder>().SetPath(data);
+    Platform::Scene& scene = driver.GetScene();
+    Platform::SceneObject* area = scene.CreateObject("PlayArea");
+    area->AddComponent<NullPlayArea>();
+    auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
+    manager._playArea = area;
+    manager.SetServices(&driver.GetEngine().GetService<QELHelper>(), &images, nullptr);
+    driver.StepFrame();
+    return manager;
+}
+
 void BM_StartUpToFirstPicker(benchmark::State& state)
 {
     static DemoCopy demo;
@@ -59,14 +73,7 @@ void BM_StartUpToFirstPicker(benchmark::State& state)
     for (auto _ : state)
     {
         Platform::HeadlessDriver driver;
-        driver.GetEngine().GetService<Platform::DataFolder>().SetPath(data);
-        Platform::Scene& scene = driver.GetScene();
-        Platform::SceneObject* area = scene.CreateObject("PlayArea");
-        area->AddComponent<NullPlayArea>();
-        auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
-        manager._playArea = area;
-        manager.SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
-        driver.StepFrame();
+        QELGameManager& manager = StartManager(driver, data, *images);
         benchmark::DoNotOptimize(manager.TopicStack().size());
     }
 }
@@ -108,14 +115,7 @@ void BM_TopLevelPicker(benchmark::State& state)
 
     auto images = CardImage::MakeSeparate(data);
     Platform::HeadlessDriver driver;
-    driver.GetEngine().GetService<Platform::DataFolder>().SetPath(data);
-    Platform::Scene& scene = driver.GetScene();
-    Platform::SceneObject* area = scene.CreateObject("PlayArea");
-    area->AddComponent<NullPlayArea>();
-    auto& manager = scene.CreateObject("GameManager")->AddComponent<QELGameManager>();
-    manager._playArea = area;
-    manager.SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
-    driver.StepFrame();
+    QELGameManager& manager = StartManager(driver, data, *images);
     size_t round = 0;
     for (auto _ : state)
     {

@@ -284,11 +284,7 @@ SDL_Rect FrameRectInWindow(const RendererState& s)
     int h = s.height;
     if (s.frame != nullptr)
         SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    float fit = std::min(static_cast<float>(w) / static_cast<float>(s.width),
-                         static_cast<float>(h) / static_cast<float>(s.height));
-    int fw = static_cast<int>(std::lround(static_cast<float>(s.width) * fit));
-    int fh = static_cast<int>(std::lround(static_cast<float>(s.height) * fit));
-    return {(w - fw) / 2, (h - fh) / 2, fw, fh};
+    return s.Letterbox(w, h);
 }
 
 } // namespace

@@ -256,6 +256,15 @@ void RendererState::Clear(SDL_Color background)
     TargetFrame();
 }
 
+SDL_Rect RendererState::Letterbox(int outW, int outH) const
+{
+    const float fit = std::min(static_cast<float>(outW) / static_cast<float>(width),
+                               static_cast<float>(outH) / static_cast<float>(height));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * fit)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * fit)));
+    return {(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
 bool RendererState::FitFrame()
 {
     int outW = 0;
@@ -263,18 +272,13 @@ bool RendererState::FitFrame()
     const bool output = SDL_GetRendererOutputSize(renderer, &outW, &outH) == 0 && outW > 0 && outH > 0;
     if (!fullSizeFrame && output)
     {
-        // Letterboxed: the whole screen, as large as the window's output allows, centred.
-        const float fit = std::min(static_cast<float>(outW) / static_cast<float>(width),
-                                   static_cast<float>(outH) / static_cast<float>(height));
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * fit)));
-        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * fit)));
         if (frame != nullptr)
             SDL_DestroyTexture(frame);
         frame = nullptr;
         direct = true;
-        shown = {(outW - w) / 2, (outH - h) / 2, w, h};
-        frameWidth = w;
-        frameHeight = h;
+        shown = Letterbox(outW, outH);
+        frameWidth = shown.w;
+        frameHeight = shown.h;
         return true;
     }
     direct = false;

@@ -56,6 +56,8 @@ struct RendererState
     // (with fullSizeFrame) a frame texture at the full screen size; false when it cannot be made.
     bool FitFrame();
     bool Windowed() const { return frame != nullptr || direct; }
+    // Where the whole screen shows in an output of that many pixels: as large as it allows, centred.
+    SDL_Rect Letterbox(int outW, int outH) const;
     void DropUnusedTextures();
     // After the driver lost the contents of render targets: masked covers are made again.
     void ForgetTargets();
