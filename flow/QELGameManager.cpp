@@ -18,6 +18,8 @@
 #include "platform/net/DataFolder.h"
 
 #include <cassert>
+#include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace QEL
@@ -74,6 +76,8 @@ void QELGameManager::Update()
 {
     if (_startupCheckDue && ++_framesSinceStart >= 2)
         BeginStartupCheck();
+    if (_conversationsRead.valid() && GetEngine().GetClock().Time() >= StartupCheckSeconds)
+        AwaitConversations();
     if (!_startupCheck.valid() || GetEngine().GetClock().Time() < StartupCheckSeconds)
         return;
     const std::vector<std::string> lines = _startupCheck.get();
@@ -88,7 +92,7 @@ void QELGameManager::Start()
 {
     assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
     ReadSettings();
-    ReadContent();
+    ReadContent(true);
     _startupCheckDue = true; // begun once the first picker is on the screen
 
     _area = _playArea->GetComponent<IQELPlayArea>();
@@ -149,31 +153,45 @@ ContentFileWatch& QELGameManager::Watch(ContentFileWatch& watch, const char* fil
 // Reads the two indexed files, keeping every usable record: a faulty member is reported and read
 // as absent, and a record that then lacks what the game needs is left out. A file that cannot be
 // read leaves its index as it was.
-void QELGameManager::ReadContent()
+QELGameManager::ConversationsRead QELGameManager::ReadConversations(const std::string& path)
 {
-    bool complete = true;
-    std::vector<ContentError> problems;
+    ConversationsRead read;
     try
     {
-        auto convs = ContentReader::ParseConversations(GetConversations(), "convs.json", false, &problems);
-        if (!FileFailed(problems))
+        auto convs = ContentReader::ParseConversations(ContentReader::ReadFile(path), "convs.json", false,
+                                                       &read.problems);
+        read.failed = FileFailed(read.problems);
+        if (!read.failed)
         {
-            _convDict.clear();
-            for (const auto& conv : convs)
+            for (auto& conv : convs)
             {
                 if (conv->name && !conv->dialogue.empty())
-                    _convDict[*conv->name] = conv;
+                    read.dict[*conv->name] = std::move(conv);
             }
         }
-        else
-            complete = false;
     }
     catch (const ContentError& e)
     {
-        problems.push_back(e);
-        complete = false;
+        read.problems.push_back(e);
+        read.failed = true;
     }
+    return read;
+}
 
+void QELGameManager::ReadContent(bool atStartUp)
+{
+    AwaitConversations();
+    const std::string path = GetContentDir() + "/convs.json";
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (atStartUp && !error && size >= BackgroundReadBytes)
+        _conversationsRead = std::async(std::launch::async, [path] { return ReadConversations(path); });
+    else
+    {
+        _conversationsRead = std::async(std::launch::deferred, [path] { return ReadConversations(path); });
+        // Read now: its problems are reported with the topic tree's, below.
+        _conversationsRead.wait();
+    }
     const std::vector<Content>& tree = ReadTopicTree();
     if (!tree.empty() || _topicDict.empty())
     {
@@ -184,9 +202,22 @@ void QELGameManager::ReadContent()
                 _topicDict[*entry.name] = entry;
         }
     }
-    for (const ContentError& p : problems)
+    if (_conversationsRead.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
+        AwaitConversations();
+    else
+        Platform::Log::Debug("convs.json: " + std::to_string(size) + " bytes, read while the game starts");
+}
+
+void QELGameManager::AwaitConversations()
+{
+    if (!_conversationsRead.valid())
+        return;
+    ConversationsRead read = _conversationsRead.get();
+    if (!read.failed)
+        _convDict = std::move(read.dict);
+    for (const ContentError& p : read.problems)
         Report(p);
-    _contentRead = complete && !_lastTopicTree.empty();
+    _contentRead = !read.failed && !_lastTopicTree.empty();
 }
 
 void QELGameManager::ContentChanged()
@@ -423,6 +454,7 @@ void QELGameManager::OnContentError(const ContentError& error)
 
 bool QELGameManager::PlayByName(const std::string& name, Turn turn)
 {
+    AwaitConversations();
     auto it = _convDict.find(name);
     if (it == _convDict.end())
         return false;
@@ -480,6 +512,7 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             }
         }
         _topics.clear();
+        AwaitConversations();
         if (!_contentRead)
             ReadContent();
         LoadConversationPicker("", turn);
@@ -491,6 +524,7 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
     const std::string name = ph->GetText().value_or("");
     if (kind == PhraseKind::Conversation)
     {
+        AwaitConversations();
         auto it = _convDict.find(name);
         if (it == _convDict.end() && !_contentRead)
         {

@@ -71,6 +71,10 @@ public:
     // The start-up check is in by this much game time (seconds): the game waits for it then, so that
     // its line comes at the same frame in every run.
     static constexpr float StartupCheckSeconds = 1.0f;
+    // A conversations file at least this large is read off the game thread at start-up (smaller ones
+    // take a few milliseconds): taken in when a conversation is first wanted, or at StartupCheckSeconds,
+    // so that its problems come at the same frame in every run.
+    static constexpr size_t BackgroundReadBytes = 4u << 20;
 
 protected:
     void Start() override;
@@ -92,7 +96,12 @@ private:
     std::string GetConversations() const;
     // `watch`, on the content folder's `file` (set afresh when the data folder moved).
     ContentFileWatch& Watch(ContentFileWatch& watch, const char* file) const;
-    void ReadContent();
+    // Reads both indexed files. `atStartUp`: a large conversations file is read off the game thread,
+    // so that the first picker shows while it is read (see AwaitConversations).
+    void ReadContent(bool atStartUp = false);
+    // The conversations read at start-up, taken in: their index set and their problems reported.
+    // Waits for the read if it is still going; nothing when none is.
+    void AwaitConversations();
     // The play settings of the data folder, for the whole engine; each bad value is reported.
     void ReadSettings();
     void BeginStartupCheck();
@@ -131,6 +140,15 @@ private:
     Platform::InvokeHandle _hideMessage;
     // The checks of the authors' tool, run once at start-up off the game thread.
     std::future<std::vector<std::string>> _startupCheck;
+    // A large conversations file read at start-up off the game thread: its index and its problems.
+    struct ConversationsRead
+    {
+        std::map<std::string, std::shared_ptr<Conversation>> dict;
+        std::vector<ContentError> problems;
+        bool failed = false; // the file as a whole could not be read; the index is left as it was
+    };
+    std::future<ConversationsRead> _conversationsRead;
+    static ConversationsRead ReadConversations(const std::string& path);
     bool _startupCheckDue = false;
     int _framesSinceStart = 0;
 };

@@ -465,6 +465,47 @@ TEST(QELGameManagerTest, ConversationsUnreadableAtStartUpAreReadWhenOneIsTaken)
     EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "now");
 }
 
+// A large conversations file is read while the first picker shows: a conversation taken waits for
+// the reading, and its problems come in at the start-up check's time in every run.
+TEST(QELGameManagerTest, ALargeConversationsFileIsReadWhileTheFirstPickerShows)
+{
+    std::string convs =
+        R"([{"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "big"}]}]})";
+    const std::string filler(1000, 'w');
+    for (int i = 0; convs.size() < QELGameManager::BackgroundReadBytes + 1000; ++i)
+        convs += R"(,{"name": "Filler )" + std::to_string(i) +
+                 R"(", "vocabulary": {}, "dialogue": [{"sentence": [{"text": ")" + filler + R"("}]}]})";
+    convs += R"(,{"name": "Broken", "vocabulary": {}, "dialogue": 7}])";
+    for (const bool takeAtOnce : {true, false})
+    {
+        SCOPED_TRACE(takeAtOnce ? "a conversation taken at once" : "nothing taken");
+        Platform::LogCapture log;
+        Game game;
+        game.Write("convs.json", convs);
+        game.Start();
+        ASSERT_EQ(game.area->loaded.size(), 1u);
+        EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
+            return line.find("read while the game starts") != std::string::npos;
+        }));
+        if (takeAtOnce)
+        {
+            game.area->Take("Animals");
+            game.area->Take("Chat A");
+            ASSERT_EQ(game.area->screens.back(), 2);
+            EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "big");
+        }
+        else
+        {
+            game.driver.AdvanceSeconds(0.5f);
+            EXPECT_EQ(game.MessageShown().find("].dialogue: expected an array"), std::string::npos)
+                << game.MessageShown();
+            game.driver.AdvanceSeconds(0.6f);
+        }
+        EXPECT_NE(game.MessageShown().find("].dialogue: expected an array"), std::string::npos)
+            << game.MessageShown();
+    }
+}
+
 // A host bridge whose receiving class is missing, as the check finds it on a device.
 struct MissingHost : IQELHostBridge
 {
