@@ -9,7 +9,7 @@ JsonValue JsonValue::Bool(bool b)
 {
     JsonValue v;
     v._type = Type::Bool;
-    v._bool = b;
+    v._scalar.b = b;
     return v;
 }
 
@@ -17,7 +17,7 @@ JsonValue JsonValue::Int64(int64_t i)
 {
     JsonValue v;
     v._type = Type::Int64;
-    v._int = i;
+    v._scalar.i = i;
     return v;
 }
 
@@ -25,7 +25,7 @@ JsonValue JsonValue::UInt64(uint64_t u)
 {
     JsonValue v;
     v._type = Type::UInt64;
-    v._uint = u;
+    v._scalar.u = u;
     return v;
 }
 
@@ -33,7 +33,7 @@ JsonValue JsonValue::Double(double d)
 {
     JsonValue v;
     v._type = Type::Double;
-    v._double = d;
+    v._scalar.d = d;
     return v;
 }
 
@@ -84,9 +84,9 @@ const JsonValue* JsonValue::Find(std::string_view name) const
 
 std::optional<int32_t> JsonValue::ToInt32() const
 {
-    if (_type == Type::Int64 && _int >= std::numeric_limits<int32_t>::min() &&
-        _int <= std::numeric_limits<int32_t>::max())
-        return static_cast<int32_t>(_int);
+    if (_type == Type::Int64 && _scalar.i >= std::numeric_limits<int32_t>::min() &&
+        _scalar.i <= std::numeric_limits<int32_t>::max())
+        return static_cast<int32_t>(_scalar.i);
     return std::nullopt;
 }
 

@@ -14,7 +14,7 @@ namespace QEL
 class JsonValue
 {
 public:
-    enum class Type
+    enum class Type : uint8_t
     {
         Null,
         Bool,
@@ -41,10 +41,11 @@ public:
     Type GetType() const { return _type; }
     bool IsObject() const { return _type == Type::Object; }
 
-    bool AsBool() const { return _bool; }
-    int64_t AsInt64() const { return _int; }
-    uint64_t AsUInt64() const { return _uint; }
-    double AsDouble() const { return _double; }
+    // Each false or 0 for a value of another type.
+    bool AsBool() const { return _type == Type::Bool && _scalar.b; }
+    int64_t AsInt64() const { return _type == Type::Int64 ? _scalar.i : 0; }
+    uint64_t AsUInt64() const { return _type == Type::UInt64 ? _scalar.u : 0; }
+    double AsDouble() const { return _type == Type::Double ? _scalar.d : 0.0; }
     const std::string& AsString() const { return _string; }
 
     // Arrays and objects: elements in file order; an object's i-th member is (Name(i), At(i)).
@@ -66,11 +67,15 @@ public:
     static std::string_view KindName(Type type);
 
 private:
+    // One of these, by _type: a sentence's next object is a few of these values, kept for every sentence.
+    union Scalar {
+        bool b;
+        int64_t i;
+        uint64_t u;
+        double d;
+    };
     Type _type = Type::Null;
-    bool _bool = false;
-    int64_t _int = 0;
-    uint64_t _uint = 0;
-    double _double = 0.0;
+    Scalar _scalar{.i = 0};
     std::string _string;
     std::vector<JsonValue> _items;   // array elements, or object member values
     std::vector<std::string> _names; // object member names, parallel to _items

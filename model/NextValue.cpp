@@ -20,7 +20,7 @@ NextValue NextValue::Object(std::shared_ptr<const JsonValue> object)
 NextValue NextValue::Other(std::string found)
 {
     NextValue v;
-    v._value = Invalid{std::move(found)};
+    v._value = Invalid{std::make_shared<const std::string>(std::move(found))};
     return v;
 }
 

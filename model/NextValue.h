@@ -17,7 +17,8 @@ class NextValue
 public:
     struct Invalid
     {
-        std::string found; // what the file holds instead, e.g. "a string"
+        // What the file holds instead, e.g. "a string"; shared, so that a sentence keeps one pointer.
+        std::shared_ptr<const std::string> found;
     };
 
     NextValue() = default;
@@ -35,7 +36,7 @@ public:
     {
         return std::get<std::shared_ptr<const JsonValue>>(_value);
     }
-    const std::string& Found() const { return std::get<Invalid>(_value).found; }
+    const std::string& Found() const { return *std::get<Invalid>(_value).found; }
 
 private:
     std::variant<std::monostate, int64_t, std::shared_ptr<const JsonValue>, Invalid> _value;

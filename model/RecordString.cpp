@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 namespace QEL
 {
@@ -20,7 +22,7 @@ RecordString::RecordString(const RecordString& other)
 
 RecordString::RecordString(RecordString&& other)
 {
-    if (other._state == State::Owned)
+    if (other.GetState() == State::Owned)
         TakeOwned(other);
     else if (other.has_value())
         Own(*other);
@@ -45,7 +47,7 @@ RecordString& RecordString::operator=(RecordString&& other)
         reset();
         return *this;
     }
-    if (other._state != State::Owned)
+    if (other.GetState() != State::Owned)
     {
         // A stored string is copied, as a move out of a record must not keep pointing into its store.
         RecordString copy(other);
@@ -56,30 +58,34 @@ RecordString& RecordString::operator=(RecordString&& other)
     return *this;
 }
 
+void RecordString::Set(const char* data, size_t size, State state)
+{
+    if (size > MaxSize)
+        throw std::length_error("a record's string of " + std::to_string(size) + " bytes is too long");
+    _data = data;
+    _sizeState = static_cast<uint32_t>(size) | (static_cast<uint32_t>(state) << StateShift);
+}
+
 void RecordString::TakeOwned(RecordString& other)
 {
     _data = other._data;
-    _size = other._size;
-    _state = State::Owned;
+    _sizeState = other._sizeState;
     other._data = "";
-    other._size = 0;
-    other._state = State::Absent;
+    other._sizeState = 0;
 }
 
 void RecordString::SetStored(std::string_view kept)
 {
+    if (kept.size() > MaxSize)
+        throw std::length_error("a record's string of " + std::to_string(kept.size()) + " bytes is too long");
     Release();
-    _data = kept.empty() ? "" : kept.data();
-    _size = static_cast<uint32_t>(kept.size());
-    _state = State::Stored;
+    Set(kept.empty() ? "" : kept.data(), kept.size(), State::Stored);
 }
 
 void RecordString::reset()
 {
     Release();
-    _data = "";
-    _size = 0;
-    _state = State::Absent;
+    Set("", 0, State::Absent);
 }
 
 std::string RecordString::value_or(std::string_view absent) const
@@ -113,19 +119,13 @@ std::ostream& operator<<(std::ostream& out, const RecordString& s)
 
 void RecordString::Own(std::string_view s)
 {
-    Release();
+    if (s.size() > MaxSize)
+        throw std::length_error("a record's string of " + std::to_string(s.size()) + " bytes is too long");
     char* data = new char[s.size() + 1];
     std::memcpy(data, s.data(), s.size());
     data[s.size()] = '\0';
-    _data = data;
-    _size = static_cast<uint32_t>(s.size());
-    _state = State::Owned;
-}
-
-void RecordString::Release()
-{
-    if (_state == State::Owned)
-        delete[] _data;
+    Release();
+    Set(data, s.size(), State::Owned);
 }
 
 } // namespace QEL
