@@ -221,7 +221,7 @@ private:
         Sentence probe;
         probe.next = _content.next;
         probe.opinion = _content.opinion;
-        std::vector<Phrase>& choices = probe.sentence.emplace_back().choices.emplace();
+        PhraseVector& choices = probe.sentence.emplace_back().choices.emplace();
         // The sentence's options only name themselves in the message of a failed lookup.
         for (const Phrase& phrase : _content.sentence)
             for (const Phrase& option : phrase.choices.value_or(std::vector<Phrase>{}))

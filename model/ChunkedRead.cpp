@@ -25,7 +25,7 @@ namespace
 // the top-level array of about ChunkBytes.
 constexpr size_t ChunkedFrom = 4u << 20;
 constexpr size_t ChunkBytes = 1u << 20;
-constexpr size_t MaxParts = 8;
+constexpr size_t MaxParts = 4;
 
 bool IsJsonSpace(char c)
 {
@@ -202,7 +202,7 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
                 continue;
             GrowThreadHeap(chunk.text.size() * RecordBytesPerTextByte);
             Reader runReader = reader.WithProblems(problems != nullptr ? &run->problems : nullptr);
-            runReader.StoreStringsIn(std::make_shared<TextStore>());
+            runReader.StoreIn(std::make_shared<RecordStore>());
             run->read.reserve(chunk.count);
             size_t i = chunk.first;
             try
@@ -223,6 +223,7 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
                 {
                 }
             }
+            runReader.SealStore();
         }
     };
     const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,

@@ -75,6 +75,7 @@ std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversationsOf(
         if (reader.IsObject(elements[i], here, "an object"))
             conversations.push_back(reader.ReadConversation(elements[i], here, namesRequired));
     }
+    reader.SealStore();
     return conversations;
 }
 

@@ -360,9 +360,7 @@ void Reader::String(RecordString& field, const element& e, const PathNode& at)
 {
     if (e.type() == element_type::STRING)
     {
-        if (!_store)
-            _store = std::make_shared<TextStore>();
-        field.SetStored(_store->Keep(e.get_string().value_unsafe()));
+        field.SetStored(Store()->Keep(e.get_string().value_unsafe()));
     }
     else if (e.type() != element_type::NULL_VALUE)
         Fail(at, "expected a string or null, got " + KindOf(e));
@@ -409,7 +407,18 @@ void Reader::Missing(const PathNode& at, std::string_view member, std::string_vi
     Fail(at, "missing required member \"" + std::string(member) + "\" (" + std::string(what) + ")");
 }
 
-std::optional<std::vector<Phrase>> Reader::PhraseList(const element& e, const PathNode& at, int depth)
+namespace
+{
+
+// Options own nothing outside the store: absent, or a list held whole by it.
+bool HeldWhole(const PhraseOptions& options)
+{
+    return !options || options->DroppedWhole();
+}
+
+} // namespace
+
+std::optional<PhraseVector> Reader::PhraseList(const element& e, const PathNode& at, int depth)
 {
     if (e.type() == element_type::NULL_VALUE)
         return std::nullopt;
@@ -425,17 +434,24 @@ std::optional<std::vector<Phrase>> Reader::PhraseList(const element& e, const Pa
         return std::nullopt;
     }
     simdjson::dom::array items = ArrayOf(e);
-    std::vector<Phrase> list;
+    PhraseVector list(Store());
     list.reserve(items.size());
     size_t i = 0;
+    bool whole = true;
     for (element item : items)
     {
         PathNode here = at.Element(i++);
         // A stray element, when collecting, stays as an empty phrase so that positions hold.
         Phrase& phrase = list.emplace_back();
         if (IsObject(item, here, "a phrase object"))
+        {
             ReadPhrase(item, here, depth, phrase);
+            whole = whole && HeldWhole(phrase.choices) && HeldWhole(phrase.multipleChoice);
+        }
     }
+    // Its strings are all the store's, and so are its options when they are held whole themselves.
+    if (whole)
+        list.DropWhole();
     return list;
 }
 
@@ -450,9 +466,15 @@ void Reader::ReadPhrase(const element& e, const PathNode& at, int depth, Phrase&
     if (m.Present(M::Correct))
         p.correct = Bool(m.Value(M::Correct), m.PathOf(at, M::Correct));
     if (m.Present(M::Choices))
-        p.choices = PhraseList(m.Value(M::Choices), m.PathOf(at, M::Choices), depth + 1);
+    {
+        if (auto list = PhraseList(m.Value(M::Choices), m.PathOf(at, M::Choices), depth + 1))
+            p.choices.Assign(std::move(*list));
+    }
     if (m.Present(M::MultipleChoice))
-        p.multipleChoice = PhraseList(m.Value(M::MultipleChoice), m.PathOf(at, M::MultipleChoice), depth + 1);
+    {
+        if (auto list = PhraseList(m.Value(M::MultipleChoice), m.PathOf(at, M::MultipleChoice), depth + 1))
+            p.multipleChoice.Assign(std::move(*list));
+    }
 }
 
 JsonValue Reader::Copy(const element& e) const
@@ -489,7 +511,7 @@ JsonValue Reader::Copy(const element& e) const
     return JsonValue::Null();
 }
 
-NextValue Reader::Next(const element& e) const
+NextValue Reader::Next(const element& e)
 {
     switch (e.type())
     {
@@ -500,18 +522,35 @@ NextValue Reader::Next(const element& e) const
     case element_type::UINT64:
         return NextValue::Other("the integer " + std::to_string(e.get_uint64().value_unsafe()) +
                                 ", which does not fit in 64 signed bits");
-    case element_type::OBJECT:
-        return NextValue::Object(std::make_shared<const JsonValue>(Copy(e)));
+    case element_type::OBJECT: {
+        // As next objects are written, every member an index: kept in the store, whole.
+        const simdjson::dom::object members = ObjectOf(e);
+        bool indices = true;
+        for (simdjson::dom::key_value_pair member : members)
+            indices = indices && member.value.type() == element_type::INT64;
+        if (!indices)
+            return NextValue::Object(std::make_shared<const JsonValue>(Copy(e)));
+        using Members = NextValue::IndexMembers;
+        auto* kept = new (Store()->Allocate(sizeof(Members), alignof(Members))) Members(Store());
+        kept->reserve(members.size());
+        for (simdjson::dom::key_value_pair member : members)
+        {
+            auto& [name, index] = kept->emplace_back();
+            name.SetStored(Store()->Keep(member.key));
+            index = member.value.get_int64().value_unsafe();
+        }
+        kept->DropWhole();
+        return NextValue::Indices(kept);
+    }
     default:
         return NextValue::Other(KindOf(e));
     }
 }
 
-Sentence Reader::ReadSentence(const element& e, const PathNode& at)
+void Reader::ReadSentence(const element& e, const PathNode& at, Sentence& s)
 {
     using M = SentenceMember;
     Members<M> m(ObjectOf(e));
-    Sentence s;
     if (m.Has(M::Sentence))
     {
         if (auto phrases = PhraseList(m.Value(M::Sentence), m.PathOf(at, M::Sentence), 0))
@@ -523,7 +562,6 @@ Sentence Reader::ReadSentence(const element& e, const PathNode& at)
         s.next = Next(m.Value(M::Next));
     if (m.Present(M::Opinion))
         s.opinion = Bool(m.Value(M::Opinion), m.PathOf(at, M::Opinion));
-    return s;
 }
 
 void Reader::ReadVocabulary(const element& e, const PathNode& at, SymbolMap& vocabulary)
@@ -532,6 +570,7 @@ void Reader::ReadVocabulary(const element& e, const PathNode& at, SymbolMap& voc
         return;
     using M = SymbolMember;
     simdjson::dom::object entries = ObjectOf(e);
+    vocabulary = SymbolMap(Store());
     vocabulary.Reserve(entries.size());
     for (simdjson::dom::key_value_pair entry : entries)
     {
@@ -544,6 +583,7 @@ void Reader::ReadVocabulary(const element& e, const PathNode& at, SymbolMap& voc
         OptionalString(m, M::SymbolUri, symbol.symbolUri, here);
         OptionalString(m, M::SymbolId, symbol.symbolId, here);
     }
+    vocabulary.DropWhole();
 }
 
 std::shared_ptr<Conversation> Reader::ReadConversation(const element& e, const PathNode& at,
@@ -552,9 +592,8 @@ std::shared_ptr<Conversation> Reader::ReadConversation(const element& e, const P
     using M = ConversationMember;
     Members<M> m(ObjectOf(e));
     auto c = std::make_shared<Conversation>();
-    if (!_store)
-        _store = std::make_shared<TextStore>();
-    c->textStore = _store;
+    Store();
+    c->store = _store;
     c->sourceFile = _file;
     c->sourcePath = Render(&at);
     OptionalString(m, M::Name, c->name, at);
@@ -576,7 +615,7 @@ std::shared_ptr<Conversation> Reader::ReadConversation(const element& e, const P
     return c;
 }
 
-void Reader::ReadDialogue(const element& e, const PathNode& at, std::vector<Sentence>& dialogue)
+void Reader::ReadDialogue(const element& e, const PathNode& at, SentenceVector& dialogue)
 {
     if (e.type() != element_type::ARRAY)
     {
@@ -584,18 +623,23 @@ void Reader::ReadDialogue(const element& e, const PathNode& at, std::vector<Sent
         return;
     }
     simdjson::dom::array items = ArrayOf(e);
+    dialogue = SentenceVector(Store());
     dialogue.reserve(items.size());
     size_t i = 0;
+    bool whole = true;
     for (element item : items)
     {
         PathNode here = at.Element(i++);
         // A stray element, when collecting, stays as an empty sentence: `next` indices and the
         // paths of later messages count positions in the file.
+        Sentence& s = dialogue.emplace_back();
         if (IsObject(item, here, "a sentence object"))
-            dialogue.push_back(ReadSentence(item, here));
-        else
-            dialogue.emplace_back();
+            ReadSentence(item, here, s);
+        // A next object of other members than indices is kept on the heap, apart from the store.
+        whole = whole && s.next.InStoreOnly() && (s.sentence.DroppedWhole() || s.sentence.capacity() == 0);
     }
+    if (whole)
+        dialogue.DropWhole();
 }
 
 Content Reader::ReadContent(const element& e, const PathNode& at)

@@ -106,9 +106,15 @@ public:
     // The same reader reporting into `problems` (throwing when null).
     Reader WithProblems(std::vector<ContentError>* problems) const;
 
-    // The store that the phrases' and symbols' strings of the conversations read from now on go to;
-    // each of those conversations holds it.
-    void StoreStringsIn(std::shared_ptr<TextStore> store) { _store = std::move(store); }
+    // The store that the strings and lists of the conversations read from now on go to; each of
+    // those conversations holds it.
+    void StoreIn(std::shared_ptr<RecordStore> store) { _store = std::move(store); }
+    // Done with the store: what it holds may now be shared between threads.
+    void SealStore()
+    {
+        if (_store)
+            _store->Seal();
+    }
 
 private:
     JsonValue::Type TypeOf(const element& e) const;
@@ -133,26 +139,35 @@ private:
 
     void Missing(const PathNode& at, std::string_view member, std::string_view what);
 
-    std::optional<std::vector<Phrase>> PhraseList(const element& e, const PathNode& at, int depth);
+    std::optional<PhraseVector> PhraseList(const element& e, const PathNode& at, int depth);
 
     // Fills `p` in place: phrases are large, and most of the file is phrases.
     void ReadPhrase(const element& e, const PathNode& at, int depth, Phrase& p);
 
     JsonValue Copy(const element& e) const;
 
-    NextValue Next(const element& e) const;
+    NextValue Next(const element& e);
 
-    Sentence ReadSentence(const element& e, const PathNode& at);
+    // Fills `s` in place.
+    void ReadSentence(const element& e, const PathNode& at, Sentence& s);
 
     void ReadVocabulary(const element& e, const PathNode& at, SymbolMap& vocabulary);
 
-    void ReadDialogue(const element& e, const PathNode& at, std::vector<Sentence>& dialogue);
+    void ReadDialogue(const element& e, const PathNode& at, SentenceVector& dialogue);
+
+    RecordStore* Store()
+    {
+        if (!_store)
+            _store = std::make_shared<RecordStore>();
+        return _store.get();
+    }
 
     const std::string& _file;
     std::vector<ContentError>* _problems;
     // Set when the text was read with its numbers too large for 64 bits replaced by this value.
     std::optional<double> _tooLargeMarker;
-    std::shared_ptr<TextStore> _store; // where strings of records go; made on first use when unset
+    std::shared_ptr<RecordStore>
+        _store; // where strings and lists of records go; made on first use when unset
 };
 
 } // namespace QEL::ContentReading

@@ -13,7 +13,7 @@ namespace QEL
 class Sentence
 {
 public:
-    std::vector<Phrase> sentence; // required in the file; may be empty
+    PhraseVector sentence; // required in the file; may be empty
     NextValue next;
     std::optional<bool> opinion; // only a present true counts
 

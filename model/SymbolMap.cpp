@@ -1,5 +1,7 @@
 #include "model/SymbolMap.h"
 
+#include <utility>
+
 namespace QEL
 {
 
@@ -56,6 +58,21 @@ Symbol& SymbolMap::Slot(std::string key)
             _index.emplace(_entries.back().first, _entries.size() - 1);
     }
     return _entries.back().second;
+}
+
+void SymbolMap::DropWhole()
+{
+    // The index is on the heap, and so are the characters of a key longer than a string holds within
+    // itself: a string of that capacity is one that never took any from the heap.
+    if (!_index.empty())
+        return;
+    const size_t inside = std::string().capacity();
+    for (const Entry& entry : std::as_const(_entries))
+    {
+        if (entry.first.capacity() != inside)
+            return;
+    }
+    _entries.DropWhole();
 }
 
 const Symbol* SymbolMap::Find(std::string_view key) const

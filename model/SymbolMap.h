@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RecordList.h"
 #include "model/Symbol.h"
 
 #include <memory>
@@ -18,6 +19,14 @@ class SymbolMap
 {
 public:
     using Entry = std::pair<std::string, Symbol>;
+    using Entries = RecordList<Entry>;
+
+    SymbolMap() = default;
+    // Its entries in `store` (a vocabulary read from a file).
+    explicit SymbolMap(RecordStore* store) : _entries(store) {}
+    // The reader's mark, once it has filled the map from a file: when every key keeps its
+    // characters within itself (as short ones do), the map goes with its store at once.
+    void DropWhole();
 
     void Set(std::string key, Symbol symbol);
     // The symbol under `key`, new and empty, to be filled in place (as Set with an empty symbol).
@@ -27,13 +36,14 @@ public:
 
     size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
-    std::vector<Entry>::const_iterator begin() const { return _entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return _entries.end(); }
+    Entries::const_iterator begin() const { return _entries.begin(); }
+    Entries::const_iterator end() const { return _entries.end(); }
+    bool DroppedWhole() const { return _entries.DroppedWhole(); }
 
 private:
     long IndexOf(std::string_view key) const;
 
-    std::vector<Entry> _entries;
+    Entries _entries;
     // Built only for large vocabularies, where a linear search per insert would add up.
     std::unordered_map<std::string, size_t> _index;
     static constexpr size_t IndexFrom = 32;

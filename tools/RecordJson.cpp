@@ -40,7 +40,7 @@ private:
     std::string _text;
 };
 
-template <typename T, typename F> std::string ListText(const std::vector<T>& items, int depth, F write)
+template <typename List, typename F> std::string ListText(const List& items, int depth, F write)
 {
     if (items.empty())
         return "[]";
@@ -71,9 +71,9 @@ std::string NextText(const NextValue& next, int depth)
     if (next.IsInteger())
         return std::to_string(next.AsInteger());
     ObjectText o(depth);
-    const JsonValue& object = *next.AsObject();
-    for (size_t i = 0; i < object.Size(); ++i)
-        o.Add(object.Name(i), std::to_string(object.At(i).AsInt64()));
+    const std::shared_ptr<const JsonValue> object = next.AsObject();
+    for (size_t i = 0; i < object->Size(); ++i)
+        o.Add(object->Name(i), std::to_string(object->At(i).AsInt64()));
     return o.Close();
 }
 

@@ -233,7 +233,8 @@ TEST(ContentReaderTest, ANumberTooLargeIsAFaultOnlyWhereAValueIsRead)
     EXPECT_EQ(c->dialogue.at(0).sentence.at(0).text, "a");
     EXPECT_EQ(c->dialogue[0].next.Found(), "a number too large for 64 bits");
     // Tiny negative numbers of the file stay what they are, whatever marks the large ones.
-    const JsonValue& next = *c->dialogue[1].next.AsObject();
+    const auto object = c->dialogue[1].next.AsObject();
+    const JsonValue& next = *object;
     EXPECT_EQ(next.Find("yes")->KindName(), "a number too large for 64 bits");
     EXPECT_EQ(next.Find("no")->GetType(), JsonValue::Type::Double);
     EXPECT_EQ(next.Find("no")->AsDouble(), -5e-324);
