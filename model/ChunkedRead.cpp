@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -32,13 +33,12 @@ bool IsJsonSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// A run of whole elements of the top-level array: its text without the brackets, and the index of
-// its first element and how many there are by the commas between them.
+// A run of whole elements of the top-level array: its text without the brackets, and how many
+// elements it has by the commas between them, when the cut counted them.
 struct Chunk
 {
     std::string_view text;
-    size_t first = 0;
-    size_t count = 0;
+    std::optional<size_t> count;
 };
 
 // Cuts the top-level array at commas between its elements, handing each run to `onChunk` as soon as
@@ -57,7 +57,6 @@ template <class OnChunk> bool SplitTopLevelArray(std::string_view json, OnChunk&
     size_t start = ++i;
     size_t depth = 0;  // inside the top-level array
     size_t commas = 0; // between elements of this chunk
-    size_t first = 0;
     while (i < json.size())
     {
         const char c = json[i];
@@ -92,16 +91,15 @@ template <class OnChunk> bool SplitTopLevelArray(std::string_view json, OnChunk&
                 if (!IsJsonSpace(json[j]))
                     return false;
             }
-            onChunk(Chunk{json.substr(start, i - start), first, commas + 1});
+            onChunk(Chunk{json.substr(start, i - start), commas + 1});
             return true;
         }
         else if (c == ',' && depth == 0)
         {
             if (i - start >= ChunkBytes)
             {
-                if (!onChunk(Chunk{json.substr(start, i - start), first, commas + 1}))
+                if (!onChunk(Chunk{json.substr(start, i - start), commas + 1}))
                     return false;
-                first += commas + 1;
                 commas = 0;
                 start = i + 1;
             }
@@ -113,6 +111,73 @@ template <class OnChunk> bool SplitTopLevelArray(std::string_view json, OnChunk&
         ++i;
     }
     return false;
+}
+
+// How a text laid out one top-level element a line (or indented, as writers of JSON lay it out) is
+// cut without a scan of all of it: a newline is never inside a string, so a line that starts with the
+// first element's indentation and "{", after a comma, is where an element begins. Looks only at the
+// lines after each ChunkBytes. Nothing is cut, and false is returned, when the text is not laid out so
+// (then every byte is scanned instead); otherwise as SplitTopLevelArray, without the counts. A wrong
+// cut (a file indented otherwise) leaves a run that does not parse as an array, and the whole text is
+// then read in one go.
+template <class OnChunk> bool SplitAtLines(std::string_view json, OnChunk&& onChunk, bool& laidOut)
+{
+    laidOut = false;
+    auto nextNonSpace = [&](size_t from) {
+        while (from < json.size() && IsJsonSpace(json[from]))
+            ++from;
+        return from;
+    };
+    const size_t open = nextNonSpace(0);
+    if (open == json.size() || json[open] != '[')
+        return false;
+    const size_t firstElement = nextNonSpace(open + 1);
+    if (firstElement == json.size() || json[firstElement] != '{')
+        return false;
+    const size_t lineStart = json.rfind('\n', firstElement);
+    if (lineStart == std::string_view::npos || lineStart < open)
+        return false;
+    const std::string_view indent = json.substr(lineStart + 1, firstElement - lineStart - 1);
+    size_t close = json.size();
+    while (close > 0 && IsJsonSpace(json[close - 1]))
+        --close;
+    if (close == 0 || json[--close] != ']')
+        return false;
+
+    // The comma before the first element line at or after `from`; npos when there is none.
+    auto cutAfter = [&](size_t from, size_t start) {
+        for (size_t at = from; at < close;)
+        {
+            const void* found = std::memchr(json.data() + at, '\n', close - at);
+            if (found == nullptr)
+                break;
+            const auto newline = static_cast<size_t>(static_cast<const char*>(found) - json.data());
+            at = newline + 1;
+            const size_t element = newline + 1 + indent.size();
+            if (element >= close || json[element] != '{' || json.substr(newline + 1, indent.size()) != indent)
+                continue;
+            size_t back = newline;
+            while (back > start && IsJsonSpace(json[back - 1]))
+                --back;
+            if (back > start && json[back - 1] == ',')
+                return back - 1;
+        }
+        return std::string_view::npos;
+    };
+    size_t start = open + 1;
+    size_t comma = cutAfter(start + ChunkBytes, start);
+    if (comma == std::string_view::npos)
+        return false;
+    laidOut = true;
+    while (comma != std::string_view::npos)
+    {
+        if (!onChunk(Chunk{json.substr(start, comma - start), std::nullopt}))
+            return false;
+        start = comma + 1;
+        comma = cutAfter(std::min(start + ChunkBytes, close), start);
+    }
+    onChunk(Chunk{json.substr(start, close - start), std::nullopt});
+    return true;
 }
 
 // The records take about this many times the bytes of the text they are read from.
@@ -151,6 +216,8 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
     struct Run
     {
         Chunk chunk;
+        bool parsed = false; // and then how many elements it has:
+        size_t elements = 0;
         std::vector<std::shared_ptr<Conversation>> read;
         std::vector<ContentError> problems;
         std::exception_ptr error;
@@ -189,7 +256,7 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
             text.resize(length + simdjson::SIMDJSON_PADDING, '\0');
             element root;
             if (parser.parse(text.data(), length, false).get(root) || root.type() != element_type::ARRAY ||
-                ArrayOf(root).size() != chunk.count)
+                (chunk.count && ArrayOf(root).size() != *chunk.count))
             {
                 {
                     const std::lock_guard lock(mutex);
@@ -198,13 +265,31 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
                 cut.notify_all();
                 return;
             }
+            // The index of its first element, once every run before it has been parsed (each is
+            // parsed first by the thread that took it).
+            size_t first = 0;
+            {
+                std::unique_lock lock(mutex);
+                run->elements = ArrayOf(root).size();
+                run->parsed = true;
+                cut.notify_all();
+                cut.wait(lock, [&] {
+                    return invalid ||
+                           std::all_of(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(index),
+                                       [](const Run& r) { return r.parsed; });
+                });
+                if (invalid)
+                    return;
+                for (size_t k = 0; k < index; ++k)
+                    first += runs[k].elements;
+            }
             if (firstError < index)
                 continue;
             GrowThreadHeap(chunk.text.size() * RecordBytesPerTextByte);
             Reader runReader = reader.WithProblems(problems != nullptr ? &run->problems : nullptr);
             runReader.StoreIn(std::make_shared<RecordStore>());
-            run->read.reserve(chunk.count);
-            size_t i = chunk.first;
+            run->read.reserve(run->elements);
+            size_t i = first;
             try
             {
                 for (element item : ArrayOf(root))
@@ -237,14 +322,19 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
     catch (const std::system_error&)
     {
     }
-    const bool split = SplitTopLevelArray(json, [&](const Chunk& chunk) {
+    auto onChunk = [&](const Chunk& chunk) {
         {
             const std::lock_guard lock(mutex);
-            runs.push_back(Run{chunk, {}, {}, {}});
+            runs.push_back(Run{chunk, false, 0, {}, {}, {}});
         }
-        cut.notify_one();
+        // All: a thread waiting for the runs before its own shares the signal.
+        cut.notify_all();
         return !invalid;
-    });
+    };
+    bool laidOut = false;
+    bool split = SplitAtLines(json, onChunk, laidOut);
+    if (!laidOut)
+        split = SplitTopLevelArray(json, onChunk);
     {
         const std::lock_guard lock(mutex);
         splitEnded = true;

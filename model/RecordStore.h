@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace QEL
@@ -41,49 +40,6 @@ private:
     size_t _capacity = 0;
     bool _sealed = false;
     std::mutex _mutex;
-};
-
-// Gives a list of a record its storage from the record store of the read it came from, or from the
-// heap when it has none (a list made in code). A copy of a list is a list of its own on the heap, as a
-// copy of a record's string owns its characters; a list moved whole, or moved into, takes its storage
-// along, and stays valid as long as that store.
-template <typename T> class RecordAllocator
-{
-public:
-    using value_type = T;
-    using propagate_on_container_copy_assignment = std::false_type;
-    using propagate_on_container_move_assignment = std::true_type;
-    using propagate_on_container_swap = std::true_type;
-    using is_always_equal = std::false_type;
-
-    RecordAllocator() noexcept = default;
-    explicit RecordAllocator(RecordStore* store) noexcept : _store(store) {}
-    template <typename U> RecordAllocator(const RecordAllocator<U>& other) noexcept : _store(other.Store()) {}
-
-    T* allocate(size_t n)
-    {
-        if (_store == nullptr)
-            return std::allocator<T>().allocate(n);
-        if (n > SIZE_MAX / sizeof(T))
-            throw std::bad_array_new_length();
-        return static_cast<T*>(_store->Allocate(n * sizeof(T), alignof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept
-    {
-        if (_store == nullptr)
-            std::allocator<T>().deallocate(p, n);
-    }
-    RecordAllocator select_on_container_copy_construction() const { return RecordAllocator(); }
-
-    RecordStore* Store() const { return _store; }
-
-    friend bool operator==(const RecordAllocator& a, const RecordAllocator& b)
-    {
-        return a._store == b._store;
-    }
-
-private:
-    RecordStore* _store = nullptr;
 };
 
 } // namespace QEL

@@ -252,16 +252,19 @@ TEST(ContentReaderTest, ANumberTooLargeIsAFaultOnlyWhereAValueIsRead)
               "topicsandconvs.json: [0].parents[1]: expected a string, got a number too large for 64 bits");
 }
 
-// A file of some megabytes is read in parts at once; what it gives must not tell. The names hold what
-// could mislead a cut between elements: quotes, backslashes, brackets and commas inside strings.
-TEST(ContentReaderTest, ReadsALargeFileAsInOneGo)
+namespace
+{
+
+void ReadLargeFile(const std::string& layout)
 {
     constexpr size_t Count = 8000;
+    const std::string between = layout == "one line" ? "," : ",\n";
+    const std::string betweenSentences = layout == "misleading lines" ? ",\n" : ",";
     auto file = [&](size_t stray, size_t wrongText, bool brokenNearTheEnd) {
-        std::string json = "\xEF\xBB\xBF[\n";
+        std::string json = "\xEF\xBB\xBF[" + std::string(layout == "one line" ? "" : "\n");
         for (size_t i = 0; i < Count; ++i)
         {
-            json += i ? ",\n" : "";
+            json += i ? between : "";
             if (i == stray)
             {
                 json += R"("stray")";
@@ -271,7 +274,7 @@ TEST(ContentReaderTest, ReadsALargeFileAsInOneGo)
                 R"({"name":"c)" + std::to_string(i) + R"( \"],[{\\","vocabulary":{"k":{"symbolId":"k"}},)";
             json += R"("dialogue":[)";
             for (int s = 0; s < 6; ++s)
-                json += std::string(s ? "," : "") + R"({"sentence":[{"text":)" +
+                json += std::string(s ? betweenSentences : "") + R"({"sentence":[{"text":)" +
                         (i == wrongText && s == 5 ? std::string("5") : R"("a ]}, b")") +
                         R"(,"symbolId":"k"},{"choices":[{"text":"x"},{"text":"y"}]}],"next":)" +
                         std::to_string(s + 1) + "}";
@@ -297,9 +300,29 @@ TEST(ContentReaderTest, ReadsALargeFileAsInOneGo)
     EXPECT_EQ(ErrorOf(file(5000, 100, false)),
               "convs.json: [100].dialogue[5].sentence[0].text: expected a string or null, got an integer");
     // A JSON error anywhere comes before every content error, as the file cannot be read at all.
-    const std::string broken = ErrorOf(file(Count, 100, true));
-    EXPECT_EQ(broken.rfind("convs.json: invalid JSON at line " + std::to_string(Count), 0), 0u) << broken;
+    const std::string brokenFile = file(Count, 100, true);
+    const std::string broken = ErrorOf(brokenFile);
+    const auto line =
+        1 + std::count(brokenFile.begin(),
+                       brokenFile.begin() + static_cast<std::ptrdiff_t>(brokenFile.find(R"("level" "2")")),
+                       '\n');
+    EXPECT_EQ(broken.rfind("convs.json: invalid JSON at line " + std::to_string(line), 0), 0u) << broken;
     EXPECT_NE(broken.find("expected ':' after a member name"), std::string::npos) << broken;
+}
+
+} // namespace
+
+// A file of some megabytes is read in parts at once; what it gives must not tell. The names hold what
+// could mislead a cut between elements: quotes, backslashes, brackets and commas inside strings. Laid
+// out an element a line, the file is cut at lines; in one line, by a scan of every byte; with its
+// sentences on lines of their own too, the cut at lines is wrong and the file is read in one go.
+TEST(ContentReaderTest, ReadsALargeFileAsInOneGo)
+{
+    for (const char* layout : {"lines", "one line", "misleading lines"})
+    {
+        SCOPED_TRACE(layout);
+        ReadLargeFile(layout);
+    }
 }
 
 TEST(ContentReaderTest, RejectsOptionsNestedDeeperThanTheLimit)
