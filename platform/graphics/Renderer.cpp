@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace Platform
@@ -71,6 +72,14 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         // the next renderer would load it again for nothing.
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         {
+#if defined(__linux__) && !defined(__ANDROID__)
+            // Where GL is Mesa's rasterizer on the processor (a desktop or a virtual display without
+            // a graphics card), it draws our frames on two threads rather than one a core: waking
+            // fifteen threads for each small frame cost more than drawing it (0.29 cores idle on the
+            // first picker, 0.18 on two; 0.62 and 0.36 while playing, at the same frame rate). Only that
+            // rasterizer reads the variable, and one set by the user stands.
+            ::setenv("LP_NUM_THREADS", "2", 0);
+#endif
             if (!options.window)
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
