@@ -181,7 +181,7 @@ template <class OnChunk> bool SplitAtLines(std::string_view json, OnChunk&& onCh
 }
 
 // The records take about this many times the bytes of the text they are read from.
-constexpr size_t RecordBytesPerTextByte = 6;
+constexpr size_t RecordBytesPerTextByte = 2;
 
 // Grows this thread's heap by about `bytes` at once, ahead of the records of a run. A thread's heap otherwise
 // grows a page at a time, each step a call into the kernel that every other reading thread waits on (it was
