@@ -5,6 +5,24 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef QEL_LEAK_CHECKED
+// The sanitizer's leak check looks for pointers at 8-byte offsets only, and a record string is packed
+// to 4: a phrase's second string holds its pointer at offset 12. Without this every string a live
+// record owns would be reported as lost.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_unaligned=1";
+}
+#endif
+
 namespace QEL
 {
 

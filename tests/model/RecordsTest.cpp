@@ -155,3 +155,19 @@ TEST(RecordsTest, CopiesOfReadRecordsOutliveTheirStore)
     EXPECT_EQ(movedInto.name, "two");
     EXPECT_EQ(movedInto.dialogue.at(0).next.AsObject()->Find("note")->AsString(), "not an index");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// A record string is packed, its pointer at 4-byte offsets: the leak check must still find what a
+// live phrase owns (it once reported a game's picker, alive, as lost).
+TEST(RecordsTest, WhatALivePhraseOwnsIsNotReportedLost)
+{
+    Phrase phrase;
+    phrase.text = std::string(40, 't');
+    phrase.symbolId = std::string(40, 's');
+    phrase.type = std::string(40, 'y');
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    EXPECT_EQ(phrase.symbolId->size(), 40u);
+}
+#endif
