@@ -18,7 +18,6 @@
 #include "platform/net/DataFolder.h"
 
 #include <cassert>
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -184,12 +183,17 @@ void QELGameManager::ReadContent(bool atStartUp)
     const std::string path = GetContentDir() + "/convs.json";
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (atStartUp && !error && size >= BackgroundReadBytes)
+    // Taken in when first wanted or at StartupCheckSeconds, never as soon as it happens to be done.
+    const bool inBackground = atStartUp && !error && size >= BackgroundReadBytes;
+    if (inBackground)
+    {
         _conversationsRead = std::async(std::launch::async, [path] { return ReadConversations(path); });
+        Platform::Log::Debug("convs.json: " + std::to_string(size) + " bytes, read while the game starts");
+    }
     else
     {
+        // Read now; its problems are reported after the topic tree's, below.
         _conversationsRead = std::async(std::launch::deferred, [path] { return ReadConversations(path); });
-        // Read now: its problems are reported with the topic tree's, below.
         _conversationsRead.wait();
     }
     const std::vector<Content>& tree = ReadTopicTree();
@@ -202,10 +206,8 @@ void QELGameManager::ReadContent(bool atStartUp)
                 _topicDict[*entry.name] = entry;
         }
     }
-    if (_conversationsRead.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
+    if (!inBackground)
         AwaitConversations();
-    else
-        Platform::Log::Debug("convs.json: " + std::to_string(size) + " bytes, read while the game starts");
 }
 
 void QELGameManager::AwaitConversations()
