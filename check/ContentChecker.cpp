@@ -60,7 +60,10 @@ std::optional<size_t> TopIndex(const std::string& path)
 class FolderCheck
 {
 public:
-    FolderCheck(const std::string& dataDir, bool withNotes) : _dataDir(dataDir), _withNotes(withNotes) {}
+    FolderCheck(const std::string& dataDir, bool withNotes, size_t located)
+        : _dataDir(dataDir), _withNotes(withNotes), _located(located)
+    {
+    }
 
     CheckReport Run()
     {
@@ -116,9 +119,12 @@ private:
         std::map<std::string, std::optional<std::string>> texts;
         std::map<std::string, JsonLocate> locators;
         const std::regex syntaxPlace("at line ([0-9]+), column ([0-9]+)");
-        for (size_t i = 0; i < _report.Problems().size(); ++i)
+        size_t located = 0;
+        for (size_t i = 0; i < _report.Problems().size() && located < _located; ++i)
         {
             const ContentProblem& p = _report.Problems()[i];
+            if (p.severity != Severity::Note)
+                ++located;
             if (p.path.empty())
             {
                 std::smatch m;
@@ -528,6 +534,7 @@ private:
 
     std::string _dataDir;
     bool _withNotes = true;
+    size_t _located = 0;
     std::string _contentDir;
     CheckReport _report;
     std::optional<std::vector<std::shared_ptr<Conversation>>> _conversations;
@@ -541,9 +548,9 @@ private:
 
 } // namespace
 
-CheckReport ContentChecker::Check(const std::string& dataDir, bool withNotes)
+CheckReport ContentChecker::Check(const std::string& dataDir, bool withNotes, size_t located)
 {
-    return FolderCheck(dataDir, withNotes).Run();
+    return FolderCheck(dataDir, withNotes, located).Run();
 }
 
 } // namespace QEL

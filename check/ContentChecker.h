@@ -2,6 +2,8 @@
 
 #include "check/CheckReport.h"
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 namespace QEL
@@ -13,8 +15,11 @@ class ContentChecker
 {
 public:
     // withNotes false leaves out the look on disk for every picture (whose finding, pictures not yet in
-    // images/, is only a note): the game at start-up logs errors and warnings only.
-    static CheckReport Check(const std::string& dataDir, bool withNotes = true);
+    // images/, is only a note): the game at start-up logs errors and warnings only. The place (line
+    // and column) is found for the first `located` errors and warnings and every note before them;
+    // the game logs only its first few.
+    static CheckReport Check(const std::string& dataDir, bool withNotes = true,
+                             size_t located = std::numeric_limits<size_t>::max());
 };
 
 } // namespace QEL

@@ -55,19 +55,21 @@ void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, I
 void QELGameManager::BeginStartupCheck()
 {
     // The same checks as the authors' tool, while the game plays: it still plays what it can, and
-    // what would stop or strand a player is logged. Begun after the first frame, so that reading the
-    // files a second time does not hold up the first picker (on a large convs.json the two readings
-    // contend for the process's memory).
+    // what would stop or strand a player is logged.
     _startupCheckDue = false;
     const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
     _startupCheck = std::async(std::launch::async, [data] {
         const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
-        std::vector<std::string> lines;
-        const CheckReport report = ContentChecker::Check(data, false);
+        StartupCheckFindings findings;
+        const CheckReport report = ContentChecker::Check(data, false, StartupCheckLines);
         for (const ContentProblem& p : report.Problems())
-            if (p.severity != ContentProblem::Severity::Note)
-                lines.push_back(CheckReport::Line(p));
-        return lines;
+        {
+            if (p.severity == ContentProblem::Severity::Note)
+                continue;
+            if (++findings.count <= StartupCheckLines)
+                findings.lines.push_back(CheckReport::Line(p));
+        }
+        return findings;
     });
 }
 
@@ -79,12 +81,15 @@ void QELGameManager::Update()
         AwaitConversations();
     if (!_startupCheck.valid() || GetEngine().GetClock().Time() < StartupCheckSeconds)
         return;
-    const std::vector<std::string> lines = _startupCheck.get();
-    for (const std::string& line : lines)
+    const StartupCheckFindings findings = _startupCheck.get();
+    for (const std::string& line : findings.lines)
         Platform::Log::Debug("content check: " + line);
-    if (!lines.empty())
-        Report(std::to_string(lines.size()) + (lines.size() == 1 ? " content problem" : " content problems") +
-               ": see the log");
+    if (findings.count > findings.lines.size())
+        Platform::Log::Debug("content check: " + std::to_string(findings.count - findings.lines.size()) +
+                             " more (qel-content check lists them all)");
+    if (findings.count > 0)
+        Report(std::to_string(findings.count) +
+               (findings.count == 1 ? " content problem" : " content problems") + ": see the log");
 }
 
 void QELGameManager::Start()
@@ -92,7 +97,14 @@ void QELGameManager::Start()
     assert(_host != nullptr && _images != nullptr && _playArea != nullptr);
     ReadSettings();
     ReadContent(true);
-    _startupCheckDue = true; // begun once the first picker is on the screen
+    // Begun at once, alongside the first picker's making, unless the conversations are still being
+    // read: then once the first picker is on the screen, as the two readings of a large convs.json
+    // contend for the process's memory. Either way it is in by StartupCheckSeconds (a large topic
+    // tree's warnings, checked from the second frame, had held the game up to wait for them).
+    if (_conversationsRead.valid())
+        _startupCheckDue = true;
+    else
+        BeginStartupCheck();
 
     _area = _playArea->GetComponent<IQELPlayArea>();
     _area->SetOnFinished([this](PhrasePtr ph, Turn turn) { OnConvFinished(std::move(ph), turn); });

@@ -71,6 +71,10 @@ public:
     // The start-up check is in by this much game time (seconds): the game waits for it then, so that
     // its line comes at the same frame in every run.
     static constexpr float StartupCheckSeconds = 1.0f;
+    // The start-up check logs at most this many of its findings, and then how many more there are:
+    // the authors' tool lists them all (10,000 unreachable topic-tree entries had held the game up
+    // while each was written out).
+    static constexpr size_t StartupCheckLines = 100;
     // A conversations file at least this large is read off the game thread at start-up (smaller ones
     // take a few milliseconds): taken in when a conversation is first wanted, or at StartupCheckSeconds,
     // so that its problems come at the same frame in every run.
@@ -139,7 +143,12 @@ private:
     bool _messageStays = false; // the label stays until a picker is built again
     Platform::InvokeHandle _hideMessage;
     // The checks of the authors' tool, run once at start-up off the game thread.
-    std::future<std::vector<std::string>> _startupCheck;
+    struct StartupCheckFindings
+    {
+        std::vector<std::string> lines; // the first StartupCheckLines
+        size_t count = 0;               // of all of them
+    };
+    std::future<StartupCheckFindings> _startupCheck;
     // A large conversations file read at start-up off the game thread: its index and its problems.
     struct ConversationsRead
     {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <unistd.h>
 
@@ -463,6 +464,36 @@ TEST(QELGameManagerTest, ConversationsUnreadableAtStartUpAreReadWhenOneIsTaken)
     game.area->Take("Chat A");
     EXPECT_EQ(game.area->screens.back(), 2);
     EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "now");
+}
+
+// The start-up check logs its first findings and how many more there are, and counts them all on
+// screen: the authors' tool lists every one.
+TEST(QELGameManagerTest, TheStartUpCheckLogsItsFirstFindingsAndCountsThemAll)
+{
+    std::vector<std::string> unreachable;
+    for (int i = 0; i < 130; ++i)
+        unreachable.push_back(
+            Entry("Lost " + std::to_string(i), "conversation", "", "nowhere", "x/lost.png"));
+    Platform::LogCapture log;
+    Game game(unreachable);
+    game.Start();
+    game.driver.AdvanceSeconds(1.1f);
+    std::vector<std::string> checked;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("content check: ", 0) == 0)
+            checked.push_back(line);
+    ASSERT_EQ(checked.size(), QELGameManager::StartupCheckLines + 1);
+    EXPECT_NE(checked[50].find("never offered"), std::string::npos) << checked[50];
+    // Each logged finding with its place in the file.
+    EXPECT_TRUE(std::regex_search(checked[50], std::regex(R"(topicsandconvs\.json:[0-9]+:[0-9]+: )")))
+        << checked[50];
+    const std::string shown = game.MessageShown();
+    const size_t at = shown.find(" content problems: see the log");
+    ASSERT_NE(at, std::string::npos) << shown;
+    const size_t count = std::stoul(shown.substr(shown.rfind('\n', at) + 1));
+    EXPECT_GE(count, 130u) << shown;
+    EXPECT_EQ(checked.back(), "content check: " + std::to_string(count - QELGameManager::StartupCheckLines) +
+                                  " more (qel-content check lists them all)");
 }
 
 // A large conversations file is read while the first picker shows: a conversation taken waits for
