@@ -19,6 +19,7 @@
 
 #include <cassert>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace QEL
@@ -196,18 +197,14 @@ void QELGameManager::ReadContent(bool atStartUp)
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     // Taken in when first wanted or at StartupCheckSeconds, never as soon as it happens to be done.
-    const bool inBackground = atStartUp && !error && size >= BackgroundReadBytes;
-    if (inBackground)
+    std::optional<ConversationsRead> readNow;
+    if (atStartUp && !error && size >= BackgroundReadBytes)
     {
         _conversationsRead = std::async(std::launch::async, [path] { return ReadConversations(path); });
         Platform::Log::Debug("convs.json: " + std::to_string(size) + " bytes, read while the game starts");
     }
     else
-    {
-        // Read now; its problems are reported after the topic tree's, below.
-        _conversationsRead = std::async(std::launch::deferred, [path] { return ReadConversations(path); });
-        _conversationsRead.wait();
-    }
+        readNow = ReadConversations(path);
     const std::vector<Content>& tree = ReadTopicTree();
     if (!tree.empty() || _topicDict.empty())
     {
@@ -218,15 +215,19 @@ void QELGameManager::ReadContent(bool atStartUp)
                 _topicDict[*entry.name] = entry;
         }
     }
-    if (!inBackground)
-        AwaitConversations();
+    // Its problems after the topic tree's.
+    if (readNow)
+        TakeIn(std::move(*readNow));
 }
 
 void QELGameManager::AwaitConversations()
 {
-    if (!_conversationsRead.valid())
-        return;
-    ConversationsRead read = _conversationsRead.get();
+    if (_conversationsRead.valid())
+        TakeIn(_conversationsRead.get());
+}
+
+void QELGameManager::TakeIn(ConversationsRead read)
+{
     if (!read.failed)
         _convDict = std::move(read.dict);
     for (const ContentError& p : read.problems)

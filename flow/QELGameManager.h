@@ -158,6 +158,8 @@ private:
     };
     std::future<ConversationsRead> _conversationsRead;
     static ConversationsRead ReadConversations(const std::string& path);
+    // Sets the conversations' index from a read, and reports its problems.
+    void TakeIn(ConversationsRead read);
     bool _startupCheckDue = false;
     int _framesSinceStart = 0;
 };

@@ -26,8 +26,6 @@ public:
     PhraseOptions(std::nullopt_t) {}
     PhraseOptions(std::vector<Phrase> list);
     PhraseOptions(std::optional<std::vector<Phrase>> list);
-    PhraseOptions(PhraseVector list);
-    PhraseOptions(std::optional<PhraseVector> list);
     PhraseOptions(const PhraseOptions& other);
     // A move out of a record copies a list kept in its store, as a moved record string owns its
     // characters: a phrase taken out of a record keeps nothing of the store.
@@ -110,17 +108,6 @@ inline PhraseOptions::PhraseOptions(std::optional<std::vector<Phrase>> list)
 {
     if (list)
         *this = PhraseOptions(std::move(*list));
-}
-
-inline PhraseOptions::PhraseOptions(PhraseVector list)
-{
-    Hold(std::move(list));
-}
-
-inline PhraseOptions::PhraseOptions(std::optional<PhraseVector> list)
-{
-    if (list)
-        Hold(std::move(*list));
 }
 
 inline PhraseOptions::PhraseOptions(const PhraseOptions& other)

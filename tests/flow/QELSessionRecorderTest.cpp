@@ -59,10 +59,8 @@ protected:
         table.driver.GetEngine().GetService<QELSettings>().Set(s);
     }
 
-    // Plays the dialogue through the pointer: the plain card dragged, the wrong option dragged and
-    // let go, a wait long enough for the slot hint, the answer tapped, a swipe; the answer dragged and
-    // swiped by the other side.
-    void PlayThrough()
+    // The dialogue handed to the play area, its cards in the water.
+    void LoadDrinks()
     {
         auto record = ContentReader::ParseConversations(
                           std::string(R"([{"name":"Drinks 1","vocabulary":{},"dialogue":)") + Dialogue + "}]",
@@ -70,6 +68,14 @@ protected:
                           .at(0);
         area->LoadConversation(record, Turn::Left);
         table.driver.AdvanceSeconds(1.2f);
+    }
+
+    // Plays the dialogue through the pointer: the plain card dragged, the wrong option dragged and
+    // let go, a wait long enough for the slot hint, the answer tapped, a swipe; the answer dragged and
+    // swiped by the other side.
+    void PlayThrough()
+    {
+        LoadDrinks();
         table.Attach(table.Card("I drink"));
         table.driver.AdvanceSeconds(1.0f);
         const Vec2 at = table.ScreenPoint(table.Card("milk")->GetSnapPoint());
@@ -196,12 +202,7 @@ TEST_F(SessionRecorderTest, ACardTakenBackIsABackspaceActionAndItsNextPlacingABu
     PlaySettings settings;
     settings.undo = true;
     table.driver.GetEngine().GetService<QELSettings>().Set(settings);
-    auto record = ContentReader::ParseConversations(
-                      std::string(R"([{"name":"Drinks 1","vocabulary":{},"dialogue":)") + Dialogue + "}]",
-                      "convs.json", true)
-                      .at(0);
-    area->LoadConversation(record, Turn::Left);
-    table.driver.AdvanceSeconds(1.2f);
+    LoadDrinks();
     auto takeBack = [this](const std::string& text) {
         const Vec2 at = table.ScreenPoint(table.Card(text)->GetSnapPoint());
         table.driver.PointerDown(at);
