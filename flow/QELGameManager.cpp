@@ -368,9 +368,8 @@ std::vector<Content> QELGameManager::GetTopicContent(const std::string& topic,
     auto it = _topicDict.find(topic);
     if (it == _topicDict.end() || !it->second.id)
         return {};
-    TopicTree tree(content);
     std::vector<Content> under;
-    for (size_t i : tree.EntriesUnder(*it->second.id))
+    for (size_t i : TopicTree::EntriesUnder(content, *it->second.id))
         under.push_back(content[i]);
     return TopicTree::Shown(ShuffleList(std::move(under)));
 }

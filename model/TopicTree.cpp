@@ -9,6 +9,13 @@ TopicTree::TopicTree(const std::vector<Content>& entries) : _entries(entries)
     {
         if (IsTopic(entries[i]) && entries[i].name)
             _topicByName[*entries[i].name] = i;
+        for (const std::string& parent : entries[i].parents)
+        {
+            std::vector<size_t>& under = _entriesByParent[parent];
+            // An entry that names one parent twice stands under it once.
+            if (under.empty() || under.back() != i)
+                under.push_back(i);
+        }
     }
 }
 
@@ -63,12 +70,19 @@ std::vector<size_t> TopicTree::EntriesOf(const std::string& topicName) const
     return EntriesUnder(*_entries[*topic].id);
 }
 
-std::vector<size_t> TopicTree::EntriesUnder(const std::string& topicId) const
+const std::vector<size_t>& TopicTree::EntriesUnder(const std::string& topicId) const
+{
+    static const std::vector<size_t> none;
+    auto it = _entriesByParent.find(topicId);
+    return it == _entriesByParent.end() ? none : it->second;
+}
+
+std::vector<size_t> TopicTree::EntriesUnder(const std::vector<Content>& entries, const std::string& topicId)
 {
     std::vector<size_t> result;
-    for (size_t i = 0; i < _entries.size(); ++i)
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        for (const std::string& parent : _entries[i].parents)
+        for (const std::string& parent : entries[i].parents)
         {
             if (parent == topicId)
             {

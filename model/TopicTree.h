@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace QEL
@@ -41,8 +42,10 @@ public:
     // The entries whose parents name the id of the topic indexed under `topicName`; none when no topic
     // has that name or it has no id.
     std::vector<size_t> EntriesOf(const std::string& topicName) const;
-    // The entries whose parents name `topicId`, topics and conversations alike.
-    std::vector<size_t> EntriesUnder(const std::string& topicId) const;
+    // The entries whose parents name `topicId`, topics and conversations alike, in file order.
+    const std::vector<size_t>& EntriesUnder(const std::string& topicId) const;
+    // The same for one question, by one pass over `entries` without building the index.
+    static std::vector<size_t> EntriesUnder(const std::vector<Content>& entries, const std::string& topicId);
     // The topic that the game's index holds for `name`: the last topic of that name in the file.
     std::optional<size_t> FindTopic(const std::string& name) const;
     // Why opening `topic` would open it again for ever (its id is the top level's "QEL", or it is
@@ -64,6 +67,8 @@ public:
 private:
     const std::vector<Content>& _entries;
     std::map<std::string, size_t> _topicByName; // the game's topic index
+    // Parent id to the entries that list it, built once: the checker asks it for every topic of the tree.
+    std::unordered_map<std::string, std::vector<size_t>> _entriesByParent;
 };
 
 } // namespace QEL

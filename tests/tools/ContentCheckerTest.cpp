@@ -8,8 +8,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 using namespace QEL;
 using QEL::ToolFixtures::DataFolder;
@@ -593,6 +596,37 @@ TEST(ContentChecker, ReportsEveryFileInOneRun)
     EXPECT_EQ(lines[1], "error: convselectors.json: expected an array of conversations, got an object");
     EXPECT_EQ(lines[2].rfind("error: topicsandconvs.json: cannot read ", 0), 0u) << lines[2];
     EXPECT_EQ(report.ExitStatus(), 2); // a file could not be read at all
+}
+
+// Every topic's entries are found in an index made once: each question had been a pass over the whole
+// tree, so that 100,000 entries, half of them topics, took a minute (40,000 here, some seconds at most).
+TEST(ContentChecker, ChecksATreeOfFortyThousandEntriesBeforeADeadline)
+{
+    constexpr int Topics = 20000;
+    std::string tree = "[" + Topic("Topic 0", "t0", R"(["QEL"])");
+    for (int i = 1; i < Topics; ++i)
+        tree += ",\n" + Topic("Topic " + std::to_string(i), "t" + std::to_string(i),
+                              "[\"t" + std::to_string((i - 1) / 8) + "\"]");
+    for (int i = 0; i < Topics; ++i)
+        tree += ",\n" + std::string(R"({"name": "Hello 1", "type": "conversation", "parents": ["t)") +
+                std::to_string(i) + R"("], "image": "https://p.example.org/s/hello.png"})";
+    DataFolder data;
+    data.Write("topicsandconvs.json", tree + "]");
+
+    // On a thread of its own, so that a check far too slow fails here instead of holding the run.
+    auto done = std::make_shared<std::promise<CheckReport>>();
+    std::future<CheckReport> report = done->get_future();
+    std::thread([done, path = data.Path()] { done->set_value(ContentChecker::Check(path)); }).detach();
+    ASSERT_EQ(report.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const CheckReport checked = report.get();
+    size_t notes = 0;
+    for (const ContentProblem& p : checked.Problems())
+    {
+        EXPECT_EQ(p.severity, ContentProblem::Severity::Note) << CheckReport::Line(p);
+        notes += p.severity == ContentProblem::Severity::Note ? 1 : 0;
+    }
+    // The topics of more than four entries each, and the pictures not downloaded.
+    EXPECT_GT(notes, Topics / 8);
 }
 
 TEST(ContentChecker, TellsAMissingFolderApart)
