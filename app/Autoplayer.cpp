@@ -7,7 +7,9 @@
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
 #include "cards/MovableChargedObject.h"
+#include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELGameManager.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELScratch.h"
 #include "platform/core/Camera.h"
@@ -16,6 +18,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace QEL
@@ -25,6 +29,11 @@ using namespace Platform;
 
 namespace
 {
+
+std::string ChoiceKey(const IQELPhrase& phrase)
+{
+    return phrase.GetPhraseType() + ": " + phrase.GetText().value_or("");
+}
 
 Vec2 PixelsOf(Engine& engine, const SceneObject* o)
 {
@@ -48,14 +57,91 @@ Autoplayer::Method Autoplayer::ParseMethod(std::string_view name)
 void Autoplayer::Start()
 {
     _random.Seed(seed);
+    _stepAt = GetEngine().GetClock().Time();
     StartRoutine(Play());
+}
+
+std::optional<std::string> Autoplayer::WhyUnplayable() const
+{
+    if ((method != Method::Drag && method != Method::Tap) || DragsCount())
+        return std::nullopt;
+    const PlaySettings& settings = GetEngine().GetService<QELSettings>().Get();
+    if (!settings.tapToPlace)
+        return std::string("the settings leave no way to place a card by touch: with releaseActivates a "
+                           "drag counts only where it is let go, and tapToPlace is off (keys or scan can "
+                           "play)");
+    if (method == Method::Tap && !settings.tapToSend)
+        return std::string("the settings leave no way to send a sentence by touch: with releaseActivates "
+                           "a swipe never counts, and tapToSend is off (keys or scan can play)");
+    return std::nullopt;
+}
+
+void Autoplayer::Stop(std::string why)
+{
+    // The routine that gives up returns at once; the shell ends the run.
+    _gaveUp = std::move(why);
+}
+
+bool Autoplayer::Stalled()
+{
+    Step now;
+    if (QELPlayArea* area = playArea.Get())
+    {
+        now.conversation = area->GetConversation().get();
+        now.ended = area->Ended();
+    }
+    for (IQELCard* c : board->GetSentenceCards())
+        now.selected += c->Selected() ? 1 : 0;
+    now.reward = scratch && scratch->Object()->ActiveInHierarchy();
+    const double time = GetEngine().GetClock().Time();
+    if (!(now == _step))
+    {
+        _step = now;
+        _stepAt = time;
+    }
+    return time - _stepAt > StallSeconds;
+}
+
+std::string Autoplayer::PickerOnShow() const
+{
+    QELGameManager* game = manager.Get();
+    if (game == nullptr || game->TopicStack().empty())
+        return "";
+    return game->TopicStack().back()->name.value_or("");
+}
+
+void Autoplayer::JudgeLastChoice()
+{
+    if (!_choice)
+        return;
+    // A topic led on when its own picker shows; a conversation when one more has ended since.
+    const bool ledOn =
+        _choice->topic ? PickerOnShow() == _choice->name : playArea && playArea->Ended() > _choice->ended;
+    if (!ledOn)
+        _failed.insert(_choice->key);
+    _choice.reset();
 }
 
 Routine Autoplayer::Play()
 {
     co_await Wait(SettleTime);
+    // The settings are read by now.
+    if (std::optional<std::string> why = WhyUnplayable())
+    {
+        Stop(*why);
+        co_return;
+    }
     while (board)
     {
+        if (Stalled())
+        {
+            const std::vector<std::string> shown =
+                manager ? manager->ShownMessages() : std::vector<std::string>{};
+            Stop("play has not moved on for " + std::to_string(static_cast<int>(StallSeconds)) +
+                 " s: nothing playable is left" +
+                 (shown.empty() ? std::string() : " (" + shown.back() + ")"));
+            co_return;
+        }
         if (QELScratch* reward = scratch.Get(); reward != nullptr && reward->Object()->ActiveInHierarchy())
         {
             co_await Scratch();
@@ -63,14 +149,25 @@ Routine Autoplayer::Play()
         }
         if (board->IsReady())
         {
-            co_await Send();
-            while (board && board->IsReady())
-                co_await NextFrame();
+            // A swipe that did not send is made again, as a person would, a few times.
+            for (int attempt = 0; attempt < SendTries && board && board->IsReady(); ++attempt)
+            {
+                co_await Send(attempt);
+                const double until = GetEngine().GetClock().Time() + SendPatience;
+                while (board && board->IsReady() && GetEngine().GetClock().Time() < until)
+                    co_await NextFrame();
+            }
+            if (board && board->IsReady())
+            {
+                Stop("the sentence did not go after " + std::to_string(SendTries) + " sends");
+                co_return;
+            }
             co_await Wait(SettleTime);
             continue;
         }
         std::vector<QELSentenceCard*> attracted;
         QELSentenceCard* correct = nullptr;
+        bool picker = false;
         for (IQELCard* c : board->GetSentenceCards())
         {
             auto* card = dynamic_cast<QELSentenceCard*>(c);
@@ -80,6 +177,8 @@ Routine Autoplayer::Play()
                 continue;
             attracted.push_back(card);
             PhrasePtr phrase = board->PhraseOf(card);
+            const PhraseKind kind = phrase != nullptr ? phrase->GetPhraseKind() : PhraseKind::Plain;
+            picker = picker || kind == PhraseKind::Topic || kind == PhraseKind::Conversation;
             if (correct == nullptr && phrase != nullptr && phrase->IsCorrectChoice())
                 correct = card;
         }
@@ -88,13 +187,88 @@ Routine Autoplayer::Play()
             co_await Wait(0.25f);
             continue;
         }
+        if (picker)
+        {
+            // Back on a picker: what the last entry taken did is known now. Entries that failed stay
+            // untaken.
+            JudgeLastChoice();
+            std::erase_if(attracted, [this](QELSentenceCard* card) {
+                PhrasePtr phrase = board->PhraseOf(card);
+                return phrase != nullptr && _failed.contains(ChoiceKey(*phrase));
+            });
+            if (correct != nullptr &&
+                std::find(attracted.begin(), attracted.end(), correct) == attracted.end())
+                correct = nullptr;
+            if (attracted.empty())
+            {
+                co_await LeavePicker();
+                if (!_gaveUp.empty())
+                    co_return;
+                continue;
+            }
+        }
         QELSentenceCard* next =
             correct != nullptr
                 ? correct
                 : attracted[static_cast<size_t>(_random.Range(0, static_cast<int>(attracted.size())))];
+        PhrasePtr phrase = board->PhraseOf(next);
+        std::optional<Choice> choice;
+        if (picker && phrase != nullptr)
+            choice = Choice{ChoiceKey(*phrase), phrase->GetPhraseKind() == PhraseKind::Topic,
+                            phrase->GetText().value_or(""), playArea ? playArea->Ended() : 0};
+        Handle<QELSentenceCard> placed = next;
         co_await PlaceCard(next);
+        if (choice && placed && placed->Selected())
+        {
+            _choice = std::move(choice);
+            _refreshes = 0;
+        }
         co_await Wait(SettleTime);
     }
+}
+
+Routine Autoplayer::LeavePicker()
+{
+    QELPlayArea* area = playArea.Get();
+    const std::string topic = PickerOnShow();
+    QELIconButton* refresh = area != nullptr ? area->RefreshButton() : nullptr;
+    QELIconButton* back = area != nullptr ? area->BackButton() : nullptr;
+    if (_refreshes < PickerRefreshes && refresh != nullptr && refresh->_icon != nullptr &&
+        refresh->_icon->ActiveInHierarchy())
+    {
+        ++_refreshes;
+        co_await Press(refresh->_icon, refresh->holdSeconds);
+    }
+    else if (!topic.empty() && back != nullptr && back->_icon != nullptr && back->_icon->ActiveInHierarchy())
+    {
+        // Nothing under this topic plays: it is not opened again.
+        _failed.insert("Topic: " + topic);
+        _refreshes = 0;
+        co_await Press(back->_icon, back->holdSeconds);
+    }
+    else
+    {
+        std::string failed;
+        size_t named = 0;
+        for (const std::string& key : _failed)
+            if (++named <= 4)
+                failed += (failed.empty() ? "" : ", ") + key;
+        if (named > 4)
+            failed += " and " + std::to_string(named - 4) + " more";
+        Stop("nothing playable is left: every entry offered failed (" + failed + ")");
+        co_return;
+    }
+    co_await Wait(SettleTime);
+}
+
+Routine Autoplayer::Press(SceneObject* button, float hold)
+{
+    if (method == Method::Keys || method == Method::Scan)
+    {
+        co_await Take(button);
+        co_return;
+    }
+    co_await TapAt(PixelsOf(GetEngine(), button), 1 + static_cast<int>(std::ceil(hold * 60.0f)) + 10);
 }
 
 Routine Autoplayer::PlaceCard(Handle<QELSentenceCard> next)
@@ -131,7 +305,7 @@ Routine Autoplayer::PlaceCard(Handle<QELSentenceCard> next)
     }
 }
 
-Routine Autoplayer::Send()
+Routine Autoplayer::Send(int attempt)
 {
     Input& input = GetEngine().GetInput();
     switch (method)
@@ -150,10 +324,13 @@ Routine Autoplayer::Send()
             }
             break;
         }
-        // Press in the empty sky under the top wall and slide away from the speaker.
+        // Press in the empty sky under the top wall and slide away from the speaker; again a little
+        // lower and to one side, where the last swipe may have met something.
         const Screen& screen = GetEngine().GetService<Screen>();
-        const Vec2 sky{0.5f * static_cast<float>(screen.Width()),
-                       static_cast<float>(screen.Height()) - 10.0f};
+        const Vec2 sky{(0.5f + 0.05f * static_cast<float>(attempt % 3 - 1)) *
+                           static_cast<float>(screen.Width()),
+                       static_cast<float>(screen.Height()) - 10.0f -
+                           0.04f * static_cast<float>(attempt) * static_cast<float>(screen.Height())};
         const float dx =
             (board->ShownTurn() == Turn::Left ? 0.15f : -0.15f) * static_cast<float>(screen.Width());
         co_await PressAt(sky);

@@ -12,6 +12,7 @@ class Scene;
 namespace QEL
 {
 
+class Autoplayer;
 class QELGameManager;
 class QELKeyFocus;
 class QELPlayArea;
@@ -35,6 +36,10 @@ public:
     QELPlayArea* PlayArea() const { return _playArea; }
     QELScratch* Scratch() const { return _scratch; }
     QELKeyFocus* Focus() const { return _focus; }
+    QELGameManager* Manager() const { return _manager; }
+
+    // The shell's autoplayer, when it plays by itself (a component of the same scene).
+    Autoplayer* autoplayer = nullptr;
 
 protected:
     void Update() override;

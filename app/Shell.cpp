@@ -249,7 +249,9 @@ std::optional<int> Shell::BuildScene(Platform::Engine& engine, GameRun*& game) c
             player.board = game->PlayArea()->GetComponent<QELFloatingBlocks>();
             player.seed = _options.seed.value_or(1);
             player.focus = game->Focus();
+            player.manager = game->Manager();
             player.method = Autoplayer::ParseMethod(_options.autoplayInput);
+            game->autoplayer = &player;
         }
         // Also for the replay of a scanning session, which needs the same scan to land its presses.
         if (_options.autoplayInput == "scan")
@@ -378,7 +380,10 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         // Sampled a second after the game is back on a picker with the reward gone, its cards in the
         // water by then, so that every line finds the game alike.
         settledFrames = game != nullptr && game->Settled() ? settledFrames + 1 : 0;
-        bool last = !running || LimitReached(engine, frames) || played;
+        // A player that gave up (nothing left to play, or no way to play it) ends the run at once.
+        const bool gaveUp =
+            game != nullptr && game->autoplayer != nullptr && !game->autoplayer->GaveUp().empty();
+        bool last = !running || LimitReached(engine, frames) || played || gaveUp;
         if (soak != nullptr && game != nullptr && game->Ended() >= nextSoakLine &&
             (settledFrames >= 60 || last))
         {
@@ -427,9 +432,11 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         // A run that did not play what it was asked to is a failure, with its reason.
         if (game->Ended() < *_options.autoplay)
         {
-            const std::string why = _options.seconds  ? "the --seconds limit came first"
-                                    : _options.frames ? "the --frames limit came first"
-                                                      : "the window was closed";
+            const std::string why = game->autoplayer != nullptr && !game->autoplayer->GaveUp().empty()
+                                        ? game->autoplayer->GaveUp()
+                                    : _options.seconds ? "the --seconds limit came first"
+                                    : _options.frames  ? "the --frames limit came first"
+                                                       : "the window was closed";
             std::fprintf(stderr, "qel: autoplay (%s): stopped before %d conversations ended: %s\n",
                          _options.autoplayInput.c_str(), *_options.autoplay, why.c_str());
             ok = false;

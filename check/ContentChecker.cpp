@@ -225,9 +225,20 @@ private:
     void CheckSettings()
     {
         std::vector<ContentError> problems;
-        PlaySettings::Read(_dataDir, &problems);
+        const PlaySettings settings = PlaySettings::Read(_dataDir, &problems);
         for (const ContentError& e : problems)
             _report.Add(Severity::Warning, e.File(), e.Path(), std::nullopt, e.Detail());
+        // Settings each valid alone that together leave touch and mouse no way to play.
+        if (settings.releaseActivates && !settings.tapToPlace)
+            _report.Add(Severity::Warning, SettingsFile, "tapToPlace", std::nullopt,
+                        "with releaseActivates on and tapToPlace off, no card can be placed by touch or "
+                        "mouse (a drag counts only where it is let go, and a tap does not place): only keys "
+                        "or a switch can play");
+        if (settings.releaseActivates && !settings.tapToSend)
+            _report.Add(Severity::Warning, SettingsFile, "tapToSend", std::nullopt,
+                        "with releaseActivates on and tapToSend off, no sentence can be sent by touch or "
+                        "mouse (a swipe counts only where it is let go, and a tap on the speaker does not "
+                        "send): only keys or a switch can send");
     }
 
     void ReadConversations()

@@ -238,6 +238,7 @@ void QELGameManager::TakeIn(ConversationsRead read)
 void QELGameManager::ContentChanged()
 {
     Platform::Log::Debug("content changed: reading it again");
+    _logged.clear(); // the new reading's problems are logged again
     ReadSettings();
     ReadContent();
     // The pickers and the tree are read again where each picker is built; read here too, so that their
@@ -638,7 +639,10 @@ void QELGameManager::Report(const ContentError& error, bool stays)
 
 void QELGameManager::Report(const std::string& message, bool stays)
 {
-    Platform::Log::Debug("content problem: " + message);
+    // The log has each problem once: a fault met at every picker (or by a player that takes the same
+    // entry again and again) had filled it many times a second. The screen shows it each time.
+    if (_logged.insert(message).second)
+        Platform::Log::Debug("content problem: " + message);
     // The log has it whole; the screen a line that fits (a name may be any length).
     _shownMessages.push_back(ContentLimits::Cut(message, ContentLimits::MaxMessageCharacters));
     // The label holds the latest few reports; older ones are in the log.

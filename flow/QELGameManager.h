@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,8 @@ private:
     bool _playingPicker = false; // what was handed over last
     bool _rewardShowing = false;
     std::vector<std::string> _shownMessages;
-    bool _messageStays = false; // the label stays until a picker is built again
+    std::set<std::string> _logged; // the problems logged since the content was last read
+    bool _messageStays = false;    // the label stays until a picker is built again
     Platform::InvokeHandle _hideMessage;
     // The checks of the authors' tool, run once at start-up off the game thread.
     struct StartupCheckFindings

@@ -288,6 +288,113 @@ TEST_F(GameEndToEnd, AnAutoplayThatCannotEndItsConversationsSaysWhyAndExitsOne)
     EXPECT_TRUE(said);
 }
 
+// A conversation whose first sentence needs more slots than a screen shows: it fails as it starts.
+const std::string FaultyDialogue =
+    R"("vocabulary": {"a": {"symbolId": "a", "symbolUri": "https://p.example.org/s/a.png"}}, "dialogue": )"
+    R"([{"sentence": [{"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"},)"
+    R"( {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"},)"
+    R"( {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"},)"
+    R"( {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"},)"
+    R"( {"text": "a", "symbolId": "a"}, {"text": "a", "symbolId": "a"}]}])";
+
+// Where nothing is left to play, or the settings leave the way of playing nothing it can do, autoplay
+// stops at once with status 1 and says why (it had played on to the limit, for ever without one),
+// and each content problem is logged once however often it is met.
+TEST_F(GameEndToEnd, AutoplayStopsAndSaysWhyWhenNothingIsLeftToPlay)
+{
+    struct Stuck
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // under the data folder
+        const char* args;
+        const char* why;
+    };
+    const std::string faultyTree =
+        R"([{"name": "Talk", "type": "topic", "id": "talk", "parents": ["QEL"], "image": "https://p.example.org/s/talk.png"},)"
+        R"( {"name": "Bad 1", "type": "conversation", "parents": ["talk"], "image": "https://p.example.org/s/bad.png"}])";
+    for (const Stuck& c : std::vector<Stuck>{
+             {"no conversations",
+              {{"content/convs.json", "[]"}},
+              "",
+              "nothing playable is left: every entry"},
+             {"conversations not JSON",
+              {{"content/convs.json", "[{"}},
+              "",
+              "nothing playable is left: every entry"},
+             {"no topic tree", {{"content/topicsandconvs.json", "[]"}}, "", "play has not moved on"},
+             {"no picker", {{"content/convselectors.json", "[{}]"}}, "", "play has not moved on"},
+             {"the only conversation faulty",
+              {{"content/topicsandconvs.json", faultyTree},
+               {"content/convs.json", "[{\"name\": \"Bad 1\", " + FaultyDialogue + "}]"}},
+              "",
+              "every entry offered failed (Conversation: Bad 1, Topic: Talk)"},
+             {"taps that never place",
+              {{"settings.json", R"({"releaseActivates": true, "tapToPlace": false})"}},
+              "--autoplay-input tap",
+              "no way to place a card by touch"},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data" / "content");
+        fs::remove(dir / "data" / "settings.json");
+        fs::copy(fs::path(QEL_SOURCE_DIR) / "demo" / "content", dir / "data" / "content");
+        for (const auto& [file, text] : c.files)
+            std::ofstream(dir / "data" / file, std::ios::binary) << text;
+        // The limit is the deadline: a run that reaches it has not stopped by itself.
+        EXPECT_EQ(Qel(std::string("--autoplay 1 --seconds 900 --seed 4 ") + c.args), 1);
+        const std::vector<std::string> log = Lines("log.txt");
+        ASSERT_FALSE(log.empty());
+        EXPECT_TRUE(Starts(log.back(), "qel: autoplay (")) << log.back();
+        EXPECT_NE(log.back().find(c.why), std::string::npos) << log.back();
+        std::map<std::string, int> problems;
+        for (const std::string& line : log)
+            if (Starts(line, "content problem: ") && ++problems[line] > 1)
+                ADD_FAILURE() << "said again: " << line;
+    }
+}
+
+// A faulty conversation among good ones is taken at most once: autoplay plays the others to their end.
+// And a conversation named on the command line plays, and the run ends, though no picker can be made.
+TEST_F(GameEndToEnd, AutoplayPlaysOnAroundWhatFailsAndANamedConversationWithoutAPicker)
+{
+    // One topic of a faulty conversation and a good one.
+    std::string convs;
+    {
+        std::ifstream in(dir / "data" / "content" / "convs.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        convs = text.str();
+    }
+    convs.erase(convs.rfind(']'));
+    std::ofstream(dir / "data" / "content" / "convs.json")
+        << convs << ", {\"name\": \"Bad 1\", " << FaultyDialogue << "}]";
+    std::ofstream(dir / "data" / "content" / "topicsandconvs.json")
+        << R"([{"name": "Talk", "type": "topic", "id": "talk", "parents": ["QEL"], "image": "https://p.example.org/s/talk.png"},)"
+           R"( {"name": "Bad 1", "type": "conversation", "parents": ["talk"], "image": "https://p.example.org/s/bad.png"},)"
+           R"( {"name": "Fruit 1", "type": "conversation", "parents": ["talk"], "image": "https://p.example.org/s/fruit.png"}])";
+    for (int seed : {1, 2, 3})
+    {
+        SCOPED_TRACE(seed);
+        const fs::path messages = dir / ("m" + std::to_string(seed) + ".txt");
+        EXPECT_EQ(Qel("--autoplay 3 --seconds 3000 --seed " + std::to_string(seed) + " --messages " +
+                      messages.string()),
+                  0);
+        int bad = 0;
+        for (const std::string& m : QEL::Testing::ReadLines(messages))
+            bad += m == R"({"Action": "LogContent", "Value": "Bad 1"})" ? 1 : 0;
+        EXPECT_LE(bad, 1);
+    }
+
+    std::ofstream(dir / "data" / "content" / "convselectors.json") << "[{}]";
+    EXPECT_EQ(Qel("--conversation \"Fruit 1\" --autoplay 1 --seconds 900 --seed 2 --messages " +
+                  (dir / "named.txt").string()),
+              0);
+    bool fruit = false;
+    for (const std::string& m : Lines("named.txt"))
+        fruit = fruit || m == R"({"Action": "LogContent", "Value": "Fruit 1"})";
+    EXPECT_TRUE(fruit);
+}
+
 // The demo for twenty conversations under the sanitizers of the dev build: no error, status 0.
 TEST_F(GameEndToEnd, TwentyConversationsOfTheDemoEndWithoutError)
 {

@@ -448,6 +448,40 @@ TEST(ContentChecker, WarnsOfEachBadSettingWithItsPathAndKeepsTheExitStatus)
     EXPECT_EQ(report.ExitStatus(), 0);
 }
 
+// Settings each valid alone, that together leave touch and mouse no way to place a card or send.
+TEST(ContentChecker, WarnsOfSettingsThatTouchCannotPlay)
+{
+    struct SettingsCase
+    {
+        const char* settings;
+        std::vector<std::string> paths;
+    };
+    for (const SettingsCase& c : std::vector<SettingsCase>{
+             {R"({"releaseActivates": true, "tapToPlace": false})", {"tapToPlace"}},
+             {R"({"releaseActivates": true, "tapToSend": false})", {"tapToSend"}},
+             {R"({"releaseActivates": true, "tapToPlace": false, "tapToSend": false})",
+              {"tapToPlace", "tapToSend"}},
+             {R"({"releaseActivates": true})", {}},
+             {R"({"tapToPlace": false, "tapToSend": false})", {}}, // drags and swipes still count
+         })
+    {
+        SCOPED_TRACE(c.settings);
+        DataFolder data;
+        std::ofstream(data.Path() + "/settings.json") << c.settings;
+        const CheckReport report = ContentChecker::Check(data.Path());
+        std::vector<std::string> paths;
+        for (const ContentProblem& p : report.Problems())
+            if (p.file == "settings.json")
+            {
+                EXPECT_EQ(p.severity, ContentProblem::Severity::Warning);
+                EXPECT_NE(p.message.find("only keys or a switch can"), std::string::npos) << p.message;
+                paths.push_back(p.path);
+            }
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(report.ExitStatus(), 0);
+    }
+}
+
 // Pictures not yet on the device are told once, as information, with the first few URLs; a picture in
 // images/ is not among them, and the exit status stays 0.
 TEST(ContentChecker, NotesPicturesNotYetInTheImagesFolder)
