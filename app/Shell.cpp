@@ -17,6 +17,7 @@
 #include "media/QELHelper.h"
 #include "model/PlaySettings.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineCounts.h"
@@ -90,6 +91,32 @@ struct Shell::Recording
 
 int Shell::Run()
 {
+    // Opened first and closed last: the scene's teardown still logs.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile{nullptr, &std::fclose};
+    if (!_options.logFile.empty())
+    {
+        logFile.reset(std::fopen(_options.logFile.c_str(), "w"));
+        if (logFile == nullptr)
+        {
+            std::fprintf(stderr, "qel: cannot write %s: %s\n", _options.logFile.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    struct LogRouting
+    {
+        LogRouting(std::FILE* file, bool verbose)
+        {
+            Platform::Log::SetFile(file);
+            Platform::Log::SetVerbose(verbose);
+        }
+        ~LogRouting()
+        {
+            Platform::Log::SetFile(nullptr);
+            Platform::Log::SetVerbose(false);
+        }
+    } routing(logFile.get(), _options.verbose);
+
     if (auto status = PrepareDataFolder())
         return *status;
     int status = 0;

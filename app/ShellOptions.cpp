@@ -192,6 +192,11 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         ->check(WholeNumber<int>(1, "a number of conversations above 0"))
         ->needs(soakOption)
         ->capture_default_str();
+    app.add_option("--log", o.logFile,
+                   "write the game's whole log to FILE, its debug lines too (standard error has the "
+                   "warnings and errors)")
+        ->check(WritableFilePath);
+    app.add_flag("--verbose", o.verbose, "the game's debug lines on standard error too");
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
     app.add_flag("--watch", o.watch,
                  "read the content files and settings.json again when they change: problems show on the "

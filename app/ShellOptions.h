@@ -45,7 +45,9 @@ struct ShellOptions
     std::string replayFile;             // pointer events to play back, when set
     std::string soakReport;             // the engine's counts and the memory, every soakEvery conversations
     int soakEvery = 50;
-    bool watch = false; // read the content and settings files again whenever they change
+    bool watch = false;   // read the content and settings files again whenever they change
+    std::string logFile;  // the game's whole log, debug lines too, written here when set
+    bool verbose = false; // the debug lines on standard error too
 
     // The options, or nothing with the exit code to leave with: 0 when help was asked, 2 after a
     // usage error or a wrong value, reported in one line on standard error.

@@ -44,8 +44,8 @@ void BasicSlots::SetUp()
     // A smoothing time of zero would divide the drive by zero: the template's value is refused.
     if (!(_smoothing > 0.0f))
     {
-        Log::Debug("BasicSlots: smoothing " + std::to_string(_smoothing) + " s refused, using " +
-                   std::to_string(DefaultSmoothing) + " s");
+        Log::Warning("BasicSlots: smoothing " + std::to_string(_smoothing) + " s refused, using " +
+                     std::to_string(DefaultSmoothing) + " s");
         _smoothing = DefaultSmoothing;
     }
     Object()->SetPosition({0, 0, 0});

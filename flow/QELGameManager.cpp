@@ -84,10 +84,10 @@ void QELGameManager::Update()
         return;
     const StartupCheckFindings findings = _startupCheck.get();
     for (const std::string& line : findings.lines)
-        Platform::Log::Debug("content check: " + line);
+        Platform::Log::Warning("content check: " + line);
     if (findings.count > findings.lines.size())
-        Platform::Log::Debug("content check: " + std::to_string(findings.count - findings.lines.size()) +
-                             " more (qel-content check lists them all)");
+        Platform::Log::Warning("content check: " + std::to_string(findings.count - findings.lines.size()) +
+                               " more (qel-content check lists them all)");
     if (findings.count > 0)
         Report(std::to_string(findings.count) +
                (findings.count == 1 ? " content problem" : " content problems") + ": see the log");
@@ -136,9 +136,14 @@ void QELGameManager::Start()
 std::string QELGameManager::GetContentDir() const
 {
     const std::string& data = GetEngine().GetService<Platform::DataFolder>().Path();
-    Platform::Log::Debug("Contentdir1 : " + data);
     std::string dir = data + "/content";
-    Platform::Log::Debug("Contentdir : " + dir);
+    // Asked for at every picker: said when the folder is first used, and again only when it moved.
+    if (dir != _toldContentDir)
+    {
+        Platform::Log::Debug("Contentdir1 : " + data);
+        Platform::Log::Debug("Contentdir : " + dir);
+        _toldContentDir = dir;
+    }
     return dir;
 }
 
@@ -642,7 +647,7 @@ void QELGameManager::Report(const std::string& message, bool stays)
     // The log has each problem once: a fault met at every picker (or by a player that takes the same
     // entry again and again) had filled it many times a second. The screen shows it each time.
     if (_logged.insert(message).second)
-        Platform::Log::Debug("content problem: " + message);
+        Platform::Log::Warning("content problem: " + message);
     // The log has it whole; the screen a line that fits (a name may be any length).
     _shownMessages.push_back(ContentLimits::Cut(message, ContentLimits::MaxMessageCharacters));
     // The label holds the latest few reports; older ones are in the log.

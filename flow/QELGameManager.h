@@ -162,6 +162,7 @@ private:
     static ConversationsRead ReadConversations(const std::string& path);
     // Sets the conversations' index from a read, and reports its problems.
     void TakeIn(ConversationsRead read);
+    mutable std::string _toldContentDir; // the content folder the log last named
     bool _startupCheckDue = false;
     int _framesSinceStart = 0;
 };

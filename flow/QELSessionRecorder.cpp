@@ -378,7 +378,7 @@ void QELSessionRecorder::Append(const std::string& line)
     const fs::path path = folder / _file;
     auto fail = [&](const std::string& why) {
         if (!_failing)
-            Log::Debug("Session log not written: " + path.string() + ": " + why);
+            Log::Warning("Session log not written: " + path.string() + ": " + why);
         _failing = true;
     };
     std::error_code ec;

@@ -141,7 +141,7 @@ std::string CardImage::GetImageDir() const
 {
     std::string dir = (_engineFolder != nullptr ? _engineFolder->Path() : _dataFolder) + "/images";
     if (!Platform::Files::CreateFolder(dir))
-        Platform::Log::Debug("Cannot create the images folder " + dir);
+        Platform::Log::Warning("Cannot create the images folder " + dir);
     return dir;
 }
 
@@ -252,8 +252,15 @@ std::optional<std::string> CardImage::FailureOf(const std::string& url)
     return failure->second.why;
 }
 
+void CardImage::TellOnce(const std::string& line)
+{
+    if (_toldThisScreen.insert(line).second)
+        Platform::Log::Debug(line);
+}
+
 void CardImage::LoadImages(const std::vector<std::string>& urls)
 {
+    _toldThisScreen.clear();
     const std::string dir = GetImageDir();
     if (dir != _sweptDir)
     {
@@ -356,7 +363,7 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
     auto known = _urltolocal.find(k);
     if (known == _urltolocal.end())
     {
-        Platform::Log::Debug("Not found " + iurl);
+        TellOnce("Not found " + iurl);
         return nullptr;
     }
     const std::string p = known->second;
@@ -367,7 +374,7 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
         std::lock_guard lock(_inFlightMutex);
         if (_inFlight.count(p))
         {
-            Platform::Log::Debug("Not downloaded: " + k);
+            TellOnce("Not downloaded: " + k);
             return nullptr;
         }
     }
@@ -382,11 +389,11 @@ std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
         // A stored file that does not decode (cut short by a power loss, say) would stay for good.
         std::error_code ec;
         std::filesystem::remove(p, ec);
-        Platform::Log::Debug("Fetching again: " + k);
+        TellOnce("Fetching again: " + k);
         Refetch(k, p);
         return nullptr;
     }
-    Platform::Log::Debug("Not downloaded: " + k);
+    TellOnce("Not downloaded: " + k);
     {
         std::lock_guard lock(_inFlightMutex);
         if (auto failure = _failures.find(p);

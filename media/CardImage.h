@@ -136,6 +136,10 @@ private:
     std::shared_ptr<Platform::WaitClock> _clock = Platform::WaitClock::Real(); // shared with httpClient
     std::unique_ptr<Platform::HttpDownloader> httpClient;
     std::unordered_map<std::string, std::string> _urltolocal; // normalised URL -> local path; only grows
+    // A card asks for its picture at every drawing: a line about one picture is logged once a screen
+    // (from one LoadImages to the next).
+    void TellOnce(const std::string& line);
+    std::unordered_set<std::string> _toldThisScreen;
     std::string _sweptDir; // the images folder whose stale temporary files were removed
 
     // Local paths with a transfer running, and who waits for each: two URLs that differ only in case

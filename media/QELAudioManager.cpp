@@ -86,8 +86,8 @@ void QELAudioManager::PlayPositive(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= _positives.size())
     {
-        Platform::Log::Debug("PlayPositive: no positive cue " + std::to_string(index) + " (there are " +
-                             std::to_string(_positives.size()) + ")");
+        Platform::Log::Warning("PlayPositive: no positive cue " + std::to_string(index) + " (there are " +
+                               std::to_string(_positives.size()) + ")");
         return;
     }
     Cue(_positives[static_cast<size_t>(index)]);

@@ -47,7 +47,7 @@ void QELHelper::CheckHost()
     }
     catch (const std::runtime_error& e)
     {
-        Platform::Log::Debug(std::string("Host bridge: ") + e.what());
+        Platform::Log::Warning(std::string("Host bridge: ") + e.what());
         throw;
     }
     // Keys from the host are a choice of the host app: without its native method the game plays on.
@@ -57,7 +57,7 @@ void QELHelper::CheckHost()
     }
     catch (const std::runtime_error& e)
     {
-        Platform::Log::Debug(std::string("Host bridge: no keys from the host: ") + e.what());
+        Platform::Log::Warning(std::string("Host bridge: no keys from the host: ") + e.what());
     }
 }
 

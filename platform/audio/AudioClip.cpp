@@ -61,7 +61,7 @@ std::unique_ptr<AudioDecoder> AudioClip::OpenStream() const
     // The file may have been replaced since it was loaded: the voice is set up for this format.
     if (decoder != nullptr && (decoder->Channels() != _channels || decoder->SampleRate() != _sampleRate))
     {
-        Log::Debug("audio: " + _path + " changed its format since it was loaded");
+        Log::Warning("audio: " + _path + " changed its format since it was loaded");
         return nullptr;
     }
     return decoder;
@@ -97,7 +97,7 @@ unsigned AudioClip::Buffer() const
                  static_cast<ALsizei>(_samples.size() * sizeof(std::int16_t)), _sampleRate);
     if (alGetError() != AL_NO_ERROR)
     {
-        Log::Debug("audio: cannot upload clip " + _name);
+        Log::Warning("audio: cannot upload clip " + _name);
         alDeleteBuffers(1, &buffer);
         return 0;
     }

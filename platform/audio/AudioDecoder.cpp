@@ -25,14 +25,14 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::string& path)
     file->handle = sf_open(path.c_str(), SFM_READ, &file->info);
     if (file->handle == nullptr)
     {
-        Log::Debug("audio: cannot read " + path + ": " + sf_strerror(nullptr));
+        Log::Warning("audio: cannot read " + path + ": " + sf_strerror(nullptr));
         return nullptr;
     }
     // OpenAL plays mono and stereo buffers; anything wider is not a clip this game ships.
     if (file->info.channels < 1 || file->info.channels > 2 || file->info.frames <= 0)
     {
-        Log::Debug("audio: " + path + " has " + std::to_string(file->info.channels) + " channels and " +
-                   std::to_string(file->info.frames) + " frames, expected mono or stereo sound");
+        Log::Warning("audio: " + path + " has " + std::to_string(file->info.channels) + " channels and " +
+                     std::to_string(file->info.frames) + " frames, expected mono or stereo sound");
         return nullptr;
     }
     return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(file)));

@@ -65,13 +65,13 @@ bool AudioDevice::Available()
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr)
     {
-        Log::Debug("no sound device: playing silently");
+        Log::Warning("no sound device: playing silently");
         return false;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE)
     {
-        Log::Debug("no sound device: playing silently (the device would not start)");
+        Log::Warning("no sound device: playing silently (the device would not start)");
         if (context != nullptr)
             alcDestroyContext(context);
         alcCloseDevice(device);

@@ -1,36 +1,83 @@
 #include "platform/base/Log.h"
 
-#include <cstdio>
-
 namespace Platform
 {
 
 namespace
 {
 
-Log::Sink& CurrentSink()
+struct Routing
 {
-    static Log::Sink sink;
-    return sink;
+    Log::Sink sink;
+    bool verbose = false;
+    std::FILE* file = nullptr;
+};
+
+Routing& Current()
+{
+    static Routing routing;
+    return routing;
+}
+
+void Put(std::FILE* to, std::string_view line)
+{
+    std::fprintf(to, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(to);
 }
 
 } // namespace
 
-void Log::Debug(std::string_view line)
+void Log::Write(Level level, std::string_view line)
 {
-    if (const Sink& sink = CurrentSink())
+    const Routing& routing = Current();
+    if (routing.sink)
     {
-        sink(line);
+        routing.sink(level, line);
         return;
     }
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (routing.file != nullptr)
+        Put(routing.file, line);
+    if (level != Level::Debug || routing.verbose)
+        Put(stderr, line);
+}
+
+void Log::Debug(std::string_view line)
+{
+    Write(Level::Debug, line);
+}
+
+void Log::Warning(std::string_view line)
+{
+    Write(Level::Warning, line);
+}
+
+void Log::Error(std::string_view line)
+{
+    Write(Level::Error, line);
 }
 
 Log::Sink Log::SetSink(Sink sink)
 {
-    Sink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
+    Sink previous = std::move(Current().sink);
+    Current().sink = std::move(sink);
     return previous;
+}
+
+Log::Sink Log::SetSink(std::function<void(std::string_view line)> sink)
+{
+    if (!sink)
+        return SetSink(Sink());
+    return SetSink([sink = std::move(sink)](Level, std::string_view line) { sink(line); });
+}
+
+void Log::SetVerbose(bool verbose)
+{
+    Current().verbose = verbose;
+}
+
+void Log::SetFile(std::FILE* file)
+{
+    Current().file = file;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,16 +8,35 @@
 namespace Platform
 {
 
-// The debug log: one line per call. Lines go to standard error unless a sink is set (LogCapture
-// sets one for a test; the shell may set one that writes a file). Game thread only.
+// The game's log: one line per call, at a level. Standard error carries warnings and errors (the
+// problems a user or an author must see); debug lines only when asked (SetVerbose). A log file, when
+// set, takes every line of every level. A sink, when set, takes every line instead of both (LogCapture
+// sets one for a test). Game thread only.
 class Log
 {
 public:
-    using Sink = std::function<void(std::string_view line)>;
+    enum class Level
+    {
+        Debug,
+        Warning,
+        Error
+    };
+    using Sink = std::function<void(Level level, std::string_view line)>;
 
     static void Debug(std::string_view line);
-    // Returns the sink it replaces; an empty sink restores standard error.
+    static void Warning(std::string_view line);
+    static void Error(std::string_view line);
+    static void Write(Level level, std::string_view line);
+
+    // Returns the sink it replaces; an empty sink restores standard error and the file.
     static Sink SetSink(Sink sink);
+    // The same, for a sink that wants only the lines.
+    static Sink SetSink(std::function<void(std::string_view line)> sink);
+    // Debug lines on standard error too.
+    static void SetVerbose(bool verbose);
+    // Every line also goes to `file` (not owned; null: none), flushed at each line so that a crash
+    // loses nothing.
+    static void SetFile(std::FILE* file);
 };
 
 } // namespace Platform

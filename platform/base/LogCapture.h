@@ -8,7 +8,7 @@
 namespace Platform
 {
 
-// Collects the debug log's lines while it lives (tests); the previous sink comes back after.
+// Collects the log's lines of every level while it lives (tests); the previous sink comes back after.
 class LogCapture
 {
 public:
@@ -18,11 +18,18 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& Lines() const { return _lines; }
+    // The lines logged at `level`, in order.
+    std::vector<std::string> Lines(Log::Level level) const;
     bool Contains(std::string_view line) const;
-    void Clear() { _lines.clear(); }
+    void Clear()
+    {
+        _lines.clear();
+        _levels.clear();
+    }
 
 private:
     std::vector<std::string> _lines;
+    std::vector<Log::Level> _levels; // of each line
     Log::Sink _previous;
 };
 

@@ -200,7 +200,7 @@ int FontTable::FaceFor(char32_t cp, std::string_view script)
                 }
                 if (font == nullptr)
                 {
-                    Log::Debug("text: cannot open font " + _faces[index].path + ": " + TTF_GetError());
+                    Log::Warning("text: cannot open font " + _faces[index].path + ": " + TTF_GetError());
                     _coverage->failed[index] = true;
                 }
             }

@@ -112,8 +112,8 @@ DesktopHost::DesktopHost(Options options) : _options(std::move(options))
     {
         _file = std::fopen(_options.messagesFile.c_str(), "a");
         if (_file == nullptr)
-            Log::Debug("Cannot open the messages file " + _options.messagesFile + ": " +
-                       std::strerror(errno));
+            Log::Warning("Cannot open the messages file " + _options.messagesFile + ": " +
+                         std::strerror(errno));
     }
     if (_options.speak)
         _speaker = std::thread([this] { SpeakLoop(); });

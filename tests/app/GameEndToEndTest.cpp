@@ -535,3 +535,32 @@ TEST_F(GameEndToEnd, EveryLostWriteIsSaidOnceAndFailsTheRun)
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
+
+// Standard error carries the problems and the summary; the debug lines go to the --log file (each
+// said where it matters, not at every picker), or to standard error as well with --verbose.
+TEST_F(GameEndToEnd, DebugLinesGoToTheLogFileAndStandardErrorKeepsTheProblems)
+{
+    const std::string logFile = (dir / "game-log.txt").string();
+    ASSERT_EQ(Qel("--autoplay 2 --seconds 900 --seed 5 --log " + logFile), 0);
+    const std::vector<std::string> stderrLines = Lines("log.txt");
+    const std::vector<std::string> logLines = Lines("game-log.txt");
+    const auto count = [](const std::vector<std::string>& lines, const std::string& head) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return Starts(l, head); });
+    };
+    ASSERT_EQ(stderrLines.size(), 1u) << stderrLines.front();
+    EXPECT_TRUE(Starts(stderrLines[0], "qel: autoplay (drag): 2 of 2 conversations ended"));
+    EXPECT_EQ(count(logLines, "Contentdir : "), 1);
+    EXPECT_EQ(count(logLines, "Contentdir1 : "), 1);
+    EXPECT_TRUE(std::find(logLines.begin(), logLines.end(),
+                          "Contentdir : " + (dir / "data" / "content").string()) != logLines.end());
+
+    // A problem goes to both; --verbose brings the debug lines to standard error too.
+    std::ofstream(dir / "data" / "settings.json") << R"({"holdTime": "long"})";
+    ASSERT_EQ(Qel("--seconds 2 --log " + logFile), 0);
+    EXPECT_EQ(count(Lines("log.txt"), "content problem: settings.json"), 1);
+    EXPECT_EQ(count(Lines("game-log.txt"), "content problem: settings.json"), 1);
+    EXPECT_EQ(count(Lines("log.txt"), "Contentdir : "), 0);
+    ASSERT_EQ(Qel("--seconds 2 --verbose"), 0);
+    EXPECT_EQ(count(Lines("log.txt"), "Contentdir : "), 1);
+}

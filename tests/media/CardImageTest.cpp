@@ -178,6 +178,19 @@ TEST_F(CardImageTest, KeepsOnlyWholePicturesAndSaysWhyTheOthersFailed)
     EXPECT_EQ(store->GetSprite(server.Url("/missing.png")), nullptr);
     EXPECT_TRUE(log.Contains("Not downloaded: " + server.Url("/missing.png")));
     EXPECT_EQ(server.Requests("/missing.png"), 1);
+
+    // A card asks at every drawing: the line is said once a screen, and again on the next screen.
+    for (int i = 0; i < 15; ++i)
+        store->GetSprite(server.Url("/missing.png"));
+    EXPECT_EQ(
+        std::count(log.Lines().begin(), log.Lines().end(), "Not downloaded: " + server.Url("/missing.png")),
+        1);
+    EXPECT_EQ(log.Lines(Platform::Log::Level::Debug).size(), log.Lines().size()) << "all of them debug lines";
+    store->LoadImages({server.Url("/missing.png")});
+    store->GetSprite(server.Url("/missing.png"));
+    EXPECT_EQ(
+        std::count(log.Lines().begin(), log.Lines().end(), "Not downloaded: " + server.Url("/missing.png")),
+        2);
 }
 
 TEST_F(CardImageTest, ASentenceWhosePicturesAreLateShowsAtOnceAndGetsThemLater)

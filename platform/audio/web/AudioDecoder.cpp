@@ -118,13 +118,13 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::string& path)
     }
     if (!why.empty())
     {
-        Log::Debug("audio: cannot read " + path + ": " + why);
+        Log::Warning("audio: cannot read " + path + ": " + why);
         return nullptr;
     }
     if (file->channels < 1 || file->channels > 2 || file->dataFrames <= 0)
     {
-        Log::Debug("audio: " + path + " has " + std::to_string(file->channels) + " channels and " +
-                   std::to_string(file->dataFrames) + " frames, expected mono or stereo sound");
+        Log::Warning("audio: " + path + " has " + std::to_string(file->channels) + " channels and " +
+                     std::to_string(file->dataFrames) + " frames, expected mono or stereo sound");
         return nullptr;
     }
     return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(file)));

@@ -109,7 +109,7 @@ TTF_Font* TextRasterizer::Open(int face, int pixelSize)
     }
     if (font == nullptr)
     {
-        Log::Debug("text: cannot open font " + f.path + ": " + TTF_GetError());
+        Log::Warning("text: cannot open font " + f.path + ": " + TTF_GetError());
         _failed.emplace(key, true);
         return nullptr;
     }
