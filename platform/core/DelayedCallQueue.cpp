@@ -61,7 +61,8 @@ void DelayedCallQueue::Run()
     std::stable_sort(_due.begin(), _due.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
 
     // The due calls stay where Cancel can reach them: one call may cancel another due in this step.
-    // A call that throws ends the step; the calls after it go back and run in the next one.
+    // Without a fault handler a call that throws ends the step; the calls after it go back and run
+    // in the next one.
     std::size_t i = 0;
     try
     {
@@ -71,7 +72,19 @@ void DelayedCallQueue::Run()
             {
                 std::function<void()> fn = std::move(_due[i].fn);
                 _due[i].fn = nullptr;
-                fn();
+                if (!_onFault)
+                {
+                    fn();
+                    continue;
+                }
+                try
+                {
+                    fn();
+                }
+                catch (...)
+                {
+                    _onFault(_due[i].owner, std::current_exception());
+                }
             }
         }
     }

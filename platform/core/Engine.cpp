@@ -41,7 +41,14 @@ void Engine::RunFrame(float seconds)
             // A copy: a step may add hooks, which may move the list.
             if (std::function<void(float)> fn = _physicsSteps[i].fn)
             {
-                fn(Clock::FixedStep);
+                try
+                {
+                    fn(Clock::FixedStep);
+                }
+                catch (...)
+                {
+                    _scene->Fault(nullptr, nullptr, "a physics step", std::current_exception());
+                }
             }
         }
     }
@@ -59,7 +66,14 @@ void Engine::RunFrame(float seconds)
     {
         if (std::function<void(float)> fn = _renderHooks[i].fn)
         {
-            fn(0.0f);
+            try
+            {
+                fn(0.0f);
+            }
+            catch (...)
+            {
+                _scene->Fault(nullptr, nullptr, "a render hook", std::current_exception());
+            }
         }
     }
     std::erase_if(_renderHooks, [](const Hook& h) { return !h.fn; });

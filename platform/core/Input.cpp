@@ -135,7 +135,7 @@ void Input::Press(Scene& scene, Vec2 screenPoint)
     {
         if (c->IsActiveAndEnabled() && !_pressed->IsDestroyed())
         {
-            c->OnPointerDown(screenPoint);
+            c->GetScene().RunHook(*c, "OnPointerDown", [&] { c->OnPointerDown(screenPoint); });
         }
     }
 }
@@ -164,7 +164,7 @@ void Input::Release(Vec2 screenPoint, double now)
     {
         if (c->IsActiveAndEnabled() && !pressed->IsDestroyed())
         {
-            c->OnPointerUp(screenPoint);
+            c->GetScene().RunHook(*c, "OnPointerUp", [&] { c->OnPointerUp(screenPoint); });
         }
     }
 }

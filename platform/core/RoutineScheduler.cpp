@@ -134,9 +134,17 @@ void RoutineScheduler::Run()
             continue;
         }
         Resume(s);
-        if (s.done && s.root.promise().error && !_error)
+        if (s.done && s.root.promise().error)
         {
-            _error = s.root.promise().error;
+            if (_onFault)
+            {
+                // The handler may stop routines; the list itself stays as it is until Reap.
+                _onFault(s.owner, std::exchange(s.root.promise().error, nullptr));
+            }
+            else if (!_error)
+            {
+                _error = s.root.promise().error;
+            }
         }
     }
     Reap();

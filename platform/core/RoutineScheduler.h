@@ -4,6 +4,8 @@
 #include "platform/core/RoutineHandle.h"
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +21,9 @@ class Component;
 //
 // A routine is never destroyed while it is being resumed: Stop only marks it, and the frames of
 // stopped and finished routines are destroyed after the step (or by the scene before it frees the
-// objects of a deferred destroy). An error thrown out of a routine body ends that routine and is
-// rethrown out of the routine step once every other routine has had its turn.
+// objects of a deferred destroy). An error thrown out of a routine body in the routine step ends
+// that routine and goes to the fault handler (the scene's: logged, its component disabled); the
+// other routines have their turn. Without a handler it is rethrown once they all have.
 class RoutineScheduler
 {
 public:
@@ -37,6 +40,9 @@ public:
     // Ends the wait of a routine parked on something (a tween): it resumes in the next frame's
     // routine step. Harmless for a routine that has ended, and safe during any step.
     void Wake(std::uint64_t id);
+
+    using FaultHandler = std::function<void(Component* owner, std::exception_ptr error)>;
+    void SetFaultHandler(FaultHandler handler) { _onFault = std::move(handler); }
 
     // The frame loop's routine step.
     void Run();
@@ -55,6 +61,7 @@ private:
     std::uint64_t _nextId = 1;
     int _resuming = 0; // depth of routines being resumed right now
     std::exception_ptr _error;
+    FaultHandler _onFault;
 };
 
 } // namespace Platform

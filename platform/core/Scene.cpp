@@ -1,18 +1,108 @@
 #include "platform/core/Scene.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <typeinfo>
 
 namespace Platform
 {
 
+namespace
+{
+
+std::string TypeName(const Component& component)
+{
+    const char* raw = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                    &std::free);
+    return status == 0 && readable != nullptr ? readable.get() : raw;
+}
+
+std::string MessageOf(std::exception_ptr error)
+{
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+        return "an exception that is not a std::exception";
+    }
+}
+
+} // namespace
+
 Scene::Scene(Engine& engine) : _engine(engine), _routines(engine.GetClock()), _delayedCalls(engine.GetClock())
 {
+    _routines.SetFaultHandler(
+        [this](Component* owner, std::exception_ptr error) { Fault(owner, nullptr, "a routine", error); });
+    _delayedCalls.SetFaultHandler([this](Component* owner, std::exception_ptr error) {
+        Fault(owner, nullptr, "a delayed call", error);
+    });
+    _tweens.SetFaultHandler([this](const SceneObject* target, std::exception_ptr error) {
+        Fault(nullptr, target, "a tween's handler", error);
+    });
+}
+
+std::string Scene::PathOf(const SceneObject* object)
+{
+    std::string path;
+    for (const SceneObject* o = object; o != nullptr; o = o->Parent())
+    {
+        const std::string& name = o->Name();
+        path = (name.empty() ? std::string("(no name)") : name) + (path.empty() ? "" : "/") + path;
+    }
+    return path;
+}
+
+void Scene::Fault(Component* owner, const SceneObject* object, const char* hook, std::exception_ptr error)
+{
+    if (owner != nullptr)
+        object = owner->_object;
+    std::string line = "error: " + std::string(hook);
+    if (owner != nullptr)
+        line += " of " + TypeName(*owner);
+    if (object != nullptr)
+        line += " on \"" + PathOf(object) + "\"";
+    line += " threw: " + MessageOf(error);
+    if (owner == nullptr)
+    {
+        Log::Error(line);
+        return;
+    }
+    Log::Error(line + "; that component is disabled");
+    // It gets no further calls of its own; its OnDisable runs as for any disabling, and a fault
+    // there is only logged.
+    _routines.StopOwnedBy(owner);
+    _delayedCalls.CancelOwnedBy(owner);
+    owner->_enabled = false;
+    if (owner->_live)
+    {
+        owner->_live = false;
+        try
+        {
+            owner->OnDisable();
+        }
+        catch (...)
+        {
+            Log::Error("error: OnDisable of " + TypeName(*owner) + " on \"" + PathOf(object) +
+                       "\" threw: " + MessageOf(std::current_exception()));
+        }
+    }
 }
 
 Scene::~Scene()
@@ -27,22 +117,13 @@ Scene::~Scene()
     _routines.Reap();
     _delayedCalls.Clear();
     _tweens.Clear();
-    // Index loops: a hook may still add objects and components.
-    // A destructor cannot pass errors on: a hook that throws is skipped past.
-    auto guarded = [](auto&& hook) {
-        try
-        {
-            hook();
-        }
-        catch (...)
-        {
-        }
-    };
+    // Index loops: a hook may still add objects and components. A hook that throws is logged,
+    // as in the frame loop, and the teardown goes on.
     for (std::size_t i = 0; i < _components.size(); ++i)
     {
         if (!_components[i]->_destroyed)
         {
-            guarded([&] { Disable(*_components[i]); });
+            Disable(*_components[i]);
         }
     }
     for (std::size_t i = 0; i < _components.size(); ++i)
@@ -51,7 +132,7 @@ Scene::~Scene()
         if (!c->_destroyed && c->_awoken)
         {
             c->_destroyed = true;
-            guarded([c] { c->OnDestroy(); });
+            RunHook(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
     _routines.Reap();
@@ -188,7 +269,7 @@ void Scene::Wake(Component& c)
     if (!c._awoken && !c._building && !c._destroyed)
     {
         c._awoken = true;
-        c.Awake();
+        RunHook(c, "Awake", [&c] { c.Awake(); });
     }
 }
 
@@ -203,7 +284,7 @@ void Scene::Enable(Component& c)
             c._startQueued = true;
             _startQueue.push_back(&c);
         }
-        c.OnEnable();
+        RunHook(c, "OnEnable", [&c] { c.OnEnable(); });
     }
 }
 
@@ -212,7 +293,7 @@ void Scene::Disable(Component& c)
     if (c._live)
     {
         c._live = false;
-        c.OnDisable();
+        RunHook(c, "OnDisable", [&c] { c.OnDisable(); });
     }
 }
 
@@ -302,7 +383,7 @@ void Scene::RunStarts()
             continue;
         }
         c->_started = true;
-        c->Start();
+        RunHook(*c, "Start", [c] { c->Start(); });
     }
     _startQueue.clear();
 }
@@ -315,7 +396,7 @@ void Scene::RunFixedUpdate()
         Component* c = _components[i];
         if (c->_live && c->_started && !c->_object->_destroyPending)
         {
-            c->FixedUpdate();
+            RunHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
 }
@@ -328,7 +409,7 @@ void Scene::RunUpdate()
         Component* c = _components[i];
         if (c->_live && c->_started && !c->_object->_destroyPending)
         {
-            c->Update();
+            RunHook(*c, "Update", [c] { c->Update(); });
         }
     }
 }
@@ -341,7 +422,7 @@ void Scene::RunLateUpdate()
         Component* c = _components[i];
         if (c->_live && c->_started && !c->_object->_destroyPending)
         {
-            c->LateUpdate();
+            RunHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
 }
@@ -354,22 +435,8 @@ void Scene::RunDestroys()
     }
     // The destroy flags are the truth: every flagged object goes, also one made under a dying
     // parent or moved out of one. OnDestroy may destroy more, so gather in rounds; every hook
-    // runs while all doomed objects still exist, and the memory goes last. A hook that throws
-    // does not keep the others from running: its error is passed on once the objects are gone.
-    std::exception_ptr error;
-    auto guarded = [&error](auto&& hook) {
-        try
-        {
-            hook();
-        }
-        catch (...)
-        {
-            if (!error)
-            {
-                error = std::current_exception();
-            }
-        }
-    };
+    // runs while all doomed objects still exist, and the memory goes last. A hook that throws is
+    // logged and does not keep the others from running.
     std::vector<SceneObject*> doomed;
     while (!_destroyQueue.empty())
     {
@@ -389,7 +456,7 @@ void Scene::RunDestroys()
             SceneObject* o = doomed[k];
             for (std::size_t j = 0; j < o->_components.size(); ++j)
             {
-                guarded([&] { Disable(*o->_components[j]); });
+                Disable(*o->_components[j]);
             }
         }
         for (std::size_t k = first; k < doomed.size(); ++k)
@@ -403,7 +470,7 @@ void Scene::RunDestroys()
                     c._destroyed = true;
                     if (c._awoken)
                     {
-                        guarded([&c] { c.OnDestroy(); });
+                        RunHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
                     }
                     _routines.StopOwnedBy(&c);
                     _delayedCalls.CancelOwnedBy(&c);
@@ -426,10 +493,6 @@ void Scene::RunDestroys()
     std::erase_if(_startQueue, [](const Component* c) { return c->_destroyed; });
     std::erase_if(_roots, [](const SceneObject* o) { return o->_destroyPending; });
     std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyPending; });
-    if (error)
-    {
-        std::rethrow_exception(error);
-    }
 }
 
 SceneObject* Scene::Find(std::string_view name, bool includeInactive) const

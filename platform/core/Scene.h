@@ -10,6 +10,7 @@
 #include "platform/core/Vec3.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,27 @@ public:
     std::size_t ComponentCount() const { return _components.size(); }
     // The scene is being torn down: hooks still run, but nothing new is scheduled.
     bool IsTearingDown() const { return _tearingDown; }
+
+    // Runs one hook of `component` (`hook` names it in the log). No exception leaves it: one that
+    // is thrown is logged as an error with the object's path, the component's type and the
+    // message, and the component is disabled (no more hooks, routines or delayed calls), so that
+    // the frame goes on.
+    template <class Call> void RunHook(Component& component, const char* hook, Call&& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (...)
+        {
+            Fault(&component, nullptr, hook, std::current_exception());
+        }
+    }
+    // The same report for an error from a handler: of a component when `owner` is set, otherwise
+    // of whatever runs on `object` (a tween's target; null when it has none).
+    void Fault(Component* owner, const SceneObject* object, const char* hook, std::exception_ptr error);
+    // "Root/Parent/Name": the object's place in the scene, as the log shows it.
+    static std::string PathOf(const SceneObject* object);
 
 private:
     friend class Engine;

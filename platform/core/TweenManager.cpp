@@ -303,7 +303,8 @@ void TweenManager::Rewind(Node& n)
 
 void TweenManager::Update(float deltaTime)
 {
-    // A handler that throws ends the step; the list is still tidied for the next one.
+    // Without a fault handler a handler that throws ends the step; the list is still tidied for the
+    // next one.
     struct Tidy
     {
         TweenManager& manager;
@@ -317,24 +318,44 @@ void TweenManager::Update(float deltaTime)
     const std::size_t count = _active.size(); // tweens made by handlers move from the next step on
     for (std::size_t i = 0; i < count; ++i)
     {
-        Node& n = _nodes[_active[i]];
-        if (!n.alive || n.inSequence)
+        const std::uint32_t index = _active[i];
+        if (!_nodes[index].alive || _nodes[index].inSequence)
         {
             continue;
         }
-        double leftover = 0.0;
-        const Result r = Advance(n, deltaTime, leftover);
-        if (r == Result::Running)
+        if (!_onFault)
         {
+            Step(index, deltaTime);
             continue;
         }
-        const bool completed = r == Result::Done && n.alive;
-        n.alive = false;
-        if (completed && n.onComplete)
+        try
         {
-            std::function<void()> handler = std::move(n.onComplete);
-            handler();
+            Step(index, deltaTime);
         }
+        catch (...)
+        {
+            // Handlers may have made tweens: the node is found again by its index.
+            _nodes[index].alive = false;
+            _onFault(_nodes[index].target, std::current_exception());
+        }
+    }
+}
+
+void TweenManager::Step(std::uint32_t index, float deltaTime)
+{
+    Node& n = _nodes[index];
+    double leftover = 0.0;
+    const Result r = Advance(n, deltaTime, leftover);
+    if (r == Result::Running)
+    {
+        return;
+    }
+    const bool completed = r == Result::Done && n.alive;
+    n.alive = false;
+    if (completed && n.onComplete)
+    {
+        std::function<void()> handler = std::move(n.onComplete);
+        handler();
     }
 }
 

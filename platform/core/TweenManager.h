@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -17,7 +18,8 @@ class SceneObject;
 // Owns and runs the tweens of one scene, in the frame loop's tween step. Game code uses the
 // Tween and Sequence handles; this class is their store. A tween made in a frame first moves in
 // that frame's tween step (a zero-duration tween completes there). Tweens aimed at a destroyed
-// object end silently, without their completion handlers.
+// object end silently, without their completion handlers. A tween whose handler (or setter) throws
+// in the tween step ends there and goes to the fault handler with its target; the others move on.
 class TweenManager
 {
 public:
@@ -77,6 +79,8 @@ public:
     void KillTarget(const SceneObject* target, bool complete);
 
     void Update(float deltaTime);
+    using FaultHandler = std::function<void(const SceneObject* target, std::exception_ptr error)>;
+    void SetFaultHandler(FaultHandler handler) { _onFault = std::move(handler); }
     // Ends the tweens of destroyed objects; the scene calls it before it frees them.
     void PurgeDestroyed();
     void Clear();
@@ -97,6 +101,8 @@ private:
     void Rewind(Node& node);
     bool TouchesDestroyed(const Node& node) const;
     void Compact();
+    // Moves one tween of the step, running its handlers.
+    void Step(std::uint32_t index, float deltaTime);
     void Free(std::uint32_t index);
 
     std::deque<Node> _nodes;            // a deque: references stay valid while handlers add tweens
@@ -104,6 +110,7 @@ private:
     std::vector<std::uint32_t> _free;
     std::vector<std::function<void()>> _endListeners; // of freed tweens, run at the end of Compact
     bool _updating = false;
+    FaultHandler _onFault;
 };
 
 } // namespace Platform

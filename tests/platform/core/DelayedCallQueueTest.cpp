@@ -1,5 +1,6 @@
 #include "platform/core/DelayedCallQueue.h"
 
+#include "platform/base/LogCapture.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Scene.h"
 
@@ -73,13 +74,18 @@ TEST_F(DelayedCallFixture, ACallMayCancelAnotherDueInTheSameStep)
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
 }
 
-TEST_F(DelayedCallFixture, CallsAfterOneThatThrowsRunInTheNextStep)
+// A call that throws is logged and its component disabled with its other calls; the step goes on
+// with the calls of the others.
+TEST_F(DelayedCallFixture, ACallThatThrowsEndsOnlyItsComponentsCalls)
 {
+    Rail& other = driver.GetScene().CreateObject("other")->AddComponent<Rail>();
+    LogCapture log;
     rail.Invoke([&] { calls.push_back("first"); }, 0.0f);
     rail.Invoke([] { throw std::runtime_error("bad call"); }, 0.0f);
     rail.Invoke([&] { calls.push_back("third"); }, 0.0f);
-    EXPECT_THROW(driver.StepFrame(), std::runtime_error);
-    EXPECT_EQ(calls, std::vector<std::string>{"first"});
-    driver.StepFrame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    other.Invoke([&] { calls.push_back("other's"); }, 0.0f);
+    EXPECT_NO_THROW(driver.StepFrames(2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "other's"}));
+    EXPECT_FALSE(rail.Enabled());
+    EXPECT_EQ(log.Lines(Log::Level::Error).size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "platform/core/Routine.h"
 
+#include "platform/base/LogCapture.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Scene.h"
 
@@ -193,14 +194,23 @@ TEST_F(RoutineFixture, RoutineMayStopItselfWhileRunning)
     EXPECT_EQ(driver.GetScene().Routines().Count(), 0u);
 }
 
-TEST_F(RoutineFixture, ErrorInARoutineReachesTheFrameLoop)
+// An error in a routine ends it in the frame loop: logged, and its component disabled with its other
+// routines; the routines of other components go on.
+TEST_F(RoutineFixture, ErrorInARoutineStopsItsComponentNotTheFrameLoop)
 {
-    stepper.StartRoutine(stepper.Throws());
+    Stepper& other = driver.GetScene().CreateObject("other")->AddComponent<Stepper>();
+    LogCapture log;
     stepper.StartRoutine(stepper.Frames(5));
-    EXPECT_THROW(driver.StepFrame(), std::runtime_error);
-    EXPECT_EQ(stepper.resumedAt.size(), 2u); // the other routine had its turn in that frame
+    stepper.StartRoutine(stepper.Throws());
+    other.StartRoutine(other.Frames(5));
+    EXPECT_NO_THROW(driver.StepFrame());
+    EXPECT_EQ(stepper.resumedAt.size(), 2u); // its other routine had had its turn in that frame
     driver.StepFrame();
-    EXPECT_EQ(stepper.resumedAt.size(), 3u);
+    EXPECT_EQ(stepper.resumedAt.size(), 2u);
+    EXPECT_EQ(other.resumedAt.size(), 3u);
+    EXPECT_FALSE(stepper.Enabled());
+    ASSERT_EQ(log.Lines(Log::Level::Error).size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("\"hint\" threw: bad step"), std::string::npos) << log.Lines()[0];
     EXPECT_THROW(stepper.StartRoutine(stepper.ThrowsAtOnce()), std::logic_error); // as from a call
 }
 

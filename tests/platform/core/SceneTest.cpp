@@ -207,7 +207,7 @@ TEST(SceneTest, AnOnDestroyThatThrowsDoesNotKeepTheOthersAlive)
     {
         scene.Destroy(o);
     }
-    EXPECT_THROW(driver.StepFrame(), std::runtime_error);
+    EXPECT_NO_THROW(driver.StepFrame()); // logged as an error
     EXPECT_EQ(journal.back(), "good.OnDestroy");
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
