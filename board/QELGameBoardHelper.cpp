@@ -428,9 +428,12 @@ void QELGameBoardHelper::Update()
     {
         mousePos = {at.x, at.y, 0};
         dragTime = now;
-        // A press on a card starts a drag: letting the card go anywhere must not send the sentence.
+        // A press on a card the player can drag starts a drag: letting it go anywhere must not send
+        // the sentence. An attached card or a hidden wrong option keeps its Draggable, switched off,
+        // and a swipe may well begin on one (the placed cards sit just above the water).
         const SceneObject* pressed = input.PressedObject();
-        _onCard = pressed != nullptr && pressed->GetComponent<Draggable>() != nullptr;
+        const auto* draggable = pressed != nullptr ? pressed->GetComponent<Draggable>() : nullptr;
+        _onCard = draggable != nullptr && draggable->Enable();
         _swiping = true;
     }
     if (input.PointerWentUp() && _swiping)

@@ -129,24 +129,26 @@ TEST(LongSentenceTest, SentencesThatFitKeepTheStandardSizeAndLongerOnesShrinkJus
     EXPECT_NEAR(d.GetSlotSize(12).x, s * d.GetSlotSize().x, 1e-3f);
 }
 
-TEST(LongSentenceTest, ADragReleasedAwayFromTheSpeakerNeverSendsButASwipeOnTheWaterDoes)
+TEST(LongSentenceTest, AStrokeFromAPlacedCardIsASwipeThatSendsOnlyAwayFromTheSpeaker)
 {
     BoardTable t;
     t.Play(R"([{"sentence":[{"text":"I"},{"text":"like"},{"choices":[{"text":"tea"},{"text":"milk"}]}]}])");
     CompleteByDragging(t, 3);
     ASSERT_TRUE(t.board->IsReady());
-    // Left speaks: away is to the right. Drag the placed card there and let go.
+    // Left speaks: away is to the right. A placed card cannot be dragged: a stroke that begins on it
+    // is a swipe, towards the speaker first, then away.
     QELSentenceCard* like = t.Card("like");
     const Vec2 from = t.ScreenPoint(like->GetSnapPoint());
-    t.driver.PointerDown(from);
-    for (int i = 1; i <= 10; ++i)
-        t.driver.PointerMove({from.x + 60.0f * static_cast<float>(i), from.y});
-    t.driver.PointerUp({from.x + 600.0f, from.y});
-    t.driver.AdvanceSeconds(0.2f);
-    EXPECT_TRUE(t.begins.empty()) << "a card drag sent the sentence";
-    EXPECT_TRUE(t.board->IsReady());
-    t.Swipe(250);
-    EXPECT_EQ(t.begins.size(), 1u);
+    for (const float way : {-1.0f, 1.0f})
+    {
+        t.driver.PointerDown(from);
+        for (int i = 1; i <= 10; ++i)
+            t.driver.PointerMove({from.x + way * 60.0f * static_cast<float>(i), from.y});
+        t.driver.PointerUp({from.x + way * 600.0f, from.y});
+        t.driver.AdvanceSeconds(0.2f);
+        EXPECT_EQ(t.begins.size(), way > 0.0f ? 1u : 0u) << way;
+        EXPECT_EQ(t.board->IsReady(), way < 0.0f) << way;
+    }
 }
 
 TEST(LongSentenceTest, AnOptionDraggedOntoTheFilledChoiceSlotDoesNotStay)

@@ -324,3 +324,48 @@ TEST(QELFloatingBlocksTest, ARightToLeftSentenceFillsItsSlotsFromTheRight)
     t.driver.AdvanceSeconds(1.0f);
     EXPECT_GT(slots[2]->Position().x, before + 1.0f);
 }
+
+// A swipe may begin on any card the player cannot drag (a placed one, just above the water, or a wrong
+// option hidden once the question was answered): it sends. One that begins on a card still floating
+// in play drags that card and sends nothing, wherever it ends.
+TEST(QELFloatingBlocksTest, ASwipeBeginningOnACardThatCannotBeDraggedSendsAndADragDoesNot)
+{
+    const std::string likes = R"([{"sentence":[{"text":"I like"},
+        {"multipleChoice":[{"text":"apples"},{"text":"pears"},{"text":"plums"}]}]}])";
+    struct Case
+    {
+        const char* dialogue;
+        std::vector<const char*> placed;
+        const char* pressed;
+        bool sends;
+    };
+    for (const Case& c : {Case{kTeaOrCoffee.c_str(), {"I", "tea"}, "I", true},
+                          Case{kTeaOrCoffee.c_str(), {"I", "tea"}, "tea", true},
+                          Case{kTeaOrCoffee.c_str(), {"I", "tea"}, "coffee", true},
+                          Case{likes.c_str(), {"I like", "pears"}, "pears", true},
+                          Case{likes.c_str(), {"I like", "pears"}, "apples", false}})
+        for (Turn side : {Turn::Left, Turn::Right})
+        {
+            SCOPED_TRACE(testing::Message() << "pressed " << c.pressed << " side " << static_cast<int>(side));
+            BoardTable t;
+            t.Play(c.dialogue, side);
+            t.driver.AdvanceSeconds(1.2f);
+            for (const char* word : c.placed)
+            {
+                t.Attach(t.Card(word));
+                ASSERT_TRUE(t.Card(word)->Selected()) << word;
+            }
+            ASSERT_TRUE(t.board->IsReady());
+            t.driver.AdvanceSeconds(1.0f);
+            QELSentenceCard* card = t.Card(c.pressed);
+            const Vec2 at = t.ScreenPoint(card->GetSnapPoint());
+            t.driver.PointerDown(at);
+            ASSERT_EQ(t.driver.GetInput().PressedObject(), card->Object()) << "the press is on the card";
+            const Vec2 away{side == Turn::Left ? 300.0f : -300.0f, 0.0f};
+            for (int i = 1; i <= 5; ++i)
+                t.driver.PointerMove(at + away * (static_cast<float>(i) / 5.0f));
+            t.driver.PointerUp(at + away);
+            EXPECT_EQ(t.begins.size(), c.sends ? 1u : 0u);
+            EXPECT_EQ(t.board->IsReady(), !c.sends);
+        }
+}

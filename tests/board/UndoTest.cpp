@@ -138,7 +138,8 @@ TEST(UndoTest, OnlyALongStillPressOnTheLastCardOfAnUnsentSentenceWithUndoOnTakes
     };
     const Case cases[] = {
         {"a short press", true, "go", 0.5f, {}, false},
-        {"a press that turns into a drag", true, "go", 1.0f, {60, 0}, false},
+        // Towards the speaker: a stroke away from it would be a swipe, and send.
+        {"a press that turns into a drag", true, "go", 1.0f, {-60, 0}, false},
         {"a card before the last", true, "I", 1.0f, {}, false},
         {"undo off", false, "go", 1.0f, {}, false},
         {"a sent sentence", true, "go", 1.0f, {}, true},
