@@ -50,6 +50,11 @@ bool RightToLeft(const IQELSentence& sentence)
 
 } // namespace
 
+bool QELFloatingBlocks::ReadsRightToLeft(const IQELSentence& sentence)
+{
+    return RightToLeft(sentence);
+}
+
 QELFloatingBlocks::QELFloatingBlocks(const QELFloatingBlocksDef& def) : _applause(def.applause) {}
 
 void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)

@@ -20,6 +20,9 @@ class QELFloatingBlocks : public QELGameBoardHelper
 public:
     static constexpr float LiftTime = 0.3f;   // seconds of a taken-back card's rise from its slot
     static constexpr float LiftHeight = 2.0f; // card heights
+    // A sentence reads right to left when its text does: the first strong character of its phrases'
+    // texts, a choice's first option standing for it. Its slots, and its row in the history, run so.
+    static bool ReadsRightToLeft(const IQELSentence& sentence);
     explicit QELFloatingBlocks(const QELFloatingBlocksDef& def = {});
 
     const TurnHandler& OnTurnBegin() const override { return _onTurnBegin; }

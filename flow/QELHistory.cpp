@@ -2,6 +2,7 @@
 
 #include "layout/Dimensions.h"
 
+#include "cards/Draggable.h"
 #include "media/QELHelper.h"
 #include "platform/base/Utf8.h"
 #include "platform/core/Camera.h"
@@ -25,8 +26,9 @@ namespace
 
 // A caption wraps at its chip's width and the chip holds one line at the row's size: one estimated
 // wider than its chip (about half an em a letter, a whole em for the wide scripts) is set at a
-// size at which it takes two lines, smaller still when it is longer than two lines would hold.
-float CaptionSize(std::string_view caption, float chipW, float rowH)
+// size at which it takes two lines, smaller still when it is longer than two lines would hold. The
+// captionScale setting enlarges both sizes as far as the chip holds them.
+float CaptionSize(std::string_view caption, float chipW, float rowH, float scale)
 {
     float ems = 0.0f;
     for (size_t i = 0; i < caption.size();)
@@ -35,10 +37,10 @@ float CaptionSize(std::string_view caption, float chipW, float rowH)
         i += d.length;
         ems += d.character >= 0x2E80 ? 1.0f : 0.55f;
     }
-    const float oneLine = 0.42f * rowH;
+    const float oneLine = std::min(0.42f * scale, 0.7f) * rowH;
     if (ems * oneLine <= 0.9f * chipW)
         return oneLine;
-    return std::min(0.3f * rowH, 1.8f * chipW / ems);
+    return std::min(std::min(0.3f * scale, 0.36f) * rowH, 1.8f * chipW / ems);
 }
 
 } // namespace
@@ -107,8 +109,9 @@ void QELHistory::Show()
         const Vec3 at = camera.ScreenToWorld(Vec2{centre.x, centre.y + 0.5f * band.y - (slot + 0.5f) * rowH});
         o->SetPosition({at.x, at.y, 0.0f});
         o->AddComponent<Image>().SetColor(row.turn == Turn::Left ? kLeftRow : kRightRow);
-        o->AddComponent<Button>().AddClickListener(
-            [&engine, text = row.text] { engine.GetService<QELHelper>().Speak(text); });
+        Button& button = o->AddComponent<Button>();
+        button.maxTravel = Draggable::TapDistance;
+        button.AddClickListener([&engine, text = row.text] { engine.GetService<QELHelper>().Speak(text); });
 
         const size_t n = std::max<size_t>(1, row.captions.size());
         const float gap = 0.1f * rowH;
@@ -117,14 +120,15 @@ void QELHistory::Show()
         {
             SceneObject* chip = scene.CreateObject("History Caption", o);
             chip->SetSize({chipW, 0.75f * rowH});
-            const float x = -0.5f * band.x + gap + (chipW + gap) * static_cast<float>(k) + 0.5f * chipW;
+            const float fromStart = gap + (chipW + gap) * static_cast<float>(k) + 0.5f * chipW;
+            const float x = row.rightToLeft ? 0.5f * band.x - fromStart : -0.5f * band.x + fromStart;
             chip->SetLocalPosition({x, 0.0f, 0.0f});
             chip->AddComponent<Image>().SetColor(kChip);
             SceneObject* label = scene.CreateObject("Text", chip);
             label->SetSize({chipW, 0.75f * rowH});
             Text& text = label->AddComponent<Text>();
             text.SetText(row.captions[k]);
-            text.SetFontSize(CaptionSize(row.captions[k], chipW, rowH));
+            text.SetFontSize(CaptionSize(row.captions[k], chipW, rowH, dims.CaptionScale()));
             text.SetColor(kInk);
         }
         _shown.push_back(o);

@@ -18,8 +18,10 @@ namespace QEL
 // What was said stays on screen (the history setting): the sentences sent so far in this
 // conversation, newest last, in the band Dimensions keeps along the top edge. Each shows as a row of
 // its captions on its side's colour; the band holds Dimensions::HistoryRows of them and older ones
-// scroll off. A tap on a row has the host speak it again. The play area adds each sent sentence and
-// clears the strip when a conversation ends or another starts. On its own object under the canvas.
+// scroll off; a row runs in its sentence's direction, as its slots did. A tap on a row (a press and
+// release within a drag's threshold) has the host speak it again; a swipe across the band is no tap. The play
+// area adds each sent sentence and clears the strip when a conversation ends or another starts. On its own
+// object under the canvas.
 class QELHistory : public Platform::Component
 {
 public:
@@ -28,6 +30,7 @@ public:
         std::vector<std::string> captions; // one per attached card, in slot order
         std::string text;                  // what is spoken
         Turn turn = Turn::Left;
+        bool rightToLeft = false; // the first caption at the right end
     };
 
     void Add(Row row);

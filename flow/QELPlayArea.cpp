@@ -279,6 +279,7 @@ void QELPlayArea::OnTurnBegin(Turn t)
             QELHistory::Row row;
             row.text = sentence->GetSentenceText();
             row.turn = _turn;
+            row.rightToLeft = QELFloatingBlocks::ReadsRightToLeft(*sentence);
             for (const PhrasePtr& entry : sentence->GetSentencePhrases())
                 if (entry->IsSelected())
                     row.captions.push_back(entry->GetText().value_or(""));

@@ -37,14 +37,17 @@ bool Button::HitTest(Vec2 screenPoint) const
     return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y;
 }
 
-void Button::OnPointerDown(Vec2 /*screenPoint*/)
+void Button::OnPointerDown(Vec2 screenPoint)
 {
     _pressed = interactable;
+    _pressedAt = screenPoint;
 }
 
 void Button::OnPointerUp(Vec2 screenPoint)
 {
-    bool click = _pressed && HitTest(screenPoint);
+    const Vec2 travel = screenPoint - _pressedAt;
+    const bool still = maxTravel < 0.0f || travel.x * travel.x + travel.y * travel.y <= maxTravel * maxTravel;
+    bool click = _pressed && still && HitTest(screenPoint);
     _pressed = false;
     if (click)
         Click();

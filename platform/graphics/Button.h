@@ -21,6 +21,9 @@ public:
     void Click();
 
     bool interactable = true;
+    // Pixels: with a value of zero or more, a release further than this from its press is no click
+    // (a swipe that happens to begin and end on a button placed where swipes go).
+    float maxTravel = -1.0f;
 
     bool HitTest(Vec2 screenPoint) const override;
     void OnPointerDown(Vec2 screenPoint) override;
@@ -32,6 +35,7 @@ protected:
 private:
     std::vector<std::function<void()>> _listeners;
     bool _pressed = false;
+    Vec2 _pressedAt; // screen pixels
 };
 
 } // namespace Platform

@@ -5,8 +5,10 @@
 #include "board/IQELSlots.h"
 #include "board/QELFloatingBlocks.h"
 #include "cards/Card.h"
+#include "cards/Draggable.h"
 #include "cards/QELIconButton.h"
 #include "cards/QELSentenceCard.h"
+#include "flow/QELGameManager.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/QELHelper.h"
@@ -253,3 +255,120 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenSize{2400, 1080, kStrong, "wide_strong_large_buttons"},
                       ScreenSize{800, 480, kStrong, "small_strong_large_buttons"}),
     [](const ::testing::TestParamInfo<ScreenSize>& p) { return std::string(p.param.name); });
+
+namespace
+{
+
+// The history's band on a wide screen and a tall one, the demo played by keys up to a point.
+class HistoryBandTest : public HistoryTest
+{
+protected:
+    // Plays on until the band shows `rows` sentences and the next one may be sent.
+    void PlayUntilReadyWith(size_t rows)
+    {
+        QELHistory* history = parts.playArea->History();
+        const double until = driver.GetClock().Time() + 900.0;
+        while (history->Rows().size() < rows || !board->IsReady())
+        {
+            ASSERT_LT(driver.GetClock().Time(), until) << "no conversation of " << rows + 1 << " sentences";
+            if (!TakeNext())
+                driver.AdvanceSeconds(0.25f);
+            driver.AdvanceSeconds(board->IsReady() ? 0.2f : 1.0f);
+        }
+        driver.AdvanceSeconds(0.5f);
+    }
+    // Presses at `from`, moves there in steps, and lets go at `to`.
+    void Stroke(Vec2 from, Vec2 to)
+    {
+        driver.PointerDown(from);
+        for (int i = 1; i <= 6; ++i)
+            driver.PointerMove(from + (to - from) * (static_cast<float>(i) / 6.0f));
+        driver.PointerUp(to);
+    }
+    std::vector<float> ChipXs(const SceneObject* row)
+    {
+        std::vector<float> xs;
+        for (const SceneObject* chip : row->Children())
+            if (chip->Name() == "History Caption")
+                xs.push_back(driver.ScreenPointOf(chip->Position()).x);
+        return xs;
+    }
+};
+
+} // namespace
+
+// A row speaks again at a tap, not at a stroke that begins on it: a swipe away from the speaker that
+// crosses the band sends the sentence on the board as any other, and says no old one.
+TEST_P(HistoryBandTest, ASwipeAcrossTheBandSendsAndOnlyATapOnARowSpeaksIt)
+{
+    Start();
+    QELHistory* history = parts.playArea->History();
+    PlayUntilReadyWith(1);
+    const std::string old = QELHelper::SpeakMessage(history->Rows().back().text);
+    const SceneObject* row = history->ShownRows().back();
+    const Vec2 at = driver.ScreenPointOf(row->Position());
+    const float away = board->ShownTurn() == Turn::Left ? 1.0f : -1.0f;
+
+    // Along the row towards the speaker: neither a tap nor a swipe away.
+    messages.clear();
+    Stroke(at, {at.x - away * 3.0f * Draggable::TapDistance, at.y});
+    driver.AdvanceSeconds(0.5f);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), old), 0) << "the old sentence said again";
+    ASSERT_TRUE(board->IsReady());
+
+    const std::string sent =
+        QELHelper::SpeakMessage(parts.playArea->GetConversation()->GetCurrentSentence()->GetSentenceText());
+    ASSERT_NE(sent, old) << "a sentence said twice in a row would hide the fault";
+    messages.clear();
+    Stroke(at, {at.x + away * 0.3f * static_cast<float>(GetParam().width), at.y});
+    driver.AdvanceSeconds(0.5f);
+    EXPECT_FALSE(board->IsReady()) << "the swipe sent the sentence";
+    EXPECT_EQ(history->Rows().size(), 2u);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), old), 0) << "the old sentence said again";
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), sent), 1);
+
+    // A still press and release on a row is a tap: it speaks.
+    messages.clear();
+    const SceneObject* older = history->ShownRows().front();
+    driver.Tap(driver.ScreenPointOf(older->Position()));
+    EXPECT_EQ(messages, std::vector<std::string>{QELHelper::SpeakMessage(history->Rows().front().text)});
+}
+
+// A row's captions run in its sentence's direction, as its slots did: the first at the right of a
+// right-to-left sentence's row.
+TEST_P(HistoryBandTest, EachRowRunsInItsSentencesDirection)
+{
+    struct Case
+    {
+        const char* conversation;
+        bool rightToLeft;
+        size_t rows; // the last one of two captions or more
+    };
+    Start();
+    for (const Case c : {Case{"العربية 1", true, 2}, Case{"Fruit 1", false, 1}})
+    {
+        SCOPED_TRACE(c.conversation);
+        ASSERT_TRUE(parts.manager->PlayByName(c.conversation, Turn::Left));
+        driver.AdvanceSeconds(1.2f);
+        PlayUntilReadyWith(c.rows);
+        QELHistory* history = parts.playArea->History();
+        const QELHistory::Row& row = history->Rows().back();
+        EXPECT_EQ(row.rightToLeft, c.rightToLeft);
+        const std::vector<float> xs = ChipXs(history->ShownRows().back());
+        ASSERT_EQ(xs.size(), row.captions.size());
+        ASSERT_GE(xs.size(), 2u) << "a row of one caption has no direction";
+        for (size_t k = 1; k < xs.size(); ++k)
+            EXPECT_EQ(xs[k] < xs[k - 1], c.rightToLeft) << "caption " << k << " " << row.captions[k];
+        // The first caption at the band's starting end.
+        const Rect band = Band();
+        const float start = c.rightToLeft ? band.hi.x - xs.front() : xs.front() - band.lo.x;
+        EXPECT_LT(start, 0.5f * (band.hi.x - band.lo.x) / static_cast<float>(xs.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HistoryBandTest,
+                         ::testing::Values(ScreenSize{2400, 1080, R"({"history": true})", "wide"},
+                                           ScreenSize{1080, 2400, R"({"history": true})", "phone_portrait"}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& p) {
+                             return std::string(p.param.name);
+                         });
