@@ -4,6 +4,7 @@
 
 #include "board/BasicSlots.h"
 #include "cards/CardColor.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -12,10 +13,42 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 namespace QEL
 {
 
 using namespace Platform;
+
+namespace
+{
+
+// Pixels: the caption at the captionScale setting's multiple of its default size, less where the slot
+// would not hold it so (never below the default): about half an em a letter, a whole one for the wide
+// scripts, wrapped at the slot's width, its lines 1.2 sizes apart.
+float CaptionSize(std::string_view text, Vec2 slot, float scale)
+{
+    const float plain = 0.3f * slot.y;
+    float ems = 0.0f;
+    for (size_t i = 0; i < text.size();)
+    {
+        const Utf8::Decoded d = Utf8::DecodeAt(text.substr(i));
+        i += std::max<size_t>(d.length, 1);
+        ems += d.character >= 0x2E80 ? 1.0f : 0.55f;
+    }
+    float size = plain * scale;
+    for (; size > plain; size = std::max(plain, 0.9f * size))
+    {
+        const float lines = std::max(1.0f, std::ceil(ems * size / (0.95f * slot.x)));
+        if (lines * 1.2f * size <= 0.95f * slot.y)
+            break;
+    }
+    return size;
+}
+
+} // namespace
 
 void BasicSlot::Init(int index, int slotCount)
 {
@@ -37,7 +70,7 @@ void BasicSlot::Init(int index, int slotCount)
     if (_text != nullptr)
     {
         _text->Object()->SetSize(size);
-        _text->SetFontSize(0.3f * size.y);
+        _text->SetFontSize(CaptionSize(_text->GetText(), size, dims.CaptionScale()));
     }
 }
 
@@ -61,8 +94,10 @@ void BasicSlot::SetColor(int i, Turn turn)
 
 void BasicSlot::SetText(const std::string& text)
 {
-    if (_text != nullptr)
-        _text->SetText(text);
+    if (_text == nullptr)
+        return;
+    _text->SetText(text);
+    _text->SetFontSize(CaptionSize(text, Object()->Size(), Dimensions::Of(GetEngine()).CaptionScale()));
 }
 
 Vec2 BasicSlot::GetSnapPoint() const

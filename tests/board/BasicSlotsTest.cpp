@@ -1,4 +1,5 @@
 #include "BoardTable.h"
+#include "layout/QELSettings.h"
 
 #include "board/BasicSlot.h"
 #include "cards/CardColor.h"
@@ -144,4 +145,53 @@ TEST(QELSpawnerTest, ClearDestroysEverySpawnedObjectWithItsChildrenAndTwiceIsHar
     t.driver.StepFrame();
     EXPECT_TRUE(s.Spawned().empty());
     EXPECT_EQ(t.driver.Find("Slots", true), nullptr);
+}
+
+// The captionScale setting reaches the placed cards' captions in their slots as it does the cards':
+// twice the default at 2, however many slots the sentence has; a caption the slot would not hold so
+// is set smaller, but never below the default.
+TEST(BasicSlotsTest, TheSlotsCaptionsFollowTheCaptionScale)
+{
+    struct Sizes
+    {
+        float slot, card;
+    };
+    struct Case
+    {
+        const char* dialogue;
+        const char* word;
+        bool whole; // the slot holds it at twice the size
+    };
+    for (const Case& c : {Case{R"([{"sentence":[{"text":"hello"}]}])", "hello", true},
+                          Case{R"([{"sentence":[{"text":"hello"},{"text":"a"},{"text":"b"},{"text":"c"},
+                                               {"text":"d"},{"text":"e"}]}])",
+                               "hello", true},
+                          Case{R"([{"sentence":[{"text":"Yes! And the apple is"},{"text":"red"}]}])",
+                               "Yes! And the apple is", false}})
+    {
+        SCOPED_TRACE(c.dialogue);
+        auto placed = [&](float captionScale) {
+            BoardTable t;
+            PlaySettings settings;
+            settings.captionScale = captionScale;
+            t.driver.GetEngine().GetService<QELSettings>().Set(settings);
+            t.Play(c.dialogue);
+            t.driver.AdvanceSeconds(1.2f);
+            t.Attach(t.Card(c.word));
+            EXPECT_TRUE(t.Card(c.word)->Selected());
+            const Text* caption = t.Slot(0)->GetComponent<BasicSlot>()->_text;
+            EXPECT_EQ(caption->GetText(), c.word);
+            return Sizes{caption->FontSize(), t.Card(c.word)->GetCard()->_text->FontSize()};
+        };
+        const Sizes plain = placed(1.0f);
+        const Sizes large = placed(2.0f);
+        EXPECT_FLOAT_EQ(large.card, 2.0f * plain.card);
+        if (c.whole)
+            EXPECT_FLOAT_EQ(large.slot, 2.0f * plain.slot);
+        else
+        {
+            EXPECT_GT(large.slot, plain.slot);
+            EXPECT_LT(large.slot, 2.0f * plain.slot);
+        }
+    }
 }
