@@ -40,7 +40,8 @@ public:
     // Raised (after the frame's input and physics, never inside a board event) when the conversation
     // being played meets a content error and cannot go on; the play area has already ended it.
     virtual void SetOnContentError(ContentErrorHandler handler) = 0;
-    // Raised with a line to show the player for a while, such as how many pictures are missing.
+    // Raised at each conversation or picker loaded with a line to show the player for a while about
+    // it, such as how many pictures are missing; with an empty line when there is nothing to say.
     virtual void SetOnNotice(std::function<void(const std::string&)> /*handler*/) {}
 
     // How the conversation that has just ended was answered, read by the OnFinished handler (the

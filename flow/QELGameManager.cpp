@@ -17,6 +17,7 @@
 #include "platform/graphics/Text.h"
 #include "platform/net/DataFolder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <filesystem>
 #include <optional>
@@ -112,7 +113,7 @@ void QELGameManager::Start()
     _area->SetOnRefresh([this](PhrasePtr ph, Turn turn) { OnRefresh(std::move(ph), turn); });
     _area->SetOnBack([this](PhrasePtr ph, Turn turn) { Navigate(std::move(ph), turn); });
     _area->SetOnContentError([this](const ContentError& e) { OnContentError(e); });
-    _area->SetOnNotice([this](const std::string& line) { Report(line, false); });
+    _area->SetOnNotice([this](const std::string& line) { ShowNotice(line); });
 
     // A host without its receiving class cannot take any message: start-up ends here, with the
     // reason on the screen instead of the loading label.
@@ -654,19 +655,43 @@ void QELGameManager::Report(const std::string& message, bool stays)
     if (_shownMessages.size() > 4)
         _shownMessages.erase(_shownMessages.begin());
     _messageStays = _messageStays || stays;
-    if (_messageText != nullptr)
-    {
-        std::string text;
-        for (const std::string& line : _shownMessages)
-            text += (text.empty() ? "" : "\n") + line;
-        if (auto* label = _messageText->GetComponent<Platform::Text>())
-            label->SetText(text);
-        _messageText->SetActive(true);
-    }
+    ShowMessages();
     CancelInvoke(_hideMessage);
     _hideMessage = {};
     if (!_messageStays)
         _hideMessage = Invoke([this]() { HideMessage(); }, MessageSeconds);
+}
+
+void QELGameManager::ShowNotice(const std::string& line)
+{
+    // A picker's count of missing pictures says nothing of the conversation chosen on it.
+    if (!_notice.empty())
+    {
+        if (auto old = std::find(_shownMessages.begin(), _shownMessages.end(), _notice);
+            old != _shownMessages.end())
+            _shownMessages.erase(old);
+        _notice.clear();
+        if (_shownMessages.empty())
+            HideMessage();
+        else
+            ShowMessages();
+    }
+    if (line.empty())
+        return;
+    Report(line, false);
+    _notice = _shownMessages.back();
+}
+
+void QELGameManager::ShowMessages()
+{
+    if (_messageText == nullptr)
+        return;
+    std::string text;
+    for (const std::string& line : _shownMessages)
+        text += (text.empty() ? "" : "\n") + line;
+    if (auto* label = _messageText->GetComponent<Platform::Text>())
+        label->SetText(text);
+    _messageText->SetActive(true);
 }
 
 void QELGameManager::HideMessage()
@@ -675,6 +700,7 @@ void QELGameManager::HideMessage()
     _hideMessage = {};
     _messageStays = false;
     _shownMessages.clear();
+    _notice.clear();
     if (_messageText != nullptr)
         _messageText->SetActive(false);
 }

@@ -121,6 +121,10 @@ private:
 
     void Report(const std::string& message, bool stays = false);
     void Report(const ContentError& error, bool stays = false);
+    // The play area's notice about the screen it has just put on: it replaces the notice of the screen
+    // before, and an empty one only takes that away.
+    void ShowNotice(const std::string& line);
+    void ShowMessages();
     void HideMessage();
 
     IQELPlayArea* _area = nullptr;
@@ -142,6 +146,7 @@ private:
     bool _rewardShowing = false;
     std::vector<std::string> _shownMessages;
     std::set<std::string> _logged; // the problems logged since the content was last read
+    std::string _notice;           // the line of _shownMessages that ShowNotice put there, or ""
     bool _messageStays = false;    // the label stays until a picker is built again
     Platform::InvokeHandle _hideMessage;
     // The checks of the authors' tool, run once at start-up off the game thread.

@@ -43,15 +43,21 @@ QELFloatingBlocks* QELPlayArea::Board() const
 }
 
 // Once for each conversation or picker: the cards without their pictures show their captions, and
-// the player is told why.
+// the player is told why; a screen with every picture says so with an empty notice, so that the
+// screen before's count goes.
 void QELPlayArea::TellMissingPictures(CardImage& store) const
 {
     std::set<std::string> missing;
     for (const std::string& url : _conv->GetImages())
         if (CardImage::IsFetchable(url) && store.GetSprite(url) == nullptr)
-            missing.insert(url);
-    if (missing.empty() || !_onNotice)
+            missing.insert(CardImage::Normalise(url));
+    if (!_onNotice)
         return;
+    if (missing.empty())
+    {
+        _onNotice("");
+        return;
+    }
     const size_t n = missing.size();
     _onNotice(std::to_string(n) + (n == 1 ? " picture" : " pictures") + " could not be loaded: " +
               (n == 1 ? "its card shows its caption" : "their cards show their captions"));

@@ -152,7 +152,8 @@ bool CardImage::IsFetchable(const std::string& url)
 
 std::string CardImage::Normalise(const std::string& url)
 {
-    return ReplaceAll(url, ".svg", ".png");
+    // White space about a URL is no part of it (an author's stray space): the picture is the same.
+    return ReplaceAll(std::string(Platform::Unicode::Trim(url)), ".svg", ".png");
 }
 
 std::string CardImage::LocalFileName(const std::string& input)
@@ -354,7 +355,7 @@ void CardImage::LoadImages(const std::vector<std::string>& urls)
 
 std::shared_ptr<Platform::Sprite> CardImage::GetSprite(const std::string& iurl)
 {
-    std::string k = Normalise(std::string(Platform::Unicode::Trim(iurl)));
+    std::string k = Normalise(iurl);
     if (auto cached = _imageCache.find(k); cached != _imageCache.end())
     {
         cached->second.used = ++_useCount;

@@ -78,7 +78,8 @@ public:
 
     // Whether LoadImages fetches the URL at all: it names a ".png" or an ".svg" picture.
     static bool IsFetchable(const std::string& url);
-    // The URL as the store keys it: every ".svg" becomes ".png", so SVG pictures come as PNG.
+    // The URL as the store keys, names and fetches it, whichever way a caller wrote it: without white
+    // space at either end, and every ".svg" made ".png", so SVG pictures come as PNG.
     static std::string Normalise(const std::string& url);
     // The file name of a normalised URL: MD5 of the lower-cased URL in ASCII (one '?' for each
     // character above U+007F), in hexadecimal, ".png".

@@ -1,10 +1,12 @@
 #include "flow/QELPlayArea.h"
 
 #include "BoardTable.h"
+#include "PictureServer.h"
 
 #include "board/Boundary.h"
 #include "cards/Card.h"
 #include "cards/QELIconButton.h"
+#include "media/CardImage.h"
 #include "platform/net/DataFolder.h"
 
 #include <gtest/gtest.h>
@@ -248,3 +250,42 @@ TEST_F(PlayAreaTest, MissingPicturesAreToldOnceAndTheirCardsShowTheirCaptions)
 }
 
 } // namespace
+
+// An author's stray spaces about a picture's URL make no other picture: it is fetched, kept and found
+// again on the device (in a later run, with the server gone) as the URL without them.
+TEST(PlayAreaPicturesTest, AUrlWithSpacesAboutItShowsItsPictureFetchedAndThenFromTheDevice)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qel-play-spaced-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto server = std::make_unique<Testing::PictureServer>();
+    const std::string url = server->Url("/pics/apple.png");
+    const std::string conversation = R"([{"name":"t 1","vocabulary":{
+          "a":{"symbolId":"a","symbolUri":"  )" +
+                                     url + R"( \t"},
+          "b":{"symbolId":"b","symbolUri":" )" +
+                                     url + R"("}},
+        "dialogue":[{"sentence":[{"text":"apple","symbolId":"a"},{"text":"again","symbolId":"b"}]}]}])";
+    auto play = [&] {
+        BoardTable table;
+        table.driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
+        auto& area = table.boardObject->AddComponent<QELPlayArea>(
+            QELPlayAreaDef{.spawner = table.spawner, .board = table.board});
+        std::vector<std::string> notices;
+        area.SetOnNotice([&](const std::string& line) { notices.push_back(line); });
+        area.LoadConversation(ContentReader::ParseConversations(conversation, "convs.json", true).at(0),
+                              Turn::Left);
+        table.driver.AdvanceSeconds(1.2f);
+        EXPECT_EQ(notices, std::vector<std::string>{""}) << "nothing to tell";
+        ASSERT_EQ(table.board->GetSentenceCards().size(), 2u);
+        for (IQELCard* c : table.board->GetSentenceCards())
+            EXPECT_FALSE(dynamic_cast<QELSentenceCard*>(c)->GetCard()->PictureMissing()) << c->GetText();
+    };
+    play();
+    EXPECT_EQ(server->Requests("/pics/apple.png"), 1) << "one picture, fetched once";
+    EXPECT_TRUE(std::filesystem::exists(dir / "images" / CardImage::LocalFileName(url)));
+    server.reset();
+    play();
+    std::filesystem::remove_all(dir);
+}

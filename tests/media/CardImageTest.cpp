@@ -314,13 +314,15 @@ TEST_F(CardImageTest, ASmallStoredPictureIsShownOfflineAndUnknownUrlsAreNotFound
     ASSERT_TRUE(tiny.SavePng(ImagePath(url)));
     ASSERT_LE(*Platform::Files::Size(ImagePath(url)), 1000u);
     server.Stop();
-    store->LoadImages({url, server.Url("/pics/dog.png ")});
+    store->LoadImages({" " + url + " \t", server.Url("/pics/dog.png ")});
 
+    // White space about a URL is no part of it, whichever side writes it.
     EXPECT_NE(store->GetSprite(url), nullptr) << "a picture of a few bytes is a picture";
-
-    // LoadImages keeps the space, GetSprite trims it: the listed URL is never found.
-    EXPECT_EQ(store->GetSprite(server.Url("/pics/dog.png ")), nullptr);
-    EXPECT_TRUE(log.Contains("Not found " + server.Url("/pics/dog.png ")));
+    EXPECT_NE(store->GetSprite("\n" + url + "  "), nullptr);
+    EXPECT_EQ(store->GetSprite(server.Url("/pics/dog.png")), nullptr) << "listed, but not on the device";
+    EXPECT_FALSE(log.Contains("Not found " + server.Url("/pics/dog.png")));
+    EXPECT_EQ(store->GetSprite(server.Url("/pics/cow.png")), nullptr);
+    EXPECT_TRUE(log.Contains("Not found " + server.Url("/pics/cow.png")));
     EXPECT_EQ(store->GetSprite(""), nullptr);
     EXPECT_TRUE(log.Contains("Not found "));
 }
