@@ -276,6 +276,14 @@ TEST_F(GameEndToEnd, AutoplayEndsItsConversationUnderTheTouchSettings)
         }
 }
 
+// A swipe that did not count is made again, as a person would: with ignoreRepeat the first swipe comes
+// too soon after the last card's release and is ignored (autoplay had waited for that sentence for ever).
+TEST_F(GameEndToEnd, AutoplaySwipesAgainWhenASwipeDidNotSend)
+{
+    std::ofstream(dir / "data" / "settings.json") << R"({"ignoreRepeat": 2.0})";
+    EXPECT_EQ(Qel("--autoplay 1 --seconds 600 --seed 2"), 0);
+}
+
 // An autoplay cut short by its limit says so and fails: a run that played less than asked is no pass.
 TEST_F(GameEndToEnd, AnAutoplayThatCannotEndItsConversationsSaysWhyAndExitsOne)
 {
