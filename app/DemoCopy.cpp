@@ -268,14 +268,31 @@ bool Install(const fs::path& tmp, const fs::path& dir, const fs::path& base,
 
 } // namespace
 
-std::optional<fs::path> DemoCopy::BaseFromEnvironment()
+std::optional<fs::path> DemoCopy::BaseFromEnvironment(std::string& error)
 {
+    // A relative XDG_DATA_HOME is invalid (it would name a folder wherever the game was started), and
+    // a HOME that is not there is no home: either is said rather than made at its path.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && *xdg != '\0')
+    {
+        if (!fs::path(xdg).is_absolute())
+        {
+            error = "XDG_DATA_HOME is \"" + std::string(xdg) + "\", not an absolute path";
+            return std::nullopt;
+        }
         return fs::path(xdg);
+    }
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0')
+    {
+        std::error_code ec;
+        if (!fs::path(home).is_absolute() || !fs::is_directory(home, ec))
+        {
+            error = "HOME is \"" + std::string(home) + "\", which is not a folder";
+            return std::nullopt;
+        }
         return fs::path(home) / ".local" / "share";
+    }
     return std::nullopt;
 }
 

@@ -26,8 +26,10 @@ public:
     };
 
     // The folder that holds the copy (`qel` inside it): $XDG_DATA_HOME, else ~/.local/share; nothing
-    // without either, since a shared temporary folder could be written by other users first.
-    static std::optional<std::filesystem::path> BaseFromEnvironment();
+    // without either, since a shared temporary folder could be written by other users first. Nothing
+    // with `error` set when the one that is set is unusable: a relative XDG_DATA_HOME, a HOME that is
+    // no folder.
+    static std::optional<std::filesystem::path> BaseFromEnvironment(std::string& error);
 
     // Makes, checks or refreshes `base/qel` from `source` (its content/ and images/). `step`, for
     // tests, is called after each file of a new copy is written and before each rename.

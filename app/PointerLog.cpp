@@ -1,9 +1,10 @@
 #include "app/PointerLog.h"
 
+#include "platform/base/FileAccess.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace QEL
@@ -36,9 +37,10 @@ PointerLog::~PointerLog()
         std::fclose(_out);
 }
 
-bool PointerLog::OpenForWriting(const std::string& path)
+bool PointerLog::OpenForWriting(const std::string& path, std::string& error)
 {
-    _out = std::fopen(path.c_str(), "w");
+    using Platform::FileAccess;
+    _out = FileAccess::OpenOutputStream(path, FileAccess::Mode::Replace, FileAccess::Named::ByUser, error);
     _path = path;
     return _out != nullptr;
 }
@@ -71,12 +73,15 @@ void PointerLog::Written(bool ok)
 
 bool PointerLog::Read(const std::string& path, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string why;
+    const std::optional<std::string> text =
+        Platform::FileAccess::ReadInput(path, {MaxFileBytes, "a recording"}, why);
+    if (!text)
     {
-        error = "cannot read " + path;
+        error = path + ": " + why;
         return false;
     }
+    std::istringstream in(*text);
     std::string line;
     int number = 0;
     while (std::getline(in, line))

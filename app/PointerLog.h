@@ -2,6 +2,7 @@
 
 #include "platform/core/Input.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -25,15 +26,18 @@ public:
         std::optional<Platform::Key> key; // a key press, not a pointer event
     };
 
-    // Writes to `path` as events come (flushed at each); false when the file cannot be made.
-    bool OpenForWriting(const std::string& path);
+    // Writes to `path` as events come (flushed at each); false with `error` set when the file cannot
+    // be made or opened without waiting (a pipe that nothing reads).
+    bool OpenForWriting(const std::string& path, std::string& error);
     // Why the recording lost an event (the first time, said once on standard error as it happens);
     // "" while none was lost.
     const std::string& LostWrite() const { return _lostWrite; }
     void Write(long frame, Platform::Input::Kind kind, Platform::Vec2 point);
     void WriteKey(long frame, Platform::Key key);
-    // Reads a whole log; false with `error` set on a missing file or a malformed line.
+    // Reads a whole log, a regular file of at most MaxFileBytes; false with `error` set on a file that
+    // cannot be read or a malformed line.
     bool Read(const std::string& path, std::string& error);
+    static constexpr std::uint64_t MaxFileBytes = 64u << 20; // some nine hours of moves at 60 a second
     // Queues into `input` every read event of `frame`, in order.
     void QueueFrame(long frame, Platform::Input& input);
 

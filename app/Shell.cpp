@@ -17,6 +17,7 @@
 #include "media/QELHelper.h"
 #include "model/PlaySettings.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/base/FileAccess.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -124,6 +125,12 @@ int Shell::Run()
     if (renderer == nullptr)
         return status;
     std::unique_ptr<Platform::DesktopHost> host = InstallHost();
+    if (host != nullptr && !host->OpenError().empty())
+    {
+        std::fprintf(stderr, "qel: --messages %s: %s\n", _options.messagesFile.c_str(),
+                     host->OpenError().c_str());
+        return 2;
+    }
 
     // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
     Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
@@ -170,7 +177,16 @@ std::optional<int> Shell::PrepareDataFolder()
     if (_options.dataDir.empty())
     {
         // A shared temporary folder would let another user of the machine write the content first.
-        const std::optional<std::filesystem::path> base = DemoCopy::BaseFromEnvironment();
+        std::string unusable;
+        const std::optional<std::filesystem::path> base = DemoCopy::BaseFromEnvironment(unusable);
+        if (!base && !unusable.empty())
+        {
+            std::fprintf(stderr,
+                         "qel: %s, so the demo has no folder of yours to be copied into; pass a data "
+                         "folder: qel --data DIR (the demo: --data %s)\n",
+                         unusable.c_str(), QEL_DEMO_DIR);
+            return 2;
+        }
         if (!base)
         {
             std::fprintf(
@@ -319,10 +335,11 @@ std::optional<int> Shell::OpenRecording(Platform::Engine& engine, Recording& rec
 {
     if (!_options.recordFile.empty())
     {
-        if (!recording.record.OpenForWriting(_options.recordFile))
+        std::string why;
+        if (!recording.record.OpenForWriting(_options.recordFile, why))
         {
-            std::fprintf(stderr, "qel: cannot write %s\n", _options.recordFile.c_str());
-            return 1;
+            std::fprintf(stderr, "qel: --record %s: %s\n", _options.recordFile.c_str(), why.c_str());
+            return 2;
         }
         PointerLog& log = recording.record;
         engine.GetInput().SetRecorder([&log, &frames](Platform::Input::Kind kind, Platform::Vec2 at) {
@@ -342,11 +359,14 @@ std::optional<int> Shell::OpenRecording(Platform::Engine& engine, Recording& rec
     }
     if (!_options.soakReport.empty())
     {
-        recording.soak.reset(std::fopen(_options.soakReport.c_str(), "a"));
+        using Platform::FileAccess;
+        std::string why;
+        recording.soak.reset(FileAccess::OpenOutputStream(_options.soakReport, FileAccess::Mode::Append,
+                                                          FileAccess::Named::ByUser, why));
         if (recording.soak == nullptr)
         {
-            std::fprintf(stderr, "qel: cannot write %s\n", _options.soakReport.c_str());
-            return 1;
+            std::fprintf(stderr, "qel: --soak-report %s: %s\n", _options.soakReport.c_str(), why.c_str());
+            return 2;
         }
     }
     return std::nullopt;

@@ -38,12 +38,15 @@ std::string ParseSize(const std::string& text, int& width, int& height)
     return {};
 }
 
-// A number of seconds: more than 0 and finite (not-a-number would never be reached).
+// A number of seconds: more than 0 and at most a year of game time (not-a-number would never be
+// reached, and past that the frame count and the clock's steps lose their meaning).
+constexpr double MaxSeconds = 365.0 * 24 * 3600;
 const CLI::Validator PositiveSeconds(
     [](const std::string& text) -> std::string {
         double value = 0.0;
-        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value <= 0.0)
-            return "expected a number of seconds above 0, got " + text;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value <= 0.0 ||
+            value > MaxSeconds)
+            return "expected a number of seconds above 0 and at most 31536000 (a year), got " + text;
         return {};
     },
     "SECONDS");
@@ -87,6 +90,18 @@ const CLI::Validator WritableFilePath(
         return {};
     },
     "FILE");
+
+// A folder that is made when missing: whatever stands at its path must be a folder.
+const CLI::Validator FolderToMake(
+    [](const std::string& text) -> std::string {
+        std::error_code error;
+        if (text.empty())
+            return "expected a folder, got \"\"";
+        if (std::filesystem::exists(text, error) && !std::filesystem::is_directory(text, error))
+            return "expected a folder, got the file " + text;
+        return {};
+    },
+    "DIR");
 
 // A file written by --record: read whole here, so that a wrong one is a usage error before the game
 // starts rather than a surprise at its first frame.
@@ -144,7 +159,8 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
     framesOption->excludes(secondsOption);
     app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame at exit")
         ->check(WritableFilePath);
-    auto* dirOption = app.add_option("--screenshot-dir", o.screenshotDir, "folder for --screenshot-every");
+    auto* dirOption = app.add_option("--screenshot-dir", o.screenshotDir, "folder for --screenshot-every")
+                          ->check(FolderToMake);
     app.add_option("--screenshot-every", every, "write a PNG every S seconds of game time")
         ->check(PositiveSeconds)
         ->needs(dirOption);
@@ -174,16 +190,18 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         app.add_option("--autoplay", autoplay,
                        "play by itself through the pointer; exit after N conversations have ended")
             ->check(WholeNumber<int>(1, "a number of conversations above 0"));
-    app.add_option("--autoplay-input", o.autoplayInput,
-                   "how --autoplay plays: drag the cards and swipe (drag), tap them and the speaking "
-                   "figure (tap), Tab and Enter (keys), or wait for the scanning focus and press one "
-                   "switch (scan, which turns scanning on)")
-        ->check(CLI::IsMember({"drag", "tap", "keys", "scan"}))
-        ->capture_default_str();
+    auto* inputOption =
+        app.add_option("--autoplay-input", o.autoplayInput,
+                       "how --autoplay plays: drag the cards and swipe (drag), tap them and the speaking "
+                       "figure (tap), Tab and Enter (keys), or wait for the scanning focus and press one "
+                       "switch (scan, which turns scanning on)")
+            ->check(CLI::IsMember({"drag", "tap", "keys", "scan"}))
+            ->capture_default_str();
     app.add_option("--record", o.recordFile, "write every pointer event with its frame number to FILE")
         ->check(WritableFilePath);
-    app.add_option("--replay", o.replayFile, "play back the pointer events of a --record FILE (same --seed)")
-        ->check(PointerRecording);
+    auto* replayOption = app.add_option("--replay", o.replayFile,
+                                        "play back the pointer events of a --record FILE (same --seed)")
+                             ->check(PointerRecording);
     auto* soakOption = app.add_option("--soak-report", o.soakReport,
                                       "append the engine's counts and the peak memory to FILE every "
                                       "--soak-every conversations")
@@ -211,6 +229,10 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         for (const char* option : {"--autoplay", "--conversation", "--soak-report", "--watch"})
             if (app.count(option) > 0 && scene != "game")
                 throw CLI::ValidationError(option, "only for --scene game, not --scene " + scene);
+        // How the autoplayer plays means nothing without it (a replay of a scanning session takes it
+        // to turn scanning on).
+        if (inputOption->count() > 0 && autoplayOption->count() == 0 && replayOption->count() == 0)
+            throw CLI::ValidationError("--autoplay-input", "only with --autoplay N (or --replay FILE)");
         if (app.count("--sentence") > 0 && scene != "board")
             throw CLI::ValidationError("--sentence", "only for --scene board");
         if (o.headless && framesOption->count() == 0 && secondsOption->count() == 0 &&

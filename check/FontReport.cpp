@@ -1,5 +1,7 @@
 #include "check/FontReport.h"
 
+#include "model/ContentError.h"
+#include "model/ContentReader.h"
 #include "platform/base/Unicode.h"
 #include "platform/graphics/FontTable.h"
 
@@ -146,11 +148,20 @@ FontReport FontReport::Of(const std::string& dataDir, const std::string& shipped
     {
         std::filesystem::path path = std::filesystem::path(dataDir) / "content" / file;
         std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
+        if (!std::filesystem::exists(path, error))
             continue;
-        simdjson::padded_string json;
-        if (simdjson::padded_string::load(path.string()).get(json) != simdjson::SUCCESS)
+        // Through the content reader's own read, so that a file it refuses (a pipe, a device, more than
+        // it may hold) is never taken in here either.
+        std::string json;
+        try
+        {
+            json = ContentReader::ReadFile(path.string());
+        }
+        catch (const ContentError& e)
+        {
+            report.unreadable.push_back(e.what());
             continue;
+        }
         // A leading byte-order mark is allowed in content files; the parser does not take it.
         std::string_view view(json);
         if (view.starts_with("\xEF\xBB\xBF"))
@@ -177,7 +188,9 @@ int FontReport::Print(std::ostream& out) const
         out << s.tag << "  " << s.font << "\n";
     for (const Missing& m : missing)
         out << m.file << ": " << m.path << ": no font has " << CodePoint(m.codePoint) << "\n";
-    return missing.empty() ? 0 : 1;
+    for (const std::string& line : unreadable)
+        out << line << "\n";
+    return !unreadable.empty() ? 2 : missing.empty() ? 0 : 1;
 }
 
 } // namespace QEL

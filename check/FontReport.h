@@ -25,15 +25,17 @@ public:
         char32_t codePoint = 0;
     };
 
-    // Files that are missing or not JSON are skipped: the checker reports those.
+    // Files that are missing or not JSON are skipped: the checker reports those. One that the content
+    // reader refuses (not a regular file, too large) is skipped and named in `unreadable`.
     static FontReport Of(const std::string& dataDir, const std::string& shippedFont);
 
-    // The listing; 0 when every character has a font, 1 otherwise.
+    // The listing; 0 when every character has a font, 1 otherwise, 2 when a file could not be read.
     int Print(std::ostream& out) const;
     static std::string CodePoint(char32_t cp); // "U+0627"
 
     std::vector<Script> scripts; // in the order first met
     std::vector<Missing> missing;
+    std::vector<std::string> unreadable; // "convs.json: cannot read PATH: it is not a regular file"
 };
 
 } // namespace QEL

@@ -10,6 +10,7 @@
 #include "model/Conversation.h"
 #include "model/IQELSentence.h"
 #include "model/QELPhrase.h"
+#include "platform/base/FileAccess.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -385,18 +386,15 @@ void QELSessionRecorder::Append(const std::string& line)
     fs::create_directories(folder, ec);
     if (ec)
         return fail(ec.message());
-    // O_APPEND: a line goes after whatever is there, and one write() call keeps it whole among others.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return fail(std::strerror(errno));
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        ::close(fd);
-        return fail("not a regular file");
-    }
+    // Appended: a line goes after whatever is there, and one write() call keeps it whole among others.
+    // Opened without waiting, from the game thread: a pipe or a device put in the log's place is
+    // refused at once rather than waited on.
+    std::string why;
+    Platform::FileAccess::Descriptor out = Platform::FileAccess::OpenOutput(
+        path.string(), Platform::FileAccess::Mode::Append, Platform::FileAccess::Named::ByProgram, why);
+    if (!out)
+        return fail(why);
+    const int fd = out.Get();
     // After a failed write the file may end in a torn line: start on a line of its own.
     const std::string text = (_failing ? "\n" : "") + line + "\n";
     size_t done = 0;
@@ -410,7 +408,6 @@ void QELSessionRecorder::Append(const std::string& line)
         done += static_cast<size_t>(n);
     }
     const int writeErrno = errno;
-    ::close(fd);
     if (done < text.size())
         return fail(std::strerror(writeErrno));
     if (_failing)

@@ -190,7 +190,7 @@ std::string CardImage::CheckPicture(std::string_view bytes)
 void CardImage::readFile(const std::string& url, const std::string& path)
 {
     auto check = [](const std::string& tempPath) {
-        auto bytes = Platform::Files::ReadAll(tempPath);
+        auto bytes = Platform::Files::ReadAll(tempPath, MaxFileBytes);
         return bytes ? CheckPicture(*bytes) : std::string("cannot read the downloaded file");
     };
     auto done = [this, path](bool ok, const std::string& error) { Finished(path, ok, error); };
@@ -416,9 +416,9 @@ std::shared_ptr<Platform::Picture> CardImage::GetImageTexture(
     std::string error;
     if (localFile)
     {
-        bytes = Platform::Files::ReadAll(source);
+        bytes = Platform::Files::ReadAll(source, MaxFileBytes, &error);
         if (!bytes)
-            error = "cannot read the file";
+            error = "cannot read the file: " + error;
     }
     else
         bytes = Platform::HttpDownloader::Fetch(source, _spriteDeadline, Platform::HttpDownloader::Limits{},

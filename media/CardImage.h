@@ -97,6 +97,9 @@ public:
 
     static constexpr float PixelsPerUnit = 480.0f;
     static constexpr int MaxPictureSide = 4096;
+    // A picture file of the images folder is read only when it has at most this many bytes, as many
+    // as a download may bring.
+    static constexpr std::uint64_t MaxFileBytes = 16u << 20;
     // A download may outlive the LoadImages wait by this much in all; stalls end sooner by the
     // downloader's speed floor.
     static constexpr std::chrono::seconds TransferTimeout{120};

@@ -2,14 +2,11 @@
 
 #include "model/ChunkedRead.h"
 #include "model/RecordReader.h"
+#include "platform/base/FileAccess.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace QEL
 {
@@ -106,59 +103,12 @@ std::vector<Content> ContentReader::ParseTopicsOf(std::string_view json, const s
 
 std::string ContentReader::ReadFile(const std::string& path, std::size_t maxBytes)
 {
-    const std::string file = FileName(path);
-    auto fail = [&](const std::string& why) {
-        return ContentError(file, "", "cannot read " + path + ": " + why);
-    };
-    // Opened without waiting, so that a pipe in the file's place is refused rather than waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw fail(std::strerror(errno));
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0)
-        throw fail(std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        throw fail("it is a folder, not a file");
-    if (!S_ISREG(info.st_mode))
-        throw fail("it is not a regular file");
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > maxBytes)
-        throw fail("it has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
-                   " a content file may have");
-    // Into a string of the file's size at once, and one byte more, so that the end of a file that kept
-    // its size is seen without growing the string (doubling a large file's string to read nothing was
-    // most of the time of reading it); a file that grows while it is read is read on, up to the limit.
-    std::string text;
-    text.resize(size + 1);
-    std::size_t have = 0;
-    for (;;)
-    {
-        if (have == text.size())
-        {
-            if (text.size() > maxBytes)
-                throw fail("it grew past the " + std::to_string(maxBytes) + " bytes a content file may have");
-            text.resize(std::max<std::size_t>(text.size() * 2, 4096));
-        }
-        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw fail(std::strerror(errno));
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    text.resize(have);
-    if (have > maxBytes)
-        throw fail("it grew past the " + std::to_string(maxBytes) + " bytes a content file may have");
-    return text;
+    std::string why;
+    std::optional<std::string> text =
+        Platform::FileAccess::ReadInput(path, {maxBytes, "a content file"}, why);
+    if (!text)
+        throw ContentError(FileName(path), "", "cannot read " + path + ": " + why);
+    return std::move(*text);
 }
 
 std::vector<std::shared_ptr<Conversation>> ContentReader::ReadConversations(

@@ -1,5 +1,6 @@
 #include "model/SessionLog.h"
 
+#include "platform/base/FileAccess.h"
 #include "platform/base/JsonText.h"
 
 #include <simdjson.h>
@@ -402,31 +403,25 @@ std::vector<LogSession> SessionLog::Read(const std::string& dataFolder, std::vec
     const fs::path folder = fs::path(dataFolder) / Folder;
     if (!fs::is_directory(folder, ec))
         return all;
+    // Every entry that is named as a log is looked at, so that a pipe, a folder or a device in the
+    // folder is said and skipped rather than read (a pipe would hold the report for ever).
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".jsonl")
+        if (entry.path().extension() == ".jsonl")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files)
     {
-        // Years of daily play are a few megabytes a month: anything this large is not a log of ours.
-        constexpr std::uintmax_t MaxBytes = 256u << 20;
-        if (const std::uintmax_t size = fs::file_size(path, ec); ec || size > MaxBytes)
+        std::string why;
+        const std::optional<std::string> text =
+            Platform::FileAccess::ReadInput(path.string(), {MaxFileBytes, "a session log"}, why);
+        if (!text)
         {
             if (warnings != nullptr)
-                warnings->push_back(path.string() + ": larger than 256 MB or unreadable; it is skipped");
+                warnings->push_back(path.string() + ": " + why + "; it is skipped");
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        if (!in && !in.eof())
-        {
-            if (warnings != nullptr)
-                warnings->push_back(path.string() + ": cannot be read; it is skipped");
-            continue;
-        }
-        std::vector<LogSession> some = Parse(buffer.str(), path.string(), warnings);
+        std::vector<LogSession> some = Parse(*text, path.string(), warnings);
         all.insert(all.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
     }
     std::stable_sort(all.begin(), all.end(),

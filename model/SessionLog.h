@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ class SessionLog
 public:
     static constexpr const char* Format = "open-board-log-0.1";
     static constexpr const char* Folder = "logs";
+    // Years of daily play are a few megabytes a month: anything this large is not a log of ours.
+    static constexpr std::uint64_t MaxFileBytes = 256u << 20;
 
     static std::string StartLine(const LogSession& session);
     static std::string EventLine(const std::string& sessionId, const LogEvent& event);
@@ -65,6 +68,7 @@ public:
     static std::vector<LogSession> Parse(std::string_view text, std::string_view file,
                                          std::vector<std::string>* warnings);
     // Every DATA_DIR/logs/*.jsonl, in name order (so by month); a missing folder holds no sessions.
+    // One that is not a regular file of at most MaxFileBytes is skipped with a warning.
     static std::vector<LogSession> Read(const std::string& dataFolder, std::vector<std::string>* warnings);
     // One open board log document of `sessions`.
     static std::string ToOpenBoardLog(const std::vector<LogSession>& sessions);

@@ -5,6 +5,7 @@
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "model/TopicTree.h"
+#include "platform/base/FileAccess.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/SvgPicture.h"
 #include "platform/net/Files.h"
@@ -168,10 +169,7 @@ std::uint32_t ColourOf(const std::optional<std::string>& text)
 
 std::optional<std::string> ReadText(const std::string& path, std::size_t maxBytes)
 {
-    auto size = Platform::Files::Size(path);
-    if (!size || *size > maxBytes)
-        return std::nullopt;
-    return Platform::Files::ReadAll(path);
+    return Platform::Files::ReadAll(path, maxBytes);
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string& why)
@@ -237,9 +235,14 @@ private:
             return 2;
         }
         _package = extension == ".obz";
-        if (!Platform::Files::Size(_options.file))
+        // A pipe or a device is refused here, before the zip library opens it and waits or reads on.
+        std::string why;
+        const Platform::FileAccess::Limit limit =
+            _package ? Platform::FileAccess::Limit{BoardImporter::MaxPackageBytes, "a board package"}
+                     : Platform::FileAccess::Limit{BoardImporter::MaxBoardBytes, "a board"};
+        if (!Platform::FileAccess::OpenInput(_options.file, limit, why))
         {
-            _err << "error: " << _options.file << ": no such file\n";
+            _err << "error: " << _options.file << ": " << why << "\n";
             return 2;
         }
         if (Platform::Files::Exists(_options.dataDir) && !Platform::Files::IsFolder(_options.dataDir))

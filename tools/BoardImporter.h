@@ -33,6 +33,7 @@ public:
     // default 2400 x 1080 screen (about 400 pixels), the largest a picture is shown.
     static constexpr int PictureSide = 400;
     static constexpr std::size_t MaxBoardBytes = 32u << 20;
+    static constexpr std::size_t MaxPackageBytes = 1u << 30;  // its entries are read one by one
     static constexpr std::size_t MaxPictureBytes = 16u << 20; // the picture store's own bound
 
     // Exit status: 0 something was imported, 1 nothing could be (a broken file, nothing playable, a

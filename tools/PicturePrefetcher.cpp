@@ -16,9 +16,10 @@ namespace
 // Copies a local picture under the store's name; "" when done, or why not.
 std::string CopyLocal(const std::string& source, const std::string& target)
 {
-    auto bytes = Platform::Files::ReadAll(source);
+    std::string unread;
+    auto bytes = Platform::Files::ReadAll(source, CardImage::MaxFileBytes, &unread);
     if (!bytes)
-        return "cannot read " + source;
+        return "cannot read " + source + ": " + unread;
     if (std::string why = CardImage::CheckPicture(*bytes); !why.empty())
         return source + ": " + why;
     std::error_code ec;

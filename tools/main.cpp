@@ -10,11 +10,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
-int main(int argc, char** argv)
+namespace
+{
+
+int Run(int argc, char** argv)
 {
     CLI::App app{"qel-content: tools for content authors"};
     app.require_subcommand(1);
@@ -129,4 +133,21 @@ int main(int argc, char** argv)
     if (*reportCmd)
         return QEL::SessionReport::Run(dataDir, since, htmlOut, oblOut, lamOut, std::cout, std::cerr);
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    // What was printed must have reached its file: a report lost on a full disk is a failure, not a
+    // clean run.
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!std::cout.good() || !flushed || std::ferror(stdout) != 0)
+    {
+        std::fputs("qel-content: cannot write the standard output; what it printed is incomplete\n", stderr);
+        return 2;
+    }
+    return status;
 }

@@ -1,6 +1,6 @@
 #include "platform/host/DesktopHost.h"
 
-#include "platform/base/Log.h"
+#include "platform/base/FileAccess.h"
 #include "platform/host/HostBridge.h"
 #include "platform/host/SpeechVoice.h"
 
@@ -110,10 +110,9 @@ DesktopHost::DesktopHost(Options options) : _options(std::move(options))
 {
     if (!_options.messagesFile.empty())
     {
-        _file = std::fopen(_options.messagesFile.c_str(), "a");
-        if (_file == nullptr)
-            Log::Warning("Cannot open the messages file " + _options.messagesFile + ": " +
-                         std::strerror(errno));
+        // Its owner says why it could not be opened (OpenError).
+        _file = FileAccess::OpenOutputStream(_options.messagesFile, FileAccess::Mode::Append,
+                                             FileAccess::Named::ByUser, _openError);
     }
     if (_options.speak)
         _speaker = std::thread([this] { SpeakLoop(); });

@@ -41,6 +41,9 @@ public:
 
     // Blocks until every text received so far has been spoken (at once when not speaking).
     void WaitUntilSpoken();
+    // Why the messages file could not be opened (without waiting: a pipe that nothing reads is
+    // refused); "" when it was, or none was asked for.
+    const std::string& OpenError() const { return _openError; }
     // Why the messages file lost a line (the first time, said once on standard error as it happens);
     // "" while none was lost.
     const std::string& LostWrite() const { return _lostWrite; }
@@ -53,6 +56,7 @@ private:
 
     Options _options;
     std::FILE* _file = nullptr;
+    std::string _openError;
     std::string _lostWrite;
     std::mutex _mutex;
     std::condition_variable _wake;

@@ -1,11 +1,11 @@
 #include "platform/net/Files.h"
 
+#include "platform/base/FileAccess.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,16 +42,13 @@ bool Files::CreateFolder(const std::string& path)
     return IsFolder(path);
 }
 
-std::optional<std::string> Files::ReadAll(const std::string& path)
+std::optional<std::string> Files::ReadAll(const std::string& path, std::uint64_t maxBytes, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(text).str();
+    std::string why;
+    std::optional<std::string> text = FileAccess::ReadInput(path, {maxBytes, "the file"}, why);
+    if (!text && error != nullptr)
+        *error = std::move(why);
+    return text;
 }
 
 bool Files::WriteAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,

@@ -19,8 +19,12 @@ public:
     static bool IsFolder(const std::string& path);
     // Creates the folder and its parents; true when it exists afterwards.
     static bool CreateFolder(const std::string& path);
-    // The whole file; nothing when it cannot be read.
-    static std::optional<std::string> ReadAll(const std::string& path);
+    // The whole file: a regular file of at most `maxBytes` (FileAccess::ReadInput); nothing when it
+    // cannot be read, with `error` saying why.
+    static constexpr std::uint64_t DefaultMaxBytes = 256u << 20;
+    static std::optional<std::string> ReadAll(const std::string& path,
+                                              std::uint64_t maxBytes = DefaultMaxBytes,
+                                              std::string* error = nullptr);
     // Writes `path` whole or not at all: `write` fills a temporary file beside it (returning false,
     // or a failed write, stops there), which is flushed to the disk and only then renamed over
     // `path`; a failed or interrupted write leaves what was at `path` as it was. A `path` that exists

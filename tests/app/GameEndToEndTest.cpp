@@ -434,7 +434,7 @@ TEST_F(GameEndToEnd, AWrongValueOfAGameOptionGetsOneLineAndStatusTwo)
         {"--autoplay 1 --replay " + d + "/words.txt", d + "/words.txt:1: expected"},
         {"--autoplay 1 --replay " + d + "/late.txt", d + "/late.txt:2: expected"},
         {"--autoplay 1 --replay " + d + "/picture.png", d + "/picture.png:1: expected"},
-        {"--autoplay 1 --replay " + d + "/none.txt", "cannot read " + d + "/none.txt"},
+        {"--autoplay 1 --replay " + d + "/none.txt", d + "/none.txt: No such file or directory"},
         {"--autoplay 1 --replay " + d, "expected a file written by --record"},
         {"--autoplay 1 --record " + d + "/no/such/rec.txt", "no folder " + d + "/no/such"},
         {"--autoplay 1 --record " + d, "expected a file name"},
@@ -452,7 +452,7 @@ TEST_F(GameEndToEnd, AWrongValueOfAGameOptionGetsOneLineAndStatusTwo)
          "\"Fruit 1\" has 4 sentences"},
         {"--frames 5 --scene board --data " + d + "/data --sentence \"None:0\"",
          "no conversation named \"None\""},
-        {"--seconds -1", "expected a number of seconds above 0, got -1"},
+        {"--seconds -1", "expected a number of seconds above 0 and at most 31536000 (a year), got -1"},
         {"--frames 5 --size 0x0", "each side must be 16 to 16384 pixels, got 0x0"},
         {"--frames 5 --size 100000x100000", "got 100000x100000"},
     };

@@ -10,7 +10,8 @@ using namespace QEL;
 TEST(PointerLogTest, ALostEventIsSaidOnceAndRemembered)
 {
     PointerLog log;
-    ASSERT_TRUE(log.OpenForWriting("/dev/full"));
+    std::string error;
+    ASSERT_TRUE(log.OpenForWriting("/dev/full", error)) << error;
     testing::internal::CaptureStderr();
     log.Write(1, Platform::Input::Kind::Press, {10, 20});
     log.WriteKey(2, Platform::Key::Tab);
