@@ -1,6 +1,7 @@
 #include "flow/QELHistory.h"
 
 #include "layout/Dimensions.h"
+#include "layout/QELSettings.h"
 
 #include "board/IQELSlots.h"
 #include "board/QELFloatingBlocks.h"
@@ -15,6 +16,8 @@
 #include "platform/core/Camera.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Text.h"
 #include "platform/host/HostBridge.h"
 #include "platform/net/DataFolder.h"
 #include "scene/GameScene.h"
@@ -372,3 +375,36 @@ INSTANTIATE_TEST_SUITE_P(Screens, HistoryBandTest,
                          [](const ::testing::TestParamInfo<ScreenSize>& p) {
                              return std::string(p.param.name);
                          });
+
+// captionScale enlarges the band's captions too, each as far as its chip holds it: a short caption
+// on one line, a longer one on two (one longer still is as small as the chip's width needs).
+TEST(HistoryCaptionsTest, FollowTheCaptionScaleWithinTheirChips)
+{
+    auto sizes = [](float captionScale) {
+        HeadlessDriver driver(2400, 1080, 1.0f / 60.0f);
+        PlaySettings settings;
+        settings.history = true;
+        settings.captionScale = captionScale;
+        driver.GetEngine().GetService<QELSettings>().Set(settings);
+        SceneObject* canvas = driver.GetScene().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto& history = driver.GetScene().CreateObject("History", canvas)->AddComponent<QELHistory>();
+        history.Add({{"tea", "a cup of mint tea"}, "tea", Turn::Left});
+        std::vector<std::pair<float, float>> fontAndChip;
+        for (const SceneObject* chip : history.ShownRows().at(0)->Children())
+            for (const SceneObject* label : chip->Children())
+                if (const auto* text = label->GetComponent<Text>())
+                    fontAndChip.emplace_back(text->FontSize(), chip->Size().y);
+        return fontAndChip;
+    };
+    const auto plain = sizes(1.0f);
+    const auto large = sizes(2.0f);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(large.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        EXPECT_GT(large[k].first, 1.1f * plain[k].first) << "caption " << k;
+        EXPECT_EQ(large[k].second, plain[k].second) << "the chip keeps its size";
+        EXPECT_LE((k == 0 ? 1.0f : 2.0f) * large[k].first, large[k].second) << "its lines fit the chip";
+    }
+}
