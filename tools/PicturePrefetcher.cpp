@@ -22,9 +22,13 @@ std::string CopyLocal(const std::string& source, const std::string& target)
         return "cannot read " + source + ": " + unread;
     if (std::string why = CardImage::CheckPicture(*bytes); !why.empty())
         return source + ": " + why;
-    std::error_code ec;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
-    return ec ? "cannot write " + target + ": " + ec.message() : "";
+    // The bytes checked are the bytes written, whole or not at all: the source is not opened again.
+    std::string why;
+    const bool written = Platform::Files::WriteAtomically(
+        target,
+        [&](std::FILE* file) { return std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size(); },
+        &why);
+    return written ? "" : "cannot write " + target + ": " + why;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/net/HttpDownloader.h"
 
+#include "platform/base/FileAccess.h"
 #include "platform/net/WaitClock.h"
 
 #include <SDL_thread.h>
@@ -232,11 +233,14 @@ void HttpDownloader::State::Begin(std::unique_ptr<Request> request)
     auto transfer = std::make_unique<Transfer>();
     transfer->temp = TempPathFor(request->path);
     transfer->maxBytes = limits.maxBytes;
-    transfer->file = std::fopen(transfer->temp.c_str(), "wb");
+    // A pipe or a device put where the partial file goes is refused, not waited on or written into.
+    std::string why;
+    transfer->file = FileAccess::OpenOutputStream(transfer->temp, FileAccess::Mode::Replace,
+                                                  FileAccess::Named::ByProgram, why);
     if (transfer->file == nullptr)
     {
         if (request->done)
-            request->done(false, "cannot create " + transfer->temp);
+            request->done(false, "cannot create " + transfer->temp + ": " + why);
         return;
     }
     transfer->easy = curl_easy_init();

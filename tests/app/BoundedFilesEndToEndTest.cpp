@@ -47,7 +47,7 @@ protected:
     int Run(const std::string& environment, const std::string& program, const std::string& args,
             const std::string& out = "/dev/null") const
     {
-        const std::string command = "cd " + dir.string() + " && " + environment + " timeout 60 " + program +
+        const std::string command = "cd " + dir.string() + " && " + environment + " timeout 20 " + program +
                                     " " + args + " >" + out + " 2>" + (dir / "err.txt").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -156,12 +156,12 @@ TEST_F(BoundedFiles, ContentToolOutputLostOnAFullDiskFailsTheRun)
 TEST_F(BoundedFiles, TheFontReportRefusesWhatTheReaderRefuses)
 {
     const fs::path convs = dir / "data" / "content" / "convs.json";
-    fs::resize_file(convs, 2u << 30);
+    fs::resize_file(convs, 300u << 20);
     EXPECT_EQ(Content("fonts " + (dir / "data").string(), (dir / "out.txt").string()), 2);
     const std::vector<std::string> out = QEL::Testing::ReadLines(dir / "out.txt");
     EXPECT_NE(std::find(out.begin(), out.end(),
                         "convs.json: cannot read " + convs.string() +
-                            ": it has 2147483648 bytes, more than the 268435456 a content file may have"),
+                            ": it has 314572800 bytes, more than the 268435456 a content file may have"),
               out.end());
 }
 
