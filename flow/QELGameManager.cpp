@@ -3,11 +3,13 @@
 #include "check/ContentChecker.h"
 #include "layout/QELSettings.h"
 
+#include "flow/ContentErrorText.h"
 #include "flow/QELScratch.h"
 #include "media/QELHelper.h"
 #include "model/ContentError.h"
 #include "model/ContentLimits.h"
 #include "model/ContentReader.h"
+#include "model/JsonLocate.h"
 #include "model/RandomOrder.h"
 #include "model/TopicTree.h"
 #include "platform/base/Log.h"
@@ -40,11 +42,6 @@ bool FileFailed(const std::vector<ContentError>& problems)
     return false;
 }
 
-std::string Describe(const ContentError& e)
-{
-    return e.what();
-}
-
 } // namespace
 
 void QELGameManager::SetServices(IQELHostBridge* host, IQELImageStore* images, IQELMusic* music)
@@ -69,7 +66,13 @@ void QELGameManager::BeginStartupCheck()
             if (p.severity == ContentProblem::Severity::Note)
                 continue;
             if (++findings.count <= StartupCheckLines)
-                findings.lines.push_back(CheckReport::Line(p));
+            {
+                // The game names each file by its path, as its own content errors do.
+                ContentProblem named = p;
+                if (!named.file.empty())
+                    named.file = ContentErrorText::PathOf(data, named.file);
+                findings.lines.push_back(CheckReport::Line(named));
+            }
         }
         return findings;
     });
@@ -134,6 +137,11 @@ void QELGameManager::Start()
     _area->SetupScreen(IQELPlayArea::TopPickerScreen);
 }
 
+const std::string& QELGameManager::DataPath() const
+{
+    return GetEngine().GetService<Platform::DataFolder>().Path();
+}
+
 std::string QELGameManager::GetContentDir() const
 {
     const std::string& data = GetEngine().GetService<Platform::DataFolder>().Path();
@@ -171,14 +179,19 @@ ContentFileWatch& QELGameManager::Watch(ContentFileWatch& watch, const char* fil
 // Reads the two indexed files, keeping every usable record: a faulty member is reported and read
 // as absent, and a record that then lacks what the game needs is left out. A file that cannot be
 // read leaves its index as it was.
-QELGameManager::ConversationsRead QELGameManager::ReadConversations(const std::string& path)
+QELGameManager::ConversationsRead QELGameManager::ReadConversations(const std::string& dataFolder)
 {
     ConversationsRead read;
+    std::vector<ContentError> problems;
     try
     {
-        auto convs = ContentReader::ParseConversations(ContentReader::ReadFile(path), "convs.json", false,
-                                                       &read.problems);
-        read.failed = FileFailed(read.problems);
+        const std::string text = ContentReader::ReadFile(ContentErrorText::PathOf(dataFolder, "convs.json"));
+        auto convs = ContentReader::ParseConversations(text, "convs.json", false, &problems);
+        // Told where they are while the text is at hand (also off the game thread, for a large file).
+        JsonLocate locator(text);
+        for (const ContentError& p : problems)
+            read.problems.push_back(ContentErrorText::Of(p, dataFolder, &locator));
+        read.failed = FileFailed(problems);
         if (!read.failed)
         {
             for (auto& conv : convs)
@@ -190,7 +203,7 @@ QELGameManager::ConversationsRead QELGameManager::ReadConversations(const std::s
     }
     catch (const ContentError& e)
     {
-        read.problems.push_back(e);
+        read.problems.push_back(ContentErrorText::Of(e, dataFolder, nullptr));
         read.failed = true;
     }
     return read;
@@ -206,11 +219,12 @@ void QELGameManager::ReadContent(bool atStartUp)
     std::optional<ConversationsRead> readNow;
     if (atStartUp && !error && size >= BackgroundReadBytes)
     {
-        _conversationsRead = std::async(std::launch::async, [path] { return ReadConversations(path); });
+        _conversationsRead =
+            std::async(std::launch::async, [data = DataPath()] { return ReadConversations(data); });
         Platform::Log::Debug("convs.json: " + std::to_string(size) + " bytes, read while the game starts");
     }
     else
-        readNow = ReadConversations(path);
+        readNow = ReadConversations(DataPath());
     const std::vector<Content>& tree = ReadTopicTree();
     if (!tree.empty() || _topicDict.empty())
     {
@@ -236,7 +250,7 @@ void QELGameManager::TakeIn(ConversationsRead read)
 {
     if (!read.failed)
         _convDict = std::move(read.dict);
-    for (const ContentError& p : read.problems)
+    for (const std::string& p : read.problems)
         Report(p);
     _contentRead = !read.failed && !_lastTopicTree.empty();
 }
@@ -269,10 +283,11 @@ const std::vector<Content>& QELGameManager::ReadTopicTree()
     }
     if (!text)
     {
-        for (const ContentError& p : _topicTreeProblems)
+        for (const std::string& p : _topicTreeProblems)
             Report(p);
         return _lastTopicTree;
     }
+    JsonLocate locator(*text);
 
     std::vector<Content> entries;
     try
@@ -283,9 +298,12 @@ const std::vector<Content>& QELGameManager::ReadTopicTree()
     {
         problems.push_back(e);
     }
-    _topicTreeProblems = problems;
+    _topicTreeProblems.clear();
     for (const ContentError& p : problems)
-        Report(p);
+    {
+        _topicTreeProblems.push_back(ContentErrorText::Of(p, DataPath(), &locator));
+        Report(_topicTreeProblems.back());
+    }
     if (FileFailed(problems))
         return _lastTopicTree;
 
@@ -305,8 +323,8 @@ const std::vector<Content>& QELGameManager::ReadTopicTree()
         {
             ContentError left("topicsandconvs.json", "[" + std::to_string(i) + "]",
                               std::string("entry left out: ") + missing);
-            Report(left);
-            _topicTreeProblems.push_back(std::move(left));
+            _topicTreeProblems.push_back(ContentErrorText::Of(left, DataPath(), &locator));
+            Report(_topicTreeProblems.back());
         }
         else
             usable.push_back(std::move(e));
@@ -329,10 +347,11 @@ const std::vector<std::shared_ptr<Conversation>>& QELGameManager::ReadSelectors(
     }
     if (!text)
     {
-        for (const ContentError& p : _selectorProblems)
+        for (const std::string& p : _selectorProblems)
             Report(p);
         return _lastSelectors;
     }
+    JsonLocate locator(*text);
 
     std::vector<ContentError> problems;
     std::vector<std::shared_ptr<Conversation>> selectors;
@@ -344,10 +363,13 @@ const std::vector<std::shared_ptr<Conversation>>& QELGameManager::ReadSelectors(
     {
         problems.push_back(e);
     }
+    _selectorProblems.clear();
     for (const ContentError& p : problems)
-        Report(p);
-    _selectorProblems = std::move(problems);
-    if (!FileFailed(_selectorProblems))
+    {
+        _selectorProblems.push_back(ContentErrorText::Of(p, DataPath(), &locator));
+        Report(_selectorProblems.back());
+    }
+    if (!FileFailed(problems))
         _lastSelectors = std::move(selectors);
     return _lastSelectors;
 }
@@ -640,7 +662,7 @@ void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
 
 void QELGameManager::Report(const ContentError& error, bool stays)
 {
-    Report(Describe(error), stays);
+    Report(ContentErrorText::Of(error, DataPath(), nullptr), stays);
 }
 
 void QELGameManager::Report(const std::string& message, bool stays)
@@ -649,8 +671,12 @@ void QELGameManager::Report(const std::string& message, bool stays)
     // entry again and again) had filled it many times a second. The screen shows it each time.
     if (_logged.insert(message).second)
         Platform::Log::Warning("content problem: " + message);
-    // The log has it whole; the screen a line that fits (a name may be any length).
-    _shownMessages.push_back(ContentLimits::Cut(message, ContentLimits::MaxMessageCharacters));
+    // The log has it whole; the screen a line that fits (a name may be any length), its file named
+    // from the data folder on (the folder's own path can take most of the line on a device).
+    const std::string folder = DataPath() + "/";
+    const bool inFolder = DataPath().size() > 0 && message.compare(0, folder.size(), folder) == 0;
+    _shownMessages.push_back(ContentLimits::Cut(inFolder ? message.substr(folder.size()) : message,
+                                                ContentLimits::MaxMessageCharacters));
     // The label holds the latest few reports; older ones are in the log.
     if (_shownMessages.size() > 4)
         _shownMessages.erase(_shownMessages.begin());

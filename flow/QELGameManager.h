@@ -98,6 +98,7 @@ private:
     void DropReward();
 
     std::string GetContentDir() const;
+    const std::string& DataPath() const;
     std::string GetConversations() const;
     // `watch`, on the content folder's `file` (set afresh when the data folder moved).
     ContentFileWatch& Watch(ContentFileWatch& watch, const char* file) const;
@@ -139,8 +140,8 @@ private:
     std::vector<std::shared_ptr<Conversation>> _lastSelectors; // the last good reading
     ContentFileWatch _topicsFile{""};                          // parsed again only when changed
     ContentFileWatch _selectorsFile{""};
-    std::vector<ContentError> _topicTreeProblems; // of the file's last parse, reported at each picker
-    std::vector<ContentError> _selectorProblems;
+    std::vector<std::string> _topicTreeProblems; // of the file's last parse, told at each picker
+    std::vector<std::string> _selectorProblems;
     bool _contentRead = false;   // start-up read both indexed files
     bool _playingPicker = false; // what was handed over last
     bool _rewardShowing = false;
@@ -160,11 +161,11 @@ private:
     struct ConversationsRead
     {
         std::map<std::string, std::shared_ptr<Conversation>> dict;
-        std::vector<ContentError> problems;
+        std::vector<std::string> problems; // told as ContentErrorText tells them
         bool failed = false; // the file as a whole could not be read; the index is left as it was
     };
     std::future<ConversationsRead> _conversationsRead;
-    static ConversationsRead ReadConversations(const std::string& path);
+    static ConversationsRead ReadConversations(const std::string& dataFolder);
     // Sets the conversations' index from a read, and reports its problems.
     void TakeIn(ConversationsRead read);
     mutable std::string _toldContentDir; // the content folder the log last named

@@ -566,8 +566,10 @@ TEST_F(GameEndToEnd, DebugLinesGoToTheLogFileAndStandardErrorKeepsTheProblems)
     // A problem goes to both; --verbose brings the debug lines to standard error too.
     std::ofstream(dir / "data" / "settings.json") << R"({"holdTime": "long"})";
     ASSERT_EQ(Qel("--seconds 2 --log " + logFile), 0);
-    EXPECT_EQ(count(Lines("log.txt"), "content problem: settings.json"), 1);
-    EXPECT_EQ(count(Lines("game-log.txt"), "content problem: settings.json"), 1);
+    const std::string problem =
+        "content problem: " + (dir / "data" / "settings.json").string() + ":1:14: holdTime";
+    EXPECT_EQ(count(Lines("log.txt"), problem), 1);
+    EXPECT_EQ(count(Lines("game-log.txt"), problem), 1);
     EXPECT_EQ(count(Lines("log.txt"), "Contentdir : "), 0);
     ASSERT_EQ(Qel("--seconds 2 --verbose"), 0);
     EXPECT_EQ(count(Lines("log.txt"), "Contentdir : "), 1);

@@ -229,7 +229,13 @@ TEST(QELGameManagerTest, StartsUpWithTheStartMessageAndATopLevelPickerOfTopicsOn
     EXPECT_TRUE(log.Contains("Contentdir : " + game.dir.string() + "/content"));
     // The nameless entry is reported on screen for a while, then the label goes; the start-up check's
     // line, a second in, counts what the checker found, and goes after its own time.
-    EXPECT_NE(game.MessageShown().find("topicsandconvs.json: [8]"), std::string::npos) << game.MessageShown();
+    // Where it is, as the authors' check says it: the log names the file by its path, the screen from
+    // the data folder on.
+    EXPECT_NE(game.MessageShown().find("content/topicsandconvs.json:9:1: [8]: entry left out: no name"),
+              std::string::npos)
+        << game.MessageShown();
+    EXPECT_TRUE(log.Contains("content problem: " + game.dir.string() +
+                             "/content/topicsandconvs.json:9:1: [8]: entry left out: no name"));
     game.driver.AdvanceSeconds(1.5f);
     EXPECT_NE(game.MessageShown().find("content problems: see the log"), std::string::npos)
         << game.MessageShown();
@@ -400,7 +406,7 @@ TEST(QELGameManagerTest, ChangedContentIsReadAtOnceAndPlayedFromTheNextPicker)
     game.Start();
     // The fixture's nameless topic is reported at every reading; the conversations' file only when bad.
     const auto convsReported = [&] {
-        return ("\n" + game.MessageShown()).find("\nconvs.json") != std::string::npos;
+        return ("\n" + game.MessageShown()).find("\ncontent/convs.json:") != std::string::npos;
     };
     game.area->Take("Animals");
     game.area->Take("Chat A");
@@ -439,7 +445,9 @@ TEST(QELGameManagerTest, WithoutAPickerTheMessageStaysUntilRefreshReadsTheFilesA
     EXPECT_FALSE(game.loading->ActiveSelf());
     EXPECT_EQ(game.area->screens, std::vector<int>{0}) << "the refresh button shows";
     game.driver.AdvanceSeconds(10.0f);
-    EXPECT_NE(game.MessageShown().find("convselectors.json: [0]"), std::string::npos) << game.MessageShown();
+    EXPECT_NE(game.MessageShown().find("content/convselectors.json:1:1: [0]: the top-level picker"),
+              std::string::npos)
+        << game.MessageShown();
 
     game.Write("convselectors.json", Game::Selectors);
     game.area->Refresh();
@@ -623,9 +631,10 @@ TEST(QELGameManagerTest, BadSettingsAreShownWithTheirPathAndTheGameRunsWithTheDe
     std::ofstream(game.dir / "settings.json") << R"({"holdTime": "long", "tapToPlace": false})";
     game.Start();
     const QELSettings& settings = game.driver.GetEngine().GetService<QELSettings>();
-    EXPECT_NE(game.MessageShown().find("settings.json: holdTime: expected a number of seconds, got a string; "
-                                       "the default 0 is used"),
-              std::string::npos)
+    EXPECT_NE(
+        game.MessageShown().find("settings.json:1:14: holdTime: expected a number of seconds, got a string; "
+                                 "the default 0 is used"),
+        std::string::npos)
         << game.MessageShown();
     EXPECT_EQ(settings.Get().holdTime, 0.0f);
     EXPECT_FALSE(settings.Get().tapToPlace) << "the good values are taken";

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -207,6 +208,9 @@ TEST_P(ContentFaultInPlay, IsShownAndTheGamePlaysOn)
         met = seen.find(fault.shown) != std::string::npos;
     }
     ASSERT_TRUE(met) << seen;
+    // Its file from the data folder on, and the line and column its JSON path points at.
+    EXPECT_TRUE(std::regex_search(seen, std::regex(R"((^|\n)content/[a-z]+\.json:[0-9]+:[0-9]+: \[)")))
+        << seen;
     EXPECT_TRUE(OnAPicker()) << "back on a picker after " << fault.where;
 
     // The picker plays on: another entry can be taken through the pointer.
@@ -247,8 +251,9 @@ TEST(ContentFaultAtStartUp, StaysWithRefreshWhichPlaysTheMendedFile)
     SceneObject* label = driver.GetScene().Find("ContentMessage", true);
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->ActiveSelf()) << "the report stays";
-    EXPECT_NE(label->GetComponent<Text>()->GetText().find("convselectors.json: [0].dialogue[0].next"),
-              std::string::npos)
+    EXPECT_NE(
+        label->GetComponent<Text>()->GetText().find("content/convselectors.json:5:17: [0].dialogue[0].next"),
+        std::string::npos)
         << label->GetComponent<Text>()->GetText();
     QELIconButton* refresh = parts.playArea->RefreshButton();
     ASSERT_NE(refresh, nullptr);
