@@ -2,7 +2,6 @@
 //   node schema/validate.mjs DATA_DIR...                  exit 0 when every file is valid, 1 otherwise
 //   node schema/validate.mjs --expect-invalid DATA_DIR... exit 0 only when some file is invalid
 // Exit 2 when a schema or a file cannot be read at all.
-import Ajv2020 from "ajv/dist/2020.js";
 import { existsSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -20,6 +19,16 @@ function readJson(path) {
   let text = readFileSync(path, "utf8");
   if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
   return JSON.parse(text);
+}
+
+// The validator is a node module that scripts/bootstrap installs; without it, one line that says so.
+let Ajv2020;
+try {
+  ({ default: Ajv2020 } = await import("ajv/dist/2020.js"));
+} catch (e) {
+  if (e.code !== "ERR_MODULE_NOT_FOUND") throw e;
+  console.error(`validate: the schema validator (ajv) is not installed in ${here}/node_modules: run scripts/bootstrap`);
+  process.exit(2);
 }
 
 let validators;
