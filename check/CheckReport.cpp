@@ -1,16 +1,46 @@
 #include "check/CheckReport.h"
 
+#include "platform/base/Utf8.h"
+
 #include <cstdio>
 #include <functional>
 #include <ostream>
+#include <string_view>
 
 namespace QEL
 {
 namespace
 {
 
-void JsonString(std::ostream& out, const std::string& s)
+// A message may quote bytes of a file that is not UTF-8 (the character a syntax error met): each byte
+// of an ill-formed sequence is shown as \xHH, so that a report is UTF-8 whatever the file holds, and
+// its JSON form says what its text says.
+std::string Shown(std::string_view text)
 {
+    static const char* hex = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty())
+    {
+        const Platform::Utf8::Decoded d = Platform::Utf8::DecodeAt(text);
+        if (d.valid)
+            shown.append(text.substr(0, d.length));
+        else
+            for (size_t i = 0; i < d.length; ++i)
+            {
+                const auto b = static_cast<unsigned char>(text[i]);
+                shown += "\\x";
+                shown += hex[b >> 4];
+                shown += hex[b & 15];
+            }
+        text.remove_prefix(d.length);
+    }
+    return shown;
+}
+
+void JsonString(std::ostream& out, const std::string& text)
+{
+    const std::string s = Shown(text);
     out << '"';
     for (char c : s)
     {
@@ -101,7 +131,7 @@ std::string CheckReport::Line(const ContentProblem& p)
     line += ": " + p.message;
     if (p.name)
         line += " (in \"" + *p.name + "\")";
-    return line;
+    return Shown(line);
 }
 
 void CheckReport::PrintText(std::ostream& out) const

@@ -708,4 +708,33 @@ TEST(ContentChecker, PrintsTheSameProblemsAsJson)
     EXPECT_FALSE(report.Problems()[1].name.has_value());
 }
 
+// A syntax error quotes the byte it met; a file that is not UTF-8 must still give a UTF-8 report, and
+// its JSON form the same text.
+TEST(ContentChecker, ShowsBytesThatAreNotUtf8AsEscapesInTextAndJson)
+{
+    struct Bytes
+    {
+        std::string raw, shown; // the message quotes the first byte
+    };
+    for (const Bytes& b : {Bytes{"\xff", "\\xff"}, Bytes{"\xc3", "\\xc3"}, Bytes{"\xed\xa0\x80", "\\xed"},
+                           Bytes{"\xf4\x90", "\\xf4"}})
+    {
+        DataFolder data;
+        data.Write("convs.json", "[{\"name\": \"Hello 1\", \"level\": " + b.raw + "1}]");
+        CheckReport report = ContentChecker::Check(data.Path());
+        std::ostringstream text, json;
+        report.PrintText(text);
+        report.PrintJson(json);
+        EXPECT_TRUE(simdjson::validate_utf8(text.str())) << b.shown;
+        EXPECT_NE(text.str().find("'" + b.shown), std::string::npos) << text.str();
+
+        simdjson::dom::parser parser;
+        simdjson::dom::array items;
+        ASSERT_EQ(parser.parse(json.str()).get(items), simdjson::SUCCESS) << b.shown;
+        const std::string message(items.at(0)["message"].get_string().value());
+        EXPECT_NE(message.find("'" + b.shown), std::string::npos) << message;
+        EXPECT_NE(text.str().find(message), std::string::npos) << "the JSON says what the text says";
+    }
+}
+
 } // namespace
