@@ -255,6 +255,7 @@ private:
                     queue.push_back(target);
                 }
             }
+            WarnOfMinusOne(_c.dialogue[i].next, path + ".next");
             if (_c.dialogue[i].next.IsObject() && !HasChoicePhrase(_c.dialogue[i]))
                 Add(Severity::Warning, path + ".next",
                     "a next object chooses by the option picked in a choice phrase, but this sentence has "
@@ -268,6 +269,24 @@ private:
                     "no way through the dialogue reaches this sentence: it is never played");
         }
         CheckEnding(reached, broken, edges, ends);
+    }
+
+    // -1 is what the game's sentence holds for "no next sentence", so content written that way ends
+    // the conversation as a missing next does; it reads like an index, though, and one off by one
+    // elsewhere is an error, so the author hears of it.
+    void WarnOfMinusOne(const NextValue& next, const std::string& path)
+    {
+        const std::string ends =
+            ": -1 ends the conversation here, as a missing or null next does (leave it out to say so)";
+        if (next.IsInteger() && next.AsInteger() == -1)
+            Add(Severity::Warning, path, "the index -1 is no sentence" + ends);
+        if (!next.IsObject())
+            return;
+        const std::shared_ptr<const JsonValue> object = next.AsObject();
+        for (size_t k = 0; object && k < object->Size(); ++k)
+            if (object->At(k).GetType() == JsonValue::Type::Int64 && object->At(k).AsInt64() == -1)
+                Add(Severity::Warning, path,
+                    "the index -1 for \"" + object->Name(k) + "\" is no sentence" + ends);
     }
 
     // A chosen phrase of a picker type ends the conversation, and the game then opens what it names.

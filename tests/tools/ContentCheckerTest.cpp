@@ -289,6 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CheckCase,
     testing::Values(
+        Case{"-1 as a next, and as a next object's index: the conversation ends there",
+             "convs.json",
+             Convs("[{\"sentence\": [" + H + ", {\"choices\": [" + A + ", " + B +
+                   R"(]}], "next": {"a": 1, "b": -1}}, {"sentence": [)" + H + R"(], "next": -1}])"),
+             {"warning: convs.json: [0].dialogue[0].next: the index -1 for \"b\" is no sentence: -1 ends the "
+              "conversation here, as a missing or null next does (leave it out to say so)" +
+                  InHello,
+              "warning: convs.json: [0].dialogue[1].next: the index -1 is no sentence: -1 ends the "
+              "conversation here, as a missing or null next does (leave it out to say so)" +
+                  InHello},
+             0},
         Case{
             "a sentence that nothing leads to",
             "convs.json",
