@@ -8,7 +8,11 @@
 #include "model/JsonLocate.h"
 #include "model/PlaySettings.h"
 #include "model/TopicTree.h"
+#include "platform/base/Unicode.h"
+#include "platform/base/Utf8.h"
 #include "platform/graphics/Resources.h"
+
+#include <unicode/uchar.h>
 
 #include <deque>
 #include <filesystem>
@@ -32,6 +36,30 @@ const std::string SettingsFile = "settings.json";
 std::string Quoted(const std::optional<std::string>& s)
 {
     return "\"" + s.value_or("") + "\"";
+}
+
+// The word that a conversation's card shows apart as its level, as the card splits its name: the last
+// piece after a single space of the trimmed name (the whole name when it has no space).
+std::string_view LevelWord(std::string_view name)
+{
+    name = Platform::Unicode::Trim(name);
+    const size_t space = name.rfind(' ');
+    return space == std::string_view::npos ? name : name.substr(space + 1);
+}
+
+// Digits of any script ("2", "١٢"): the levels that content gives.
+bool IsNumber(std::string_view word)
+{
+    if (word.empty())
+        return false;
+    while (!word.empty())
+    {
+        const Platform::Utf8::Decoded d = Platform::Utf8::DecodeAt(word);
+        if (!d.valid || !u_isdigit(static_cast<UChar32>(d.character)))
+            return false;
+        word.remove_prefix(d.length);
+    }
+    return true;
 }
 
 std::string ElementPath(size_t fileIndex)
@@ -516,6 +544,16 @@ private:
     void CheckOfferedEntry(size_t i)
     {
         const Content& entry = (*_topics)[i];
+        if (!TopicTree::IsTopic(entry) && entry.name && !IsNumber(LevelWord(*entry.name)))
+        {
+            const std::string word(LevelWord(*entry.name));
+            AddTopicProblem(Severity::Warning, i,
+                            "the card shows the last word of a conversation's name as its level (\"Level " +
+                                word +
+                                "\") and leaves it out of the caption and of what is spoken: end the name "
+                                "with the level's number (\"" +
+                                std::string(Platform::Unicode::Trim(*entry.name)) + " 1\")");
+        }
         if (!entry.image)
             AddTopicProblem(Severity::Error, i,
                             "the entry has no image: its card's symbol id is made of the image's last two "

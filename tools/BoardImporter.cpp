@@ -691,12 +691,11 @@ private:
                 std::vector<Word> group(node.words.begin() + static_cast<std::ptrdiff_t>(from),
                                         node.words.begin() + static_cast<std::ptrdiff_t>(from + size));
                 from += size;
-                const std::string title = groups == 1 ? node.title : node.title + " " + std::to_string(g + 1);
+                const std::string level = std::to_string(g + 1);
                 node.conversations.push_back(_conversations.size());
-                _conversations.push_back(
-                    Choosing(group, ImportPrompts::Fill(texts.chooseName, title), texts));
+                _conversations.push_back(Choosing(group, Start(texts.chooseName, node.title, level), texts));
                 node.conversations.push_back(_conversations.size());
-                _conversations.push_back(Finding(group, ImportPrompts::Fill(texts.findName, title), texts));
+                _conversations.push_back(Finding(group, Start(texts.findName, node.title, level), texts));
             }
         }
 
@@ -721,10 +720,18 @@ private:
         }
     }
 
-    Conversation Start(const std::string& name)
+    // A conversation's card shows the last word of its name apart, as its level, and leaves it out of
+    // what is spoken: the name ends in the level's number ("Food: I want 1"), and a name that is taken
+    // gets its suffix before it ("Food (2): I want 1").
+    Conversation Start(std::string_view pattern, const std::string& title, const std::string& level)
     {
         Conversation c;
-        c.name = Unique(name, _conversationNames, " ");
+        std::string name = ImportPrompts::Fill(pattern, title) + " " + level;
+        for (int n = 2; _conversationNames.count(name) != 0; ++n)
+            name = ImportPrompts::Fill(pattern, title + " (" + std::to_string(n) + ")") + " " + level;
+        _conversationNames.insert(name);
+        c.name = name;
+        c.level = level;
         c.ownerId = Owner;
         return c;
     }
@@ -738,10 +745,8 @@ private:
     }
 
     // "I want" and a choice of the words; the other side answers with the chosen one.
-    Conversation Choosing(const std::vector<Word>& words, const std::string& name,
-                          const ImportPrompts::Texts& texts)
+    Conversation Choosing(const std::vector<Word>& words, Conversation c, const ImportPrompts::Texts& texts)
     {
-        Conversation c = Start(name);
         c.imageUri = words.front().picture;
         c.AddToVocabulary("want", _wantPicture);
         Sentence ask;
@@ -767,10 +772,8 @@ private:
     }
 
     // "Where is ...?" for each word in turn, the word among up to three others.
-    Conversation Finding(const std::vector<Word>& words, const std::string& name,
-                         const ImportPrompts::Texts& texts)
+    Conversation Finding(const std::vector<Word>& words, Conversation c, const ImportPrompts::Texts& texts)
     {
-        Conversation c = Start(name);
         c.imageUri = _wherePicture;
         c.AddToVocabulary("where", _wherePicture);
         for (const Word& word : words)

@@ -25,7 +25,7 @@ std::string Symbol(const std::string& id)
 
 const std::string Conversations = R"([
   {
-    "name": "My first conversation",
+    "name": "My first conversation 1",
     "vocabulary": {
 )" + Symbol("look") + ",\n" + Symbol("weather") +
                                   ",\n" + Symbol("sunny") + ",\n" + Symbol("rainy") + ",\n" + Symbol("like") +
@@ -49,7 +49,7 @@ const std::string Topics = R"([
   {"name": "Weather", "type": "topic", "id": "weather", "parents": ["QEL"],
    "image": ")" + PictureBase +
                            R"(weather.png"},
-  {"name": "My first conversation", "type": "conversation", "parents": ["weather"],
+  {"name": "My first conversation 1", "type": "conversation", "parents": ["weather"],
    "image": ")" + PictureBase +
                            R"(sunny.png"}
 ]

@@ -12,7 +12,7 @@ namespace QEL
 class DataFolderInit
 {
 public:
-    static constexpr const char* ConversationName = "My first conversation";
+    static constexpr const char* ConversationName = "My first conversation 1";
 
     // Exit statuses: 0 written; 1 a file could not be written; 2 DIR already holds content, which is
     // never overwritten. `demoDir` holds the demo's images/.

@@ -124,6 +124,8 @@ protected:
         std::ostringstream problems;
         report.PrintText(problems);
         EXPECT_EQ(report.ExitStatus(), 0) << problems.str();
+        // A name's last word is its card's level: a word there would be cut from the caption.
+        EXPECT_THAT(problems.str(), Not(HasSubstr("as its level"))) << problems.str();
         for (const auto& c : Conversations())
         {
             std::ostringstream out, err;
@@ -177,7 +179,8 @@ TEST_F(BoardImporterTest, ASingleBoardBecomesATopicWithItsTwoConversationsAndIts
 
     // Choosing: "I want" and the three words in grid order; each answer named by the next object.
     const Conversation& choosing = *conversations[0];
-    EXPECT_EQ(choosing.name, "Fruit: I want");
+    EXPECT_EQ(choosing.name, "Fruit: I want 1");
+    EXPECT_EQ(choosing.level, "1");
     const auto& options = *choosing.dialogue[0].sentence[1].choices;
     ASSERT_EQ(options.size(), 3u);
     EXPECT_EQ(options[0].text, "apple");
@@ -240,12 +243,35 @@ TEST_F(BoardImporterTest, TinyPicturesAreKeptAsTheyCame)
     EXPECT_TRUE(store->GetSprite(url));
 }
 
+// The card of a conversation shows its name's last word as the level: a board split into groups
+// gives each group's number as that word, and every name ends in one.
+TEST_F(BoardImporterTest, ConversationNamesEndInTheirLevel)
+{
+    std::string buttons;
+    for (int i = 1; i <= 10; ++i)
+        buttons += std::string(i == 1 ? "" : ",") + R"({"id": )" + std::to_string(i) +
+                   R"(, "label": "word )" + std::to_string(i) + R"("})";
+    ASSERT_EQ(Import(WriteFile("big.obf",
+                               R"({"id": 1, "name": "Simple Images Board", "buttons": [)" + buttons + "]}"))
+                  .status,
+              0);
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& c : Conversations())
+        names.emplace_back(*c->name, c->level.value_or(""));
+    EXPECT_EQ(names,
+              (std::vector<std::pair<std::string, std::string>>{{"Simple Images Board: I want 1", "1"},
+                                                                {"Simple Images Board: find it 1", "1"},
+                                                                {"Simple Images Board: I want 2", "2"},
+                                                                {"Simple Images Board: find it 2", "2"}}));
+    ExpectPlayable();
+}
+
 TEST_F(BoardImporterTest, TranslationsAndPromptsFollowTheLocale)
 {
     ASSERT_EQ(Import(WriteFile("fruit.obf", SingleBoard()), "es-MX").status, 0);
     auto conversations = Conversations();
     ASSERT_EQ(conversations.size(), 2u);
-    EXPECT_EQ(conversations[0]->name, "Fruta: quiero");
+    EXPECT_EQ(conversations[0]->name, "Fruta: quiero 1");
     EXPECT_EQ(conversations[0]->dialogue[0].sentence[0].text, "Quiero");
     EXPECT_EQ((*conversations[0]->dialogue[0].sentence[1].choices)[0].text, "manzana");
     EXPECT_EQ(conversations[1]->dialogue[0].sentence[0].text, "¿Dónde está manzana?");
@@ -270,7 +296,7 @@ TEST_F(BoardImporterTest, AddsToExistingContentUnderNewNamesAndUnderAGivenTopic)
     EXPECT_EQ(topics[3].name, "Fruit (2)");
     EXPECT_EQ(topics[3].parents, std::vector<std::string>{*topics[0].id});
     EXPECT_NE(topics[3].id, topics[0].id);
-    EXPECT_EQ(Conversations()[2]->name, "Fruit: I want (2)");
+    EXPECT_EQ(Conversations()[2]->name, "Fruit (2): I want 1");
     ExpectPlayable();
 }
 
@@ -323,7 +349,7 @@ TEST_F(BoardImporterTest, APackageBecomesATreeOfTopicsWithItsCyclesCut)
     EXPECT_EQ(byName["Food"].parents, std::vector<std::string>{*byName["Home"].id});
     EXPECT_EQ(byName["Drinks"].parents, std::vector<std::string>{*byName["Home"].id});
     // The linking button's picture is the topic's; the package's picture (by the manifest) is kept.
-    EXPECT_EQ(byName["Food"].image, byName["Food: I want"].image);
+    EXPECT_EQ(byName["Food"].image, byName["Food: I want 1"].image);
     EXPECT_TRUE(PictureOf(*byName["Food"].image));
 
     auto conversations = Conversations();

@@ -719,6 +719,37 @@ TEST(ContentChecker, PrintsTheSameProblemsAsJson)
     EXPECT_FALSE(report.Problems()[1].name.has_value());
 }
 
+// A conversation's card shows its name's last word apart as the level: names that end in a word are
+// shown and spoken cut short. Digits of any script are a level.
+TEST(ContentChecker, WarnsOfAConversationNameWhoseLastWordIsNoNumber)
+{
+    DataFolder data;
+    const std::vector<std::string> names = {"Food: I want", "Hello", "Food: I want 2", "العربية ١",
+                                            " Fruit 3  "};
+    std::string more;
+    std::string convs;
+    for (const std::string& name : names)
+    {
+        more += ", " + Entry(name, R"(["talk"])");
+        convs += R"(, {"name": ")" + name + R"(", "vocabulary": {}, "dialogue": [{"sentence": []}]})";
+    }
+    data.Write("convs.json", Convs("[{\"sentence\": [" + H + "]}]", Vocabulary, convs));
+    data.Write("topicsandconvs.json", Topics(more));
+    const CheckReport report = ContentChecker::Check(data.Path());
+    EXPECT_EQ(
+        Lines(report),
+        (std::vector<std::string>{
+            "note: topicsandconvs.json: [0]: 7 entries under this topic: its picker shows four of them, "
+            "chosen at random each time (in \"Talk\")",
+            "warning: topicsandconvs.json: [4]: the card shows the last word of a conversation's name as "
+            "its level (\"Level want\") and leaves it out of the caption and of what is spoken: end the "
+            "name with the level's number (\"Food: I want 1\") (in \"Food: I want\")",
+            "warning: topicsandconvs.json: [5]: the card shows the last word of a conversation's name as "
+            "its level (\"Level Hello\") and leaves it out of the caption and of what is spoken: end the "
+            "name with the level's number (\"Hello 1\") (in \"Hello\")"}));
+    EXPECT_EQ(report.ExitStatus(), 0);
+}
+
 // A syntax error quotes the byte it met; a file that is not UTF-8 must still give a UTF-8 report, and
 // its JSON form the same text.
 TEST(ContentChecker, ShowsBytesThatAreNotUtf8AsEscapesInTextAndJson)
