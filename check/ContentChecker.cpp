@@ -136,8 +136,13 @@ private:
         FontReport fonts =
             FontReport::Of(_dataDir, Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()));
         for (const FontReport::Missing& m : fonts.missing)
-            _report.Add(ContentProblem::Severity::Warning, m.file, m.path, std::nullopt,
-                        "no font has " + FontReport::CodePoint(m.codePoint) + ": it shows as an empty box");
+        {
+            ContentProblem p{ContentProblem::Severity::Warning, m.file, m.path, std::nullopt,
+                             "no font has " + FontReport::CodePoint(m.codePoint) +
+                                 ": it shows as an empty box"};
+            p.aboutTheDevice = true;
+            _report.Add(std::move(p));
+        }
     }
 
     // Each problem's line and column, for authors who edit in a text editor: a second reading of the

@@ -25,6 +25,9 @@ public:
     std::string message;
     size_t line = 0;   // where in the file, 1-based, for a text editor; 0 when not known
     size_t column = 0; // 1-based, in bytes
+    // Says what this device lacks (a font for a character), not what the content does wrong: the
+    // game logs it but never shows it to the player.
+    bool aboutTheDevice = false;
 
     static const char* SeverityName(Severity s);
 };

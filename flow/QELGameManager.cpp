@@ -73,6 +73,8 @@ void QELGameManager::BeginStartupCheck()
                     named.file = ContentErrorText::PathOf(data, named.file);
                 findings.lines.push_back(CheckReport::Line(named));
             }
+            if (!p.aboutTheDevice)
+                ++findings.shown;
         }
         return findings;
     });
@@ -92,9 +94,10 @@ void QELGameManager::Update()
     if (findings.count > findings.lines.size())
         Platform::Log::Warning("content check: " + std::to_string(findings.count - findings.lines.size()) +
                                " more (qel-content check lists them all)");
-    if (findings.count > 0)
-        Report(std::to_string(findings.count) +
-               (findings.count == 1 ? " content problem" : " content problems") + ": see the log");
+    // A font the device lacks is no fault of the content, and no notice for a child: the log has it.
+    if (findings.shown > 0)
+        Report(std::to_string(findings.shown) +
+               (findings.shown == 1 ? " content problem" : " content problems") + ": see the log");
 }
 
 void QELGameManager::Start()

@@ -155,6 +155,7 @@ private:
     {
         std::vector<std::string> lines; // the first StartupCheckLines
         size_t count = 0;               // of all of them
+        size_t shown = 0;               // of those the screen counts: not the device's missing fonts
     };
     std::future<StartupCheckFindings> _startupCheck;
     // A large conversations file read at start-up off the game thread: its index and its problems.

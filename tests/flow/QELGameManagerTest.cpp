@@ -504,6 +504,36 @@ TEST(QELGameManagerTest, TheStartUpCheckLogsItsFirstFindingsAndCountsThemAll)
                                   " more (qel-content check lists them all)");
 }
 
+// A character that no font of the device has is logged by the start-up check, but a child is never
+// shown a notice for it: only the content's own problems are counted on the screen.
+TEST(QELGameManagerTest, AFontTheDeviceLacksIsLoggedButNeverShown)
+{
+    for (const bool alsoAContentProblem : {false, true})
+    {
+        Platform::LogCapture log;
+        Game game;
+        game.Write("topicsandconvs.json",
+                   "[" + Entry("Talk", "topic", "talk", "QEL", game.Pic("talk/top")) + ",\n" +
+                       Entry("Chat 1", "conversation", "", "talk", game.Pic("talk/chat")) + "]");
+        const std::string next = alsoAContentProblem ? R"(, "next": 7)" : "";
+        game.Write("convs.json",
+                   R"([{"name": "Chat 1", "vocabulary": {"s": {"symbolId": "s", "symbolUri": ")" +
+                       game.Pic("talk/s") +
+                       R"("}}, "dialogue": [{"sentence": [{"text": "box \udbff\udffd", "symbolId": "s"}])" +
+                       next + "}]}]");
+        game.Start();
+        game.driver.AdvanceSeconds(1.5f);
+        EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
+            return line.find("no font has U+10FFFD") != std::string::npos;
+        })) << alsoAContentProblem;
+        if (alsoAContentProblem)
+            EXPECT_NE(game.MessageShown().find("1 content problem: see the log"), std::string::npos)
+                << game.MessageShown();
+        else
+            EXPECT_EQ(game.MessageShown().find("content problem"), std::string::npos) << game.MessageShown();
+    }
+}
+
 // A large conversations file is read while the first picker shows: a conversation taken waits for
 // the reading, and its problems come in at the start-up check's time in every run.
 TEST(QELGameManagerTest, ALargeConversationsFileIsReadWhileTheFirstPickerShows)
