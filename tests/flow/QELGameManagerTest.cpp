@@ -515,6 +515,10 @@ TEST(QELGameManagerTest, AFontTheDeviceLacksIsLoggedButNeverShown)
         game.Write("topicsandconvs.json",
                    "[" + Entry("Talk", "topic", "talk", "QEL", game.Pic("talk/top")) + ",\n" +
                        Entry("Chat 1", "conversation", "", "talk", game.Pic("talk/chat")) + "]");
+        const std::string talk = R"({"vocabulary": {"t": {"symbolId": "t", "symbolUri": ")" +
+                                 game.Pic("talk/t") +
+                                 R"("}}, "dialogue": [{"sentence": [{"text": "Talk", "symbolId": "t"}]}]})";
+        game.Write("convselectors.json", "[" + talk + ", " + talk + "]");
         const std::string next = alsoAContentProblem ? R"(, "next": 7)" : "";
         game.Write("convs.json",
                    R"([{"name": "Chat 1", "vocabulary": {"s": {"symbolId": "s", "symbolUri": ")" +
