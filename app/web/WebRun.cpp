@@ -45,6 +45,7 @@ struct WebRun::State
     double frameMs = 0; // the game's own time in the frames since the last report
     int exitStatus = 0;
     bool pickerShown = false;
+    bool audioStarted = false;
     bool ended = false;
 };
 
@@ -128,6 +129,12 @@ void WebRun::Frame()
     {
         qel_web_event("frame-us", static_cast<int>(s.frameMs * 1000.0 / 60.0));
         s.frameMs = 0;
+    }
+    // Sound starts at the user's first gesture, once: the device is asked each frame until then.
+    if (!s.audioStarted && Platform::AudioDevice::Get().Available())
+    {
+        s.audioStarted = true;
+        qel_web_event("audio", 1);
     }
     if (!s.pickerShown && s.game->Settled())
     {

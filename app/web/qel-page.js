@@ -40,11 +40,23 @@
       console.log('qel-page: first picker after ' + Math.round(page.pickerAt) + ' ms');
     }
     if (name === 'frame-us') (page.frameUs = page.frameUs || []).push(value);
+    if (name === 'audio') {
+      page.audioStarted = true;
+      console.log('qel-page: sound started');
+    }
     if (name === 'exit') {
       page.exitStatus = value;
       console.log('qel-page: exit ' + value);
     }
   };
+
+  // The browser starts a page's sound only after a gesture: the game opens its audio at the first one.
+  const gestured = (event) => {
+    if (!event.isTrusted) return;
+    page.gestured = true;
+    for (const type of ['pointerdown', 'keydown', 'touchend']) removeEventListener(type, gestured, true);
+  };
+  for (const type of ['pointerdown', 'keydown', 'touchend']) addEventListener(type, gestured, true);
 
   // The default host: every message in the console, Speak values through the browser's voices.
   if (!globalThis.qelHost) {

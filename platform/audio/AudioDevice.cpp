@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace Platform
 {
@@ -41,6 +44,20 @@ void QuietenTheAudioLibraries()
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser lets a page's sound start only once the user has touched, clicked or pressed a key in it;
+// a context made before that stays suspended and the browser warns at each attempt. The page keeps
+// its own flag too, for browsers that do not tell.
+// clang-format off
+EM_JS(int, qel_audio_may_start, (), {
+    const page = globalThis.qelPage;
+    if (page && page.gestured) return 1;
+    const activation = globalThis.navigator && navigator.userActivation;
+    return activation && activation.hasBeenActive ? 1 : 0;
+});
+// clang-format on
+#endif
+
 } // namespace
 
 AudioDevice::AudioDevice() = default;
@@ -58,6 +75,10 @@ bool AudioDevice::Available()
         return true;
     if (_tried)
         return false;
+#ifdef __EMSCRIPTEN__
+    if (qel_audio_may_start() == 0)
+        return false; // silent until the first gesture, then opened once
+#endif
     _tried = true;
     _everTried = true;
 

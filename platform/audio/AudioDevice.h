@@ -9,7 +9,8 @@ namespace Platform
 // The one OpenAL output device and its context, opened on first use. Without a sound card the
 // open fails once, logs one line, and every source stays silent; the game runs on regardless.
 // Close() ends the device (a wave-file recording is then complete); the next use opens it again,
-// and clips and sources re-create their OpenAL objects by watching Generation().
+// and clips and sources re-create their OpenAL objects by watching Generation(). In a web page the
+// device is not opened before the user's first gesture (the browser would keep it suspended).
 class AudioDevice
 {
 public:

@@ -191,3 +191,47 @@ test('a second visit with the network cut shows the pictures kept in IndexedDB',
   await context.close();
   assert.ok(share < 0.01, `${(share * 100).toFixed(2)} % of the pixels differ from the first visit`);
 });
+
+// A browser that starts a page's sound only after a gesture, as browsers do by default: an autoplay
+// run (no gesture) never makes the browser refuse an audio context, a click starts the sound once,
+// and a font the page lacks is never a notice on the child's screen. The page is watched through its
+// console only: a script run in the page would count as a gesture.
+test('sound waits for the first gesture, and missing fonts are no notice', { timeout: 2 * pageTimeout }, async () => {
+  const strict = await chromium.launch({ executablePath: browserPath, args: ['--enable-unsafe-swiftshader'] });
+  try {
+    const context = await strict.newContext({ viewport: { width, height } });
+    const watch = async (query) => {
+      const page = await context.newPage();
+      const lines = [];
+      const waiters = [];
+      page.on('console', (message) => {
+        lines.push(message.text());
+        for (const w of waiters.filter((w) => w.pattern.test(message.text()))) w.resolve(message.text());
+      });
+      await page.goto(`${base}/index.html?${query}`);
+      const until = (pattern) => lines.find((line) => pattern.test(line)) ??
+        new Promise((resolve, reject) => {
+          waiters.push({ pattern, resolve });
+          setTimeout(() => reject(new Error(`no ${pattern} within ${pageTimeout} ms`)), pageTimeout).unref();
+        });
+      return { page, lines, until };
+    };
+    const refused = (lines) => lines.filter((line) => /AudioContext/.test(line));
+
+    const autoplay = await watch(`autoplay=1&seed=${seed}&size=${width}x${height}`);
+    assert.equal(await autoplay.until(/^qel-page: exit/), 'qel-page: exit 0');
+    assert.deepEqual(refused(autoplay.lines), []);
+    assert.deepEqual(autoplay.lines.filter((line) => /content problem/.test(line)), []);
+    assert.deepEqual(autoplay.lines.filter((line) => /sound started/.test(line)), []);
+
+    const player = await watch(`seed=${seed}&size=${width}x${height}`);
+    await player.until(/^qel-page: first picker/);
+    assert.deepEqual(player.lines.filter((line) => /sound started/.test(line)), []);
+    await player.page.mouse.click(width / 2, height / 2);
+    await player.until(/^qel-page: sound started/);
+    assert.deepEqual(refused(player.lines), []);
+    await context.close();
+  } finally {
+    await strict.close();
+  }
+});
