@@ -18,7 +18,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <unistd.h>
 
 namespace QEL
 {
@@ -80,6 +84,46 @@ struct PendingPicture
     std::string bytes;                         // a picture as the store keeps it, or
     std::shared_ptr<Platform::Picture> pixels; // one drawn here, written as PNG
 };
+
+// A conversation the import makes: built and written out one at a time, so that a board of many
+// words is never held as records and text at once.
+struct PlannedConversation
+{
+    size_t node;        // into the nodes
+    size_t from, count; // its words on the node
+    bool finding;       // the finding conversation, else the choosing one
+    std::string name;
+    std::string level;
+    std::string image; // its topic-tree entry's picture
+};
+
+// A file written whole beside its place under a temporary name, renamed there only once everything
+// the import writes is known to be good. The name is one that WriteAtomically's temporaries share
+// (".tmp-PID-"), so that what a killed import leaves is swept the same way.
+std::string StagingName(const std::string& path)
+{
+    return path + ".tmp-" + std::to_string(::getpid()) + "-import";
+}
+
+// Removes what a killed writer left in `folder`: files named "NAME.tmp-PID-..." whose process is gone.
+// A live process's (a game downloading beside an import) are its own to finish.
+void SweepLeftovers(const std::string& folder)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+    {
+        const std::string name = entry.path().filename().string();
+        const size_t at = name.rfind(".tmp-");
+        if (at == std::string::npos || !entry.is_regular_file(ec))
+            continue;
+        const size_t digits = name.find_first_not_of("0123456789", at + 5);
+        if (digits == at + 5 || digits == std::string::npos || name[digits] != '-')
+            continue;
+        const long pid = std::strtol(name.c_str() + at + 5, nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            fs::remove(entry.path(), ec);
+    }
+}
 
 std::string Lower(std::string text)
 {
@@ -199,6 +243,8 @@ public:
     {
         if (int status = CheckCommandLine(); status != 0)
             return status;
+        SweepLeftovers(_options.dataDir + "/images");
+        SweepLeftovers(_options.dataDir + "/content");
         try
         {
             ReadExisting();
@@ -212,6 +258,11 @@ public:
             _err << "error: " << e.what() << "\nnothing was imported\n";
             return 1;
         }
+        if (!_stagingError.empty())
+        {
+            Fail(_stagingError + "; nothing was imported");
+            return 1;
+        }
         if (_conversations.empty())
         {
             PrintSkipped();
@@ -222,6 +273,17 @@ public:
             return 1;
         PrintReport();
         return 0;
+    }
+
+    // An import that stops leaves the data folder as it was: its staged files go, and the folders it
+    // made while they are empty.
+    ~ImportRun()
+    {
+        std::error_code ec;
+        for (const auto& [staged, final] : _staged)
+            fs::remove(staged, ec);
+        for (auto it = _madeFolders.rbegin(); it != _madeFolders.rend(); ++it)
+            fs::remove(*it, ec); // only when empty
     }
 
 private:
@@ -261,9 +323,13 @@ private:
             ExistingFile file{content + name, std::nullopt, true};
             if (Platform::Files::Exists(file.path))
             {
-                file.text = ReadText(file.path, std::size_t{1} << 30);
+                file.text = ReadText(file.path, _options.maxFileBytes);
                 if (!file.text)
-                    throw ContentError(name, "", "cannot read the data folder's file to add to it");
+                    throw ContentError(
+                        name, "",
+                        "cannot read the data folder's file to add to it (or it is larger than "
+                        "the " +
+                            std::to_string(_options.maxFileBytes) + " bytes the game reads)");
                 // By the text, not the records: an element the reader drops still needs its comma.
                 const size_t open = file.text->find('[');
                 file.empty = open != std::string::npos &&
@@ -490,8 +556,9 @@ private:
         char name[16];
         std::snprintf(name, sizeof name, "%08x", static_cast<unsigned>(colour));
         const std::string url = PictureHost + "colour/" + std::string(name).substr(0, 6) + ".png";
-        Keep(url,
-             {"", Platform::Picture::Filled(BoardImporter::PictureSide, BoardImporter::PictureSide, colour)});
+        if (!Kept(url))
+            Keep(url, {"", Platform::Picture::Filled(BoardImporter::PictureSide, BoardImporter::PictureSide,
+                                                     colour)});
         return url;
     }
 
@@ -579,6 +646,8 @@ private:
         }
 
         const std::string url = PictureHost + Platform::Md5::Hex(bytes) + ".png";
+        if (Kept(url))
+            return url;
         if (LooksLikeSvg(contentType, bytes))
         {
             auto drawn = Platform::SvgPicture::Draw(bytes, BoardImporter::PictureSide);
@@ -599,9 +668,50 @@ private:
         return url;
     }
 
+    bool Kept(const std::string& url) const
+    {
+        return _pictures.count(CardImage::LocalFileName(CardImage::Normalise(url))) != 0;
+    }
+
+    // Each new picture is written out at once under a staging name, so that no decoded picture waits
+    // in memory for the end of the import; the end renames those the content names.
     void Keep(const std::string& url, PendingPicture picture)
     {
-        _pictures.try_emplace(CardImage::LocalFileName(CardImage::Normalise(url)), std::move(picture));
+        const std::string file = CardImage::LocalFileName(CardImage::Normalise(url));
+        if (!_pictures.insert(file).second || !_stagingError.empty())
+            return;
+        const std::string path = _options.dataDir + "/images/" + file;
+        if (Platform::Files::Exists(path))
+            return; // the same picture, by its name; kept as it is
+        if (!MakeFolder(_options.dataDir) || !MakeFolder(_options.dataDir + "/images"))
+        {
+            _stagingError = "cannot create " + _options.dataDir + "/images";
+            return;
+        }
+        const std::string staged = StagingName(path);
+        std::string why;
+        const bool ok =
+            picture.pixels ? picture.pixels->SavePng(staged, &why) : WriteText(staged, picture.bytes, why);
+        if (!ok)
+        {
+            _stagingError = path + ": " + why;
+            std::error_code ec;
+            fs::remove(staged, ec);
+            return;
+        }
+        _stagedPictures[file] = staged;
+        _staged.emplace_back(staged, path);
+    }
+
+    // Creates a folder that is missing, remembering it so that a stopped import takes it away again.
+    bool MakeFolder(const std::string& path)
+    {
+        if (Platform::Files::IsFolder(path))
+            return true;
+        if (!Platform::Files::CreateFolder(path))
+            return false;
+        _madeFolders.push_back(path);
+        return true;
     }
 
     std::string PromptPicture(const std::string& name, const char* svg)
@@ -688,14 +798,15 @@ private:
             for (size_t g = 0, from = 0; g < groups; ++g)
             {
                 const size_t size = node.words.size() / groups + (g < node.words.size() % groups ? 1 : 0);
-                std::vector<Word> group(node.words.begin() + static_cast<std::ptrdiff_t>(from),
-                                        node.words.begin() + static_cast<std::ptrdiff_t>(from + size));
-                from += size;
                 const std::string level = std::to_string(g + 1);
+                const size_t index = static_cast<size_t>(&node - _nodes.data());
                 node.conversations.push_back(_conversations.size());
-                _conversations.push_back(Choosing(group, Start(texts.chooseName, node.title, level), texts));
+                _conversations.push_back({index, from, size, false, Name(texts.chooseName, node.title, level),
+                                          level, node.words[from].picture});
                 node.conversations.push_back(_conversations.size());
-                _conversations.push_back(Finding(group, Start(texts.findName, node.title, level), texts));
+                _conversations.push_back(
+                    {index, from, size, true, Name(texts.findName, node.title, level), level, _wherePicture});
+                from += size;
             }
         }
 
@@ -723,17 +834,27 @@ private:
     // A conversation's card shows the last word of its name apart, as its level, and leaves it out of
     // what is spoken: the name ends in the level's number ("Food: I want 1"), and a name that is taken
     // gets its suffix before it ("Food (2): I want 1").
-    Conversation Start(std::string_view pattern, const std::string& title, const std::string& level)
+    std::string Name(std::string_view pattern, const std::string& title, const std::string& level)
     {
-        Conversation c;
         std::string name = ImportPrompts::Fill(pattern, title) + " " + level;
         for (int n = 2; _conversationNames.count(name) != 0; ++n)
             name = ImportPrompts::Fill(pattern, title + " (" + std::to_string(n) + ")") + " " + level;
         _conversationNames.insert(name);
-        c.name = name;
-        c.level = level;
+        return name;
+    }
+
+    Conversation Build(const PlannedConversation& planned) const
+    {
+        Conversation c;
+        c.name = planned.name;
+        c.level = planned.level;
         c.ownerId = Owner;
-        return c;
+        const std::vector<Word>& all = _nodes[planned.node].words;
+        const std::vector<Word> words(all.begin() + static_cast<std::ptrdiff_t>(planned.from),
+                                      all.begin() +
+                                          static_cast<std::ptrdiff_t>(planned.from + planned.count));
+        const ImportPrompts::Texts& texts = ImportPrompts::For(_locale);
+        return planned.finding ? Finding(words, std::move(c), texts) : Choosing(words, std::move(c), texts);
     }
 
     static Phrase Card(const std::string& text, const std::string& symbolId)
@@ -745,7 +866,8 @@ private:
     }
 
     // "I want" and a choice of the words; the other side answers with the chosen one.
-    Conversation Choosing(const std::vector<Word>& words, Conversation c, const ImportPrompts::Texts& texts)
+    Conversation Choosing(const std::vector<Word>& words, Conversation c,
+                          const ImportPrompts::Texts& texts) const
     {
         c.imageUri = words.front().picture;
         c.AddToVocabulary("want", _wantPicture);
@@ -772,7 +894,8 @@ private:
     }
 
     // "Where is ...?" for each word in turn, the word among up to three others.
-    Conversation Finding(const std::vector<Word>& words, Conversation c, const ImportPrompts::Texts& texts)
+    Conversation Finding(const std::vector<Word>& words, Conversation c,
+                         const ImportPrompts::Texts& texts) const
     {
         c.imageUri = _wherePicture;
         c.AddToVocabulary("where", _wherePicture);
@@ -824,7 +947,7 @@ private:
             {
                 Content entry;
                 entry.name = _conversations[c].name;
-                entry.image = _conversations[c].imageUri;
+                entry.image = _conversations[c].image;
                 entry.type = "conversation";
                 entry.parents = {node.topicId};
                 items.push_back(RecordJson::Write(entry));
@@ -881,60 +1004,140 @@ private:
         return false;
     }
 
-    // Pictures first, then the conversations, then the tree that names them: at each step the folder
-    // holds content the game can play.
+    // Every file is staged first, each checked against what the game reads, and only then renamed into
+    // place: pictures first, then the conversations, then the tree that names them, so that at each
+    // step the folder holds content the game can play, and an import that cannot be whole leaves it as
+    // it was.
     bool Write()
     {
         const std::string images = _options.dataDir + "/images";
-        if (!Platform::Files::CreateFolder(images) ||
-            !Platform::Files::CreateFolder(_options.dataDir + "/content"))
+        if (!MakeFolder(_options.dataDir) || !MakeFolder(images) ||
+            !MakeFolder(_options.dataDir + "/content"))
             return Fail("cannot create " + images + " and " + _options.dataDir + "/content");
         if (!_selectorsFile.text)
             PromptPicture("talk", TalkSvg);
+        if (!_stagingError.empty())
+            return Fail(_stagingError + "; nothing was imported");
 
-        std::vector<std::string> conversations;
-        for (const Conversation& c : _conversations)
-            conversations.push_back(RecordJson::Write(c));
-        auto convs = RecordJson::AppendToArray(_convsFile.text, _convsFile.empty, conversations);
+        if (!StageConversations())
+            return false;
+        _convsFile.text.reset(); // written out; no longer needed
+        if (!_selectorsFile.text && !Stage(_selectorsFile, Selectors()))
+            return false;
         auto topics = RecordJson::AppendToArray(_topicsFile.text, _topicsFile.empty, NewEntries());
+        if (!topics)
+            return Fail(_topicsFile.path + ": does not end in the \"]\" of its list; nothing was imported");
+        if (!Stage(_topicsFile, *topics))
+            return false;
+        topics.reset();
         auto licences = RecordJson::AppendToArray(_licensesFile.text, _licensesFile.empty, {Licences()});
-        for (const auto& [file, text] :
-             {std::pair{&_convsFile, &convs}, {&_topicsFile, &topics}, {&_licensesFile, &licences}})
-            if (!*text)
-                return Fail(file->path + ": does not end in the \"]\" of its list; nothing was imported");
+        if (!licences)
+            return Fail(_licensesFile.path + ": does not end in the \"]\" of its list; nothing was imported");
+        if (!Stage(_licensesFile, *licences))
+            return false;
 
         // Only the pictures the new content names: those of boards that gave nothing, and of links that
         // were cut, stay out.
         std::set<std::string> named;
-        auto name = [&](const std::optional<std::string>& url) {
-            if (url)
-                named.insert(CardImage::LocalFileName(CardImage::Normalise(*url)));
+        auto name = [&](const std::string& url) {
+            named.insert(CardImage::LocalFileName(CardImage::Normalise(url)));
         };
-        for (const Conversation& c : _conversations)
-            for (const auto& [key, symbol] : c.vocabulary)
-                name(symbol.symbolUri);
+        for (const PlannedConversation& c : _conversations)
+        {
+            name(c.finding ? _wherePicture : _wantPicture);
+            const std::vector<Word>& words = _nodes[c.node].words;
+            for (size_t i = c.from; i < c.from + c.count; ++i)
+                name(words[i].picture);
+        }
         for (const BoardNode& node : _nodes)
             if (node.kept)
                 name(node.image);
         if (!_selectorsFile.text)
             name(PictureHost + "prompt/talk.png");
 
-        std::string why;
-        for (const auto& [file, picture] : _pictures)
+        std::error_code ec;
+        for (const auto& [file, staged] : _stagedPictures)
         {
             const std::string path = images + "/" + file;
-            if (named.count(file) == 0 || Platform::Files::Exists(path))
-                continue; // the same picture, by its name; kept as it is
-            const bool ok =
-                picture.pixels ? picture.pixels->SavePng(path, &why) : WriteText(path, picture.bytes, why);
-            if (!ok)
-                return Fail(why);
-            ++_picturesWritten;
+            if (named.count(file) != 0 && !Platform::Files::Exists(path))
+            {
+                fs::rename(staged, path, ec);
+                if (ec)
+                    return Fail(path + ": " + ec.message());
+                ++_picturesWritten;
+            }
+            else
+                fs::remove(staged, ec);
         }
-        if (!WriteText(_convsFile.path, *convs, why) ||
-            (!_selectorsFile.text && !WriteText(_selectorsFile.path, Selectors(), why)) ||
-            !WriteText(_topicsFile.path, *topics, why) || !WriteText(_licensesFile.path, *licences, why))
-            return Fail(why);
+        for (const ExistingFile* file : {&_convsFile, &_selectorsFile, &_topicsFile, &_licensesFile})
+        {
+            if (!_stagedFiles.count(file->path))
+                continue;
+            fs::rename(_stagedFiles[file->path], file->path, ec);
+            if (ec)
+                return Fail(file->path + ": " + ec.message());
+        }
+        _staged.clear();
+        _madeFolders.clear();
+        return true;
+    }
+
+    std::string TooLarge(const std::string& path, std::uintmax_t bytes) const
+    {
+        return path + ": the import would make it " + std::to_string(bytes) + " bytes or more, past the " +
+               std::to_string(_options.maxFileBytes) +
+               " bytes the game reads; nothing was imported (import fewer boards into this data folder, or "
+               "into another one)";
+    }
+
+    // The content file with the new conversations after its own, each made and written out in turn.
+    bool StageConversations()
+    {
+        const std::string staged = StagingName(_convsFile.path);
+        _staged.emplace_back(staged, _convsFile.path);
+        std::uintmax_t bytes = 0;
+        bool tooLarge = false;
+        bool notAList = false;
+        std::string why;
+        const bool ok = Platform::Files::WriteAtomically(
+            staged,
+            [&](std::FILE* file) {
+                const bool whole = RecordJson::AppendToArray(
+                    _convsFile.text, _convsFile.empty, _conversations.size(),
+                    [&](size_t i) { return RecordJson::Write(Build(_conversations[i])); },
+                    [&](std::string_view piece) {
+                        bytes += piece.size();
+                        if (bytes > _options.maxFileBytes)
+                        {
+                            tooLarge = true;
+                            return false;
+                        }
+                        return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+                    });
+                notAList = !whole && !tooLarge && !std::ferror(file);
+                return whole;
+            },
+            &why);
+        if (tooLarge)
+            return Fail(TooLarge(_convsFile.path, bytes));
+        if (notAList)
+            return Fail(_convsFile.path + ": does not end in the \"]\" of its list; nothing was imported");
+        if (!ok)
+            return Fail(_convsFile.path + ": " + why + "; nothing was imported");
+        _stagedFiles[_convsFile.path] = staged;
+        return true;
+    }
+
+    bool Stage(const ExistingFile& file, const std::string& text)
+    {
+        if (text.size() > _options.maxFileBytes)
+            return Fail(TooLarge(file.path, text.size()));
+        const std::string staged = StagingName(file.path);
+        _staged.emplace_back(staged, file.path);
+        std::string why;
+        if (!WriteText(staged, text, why))
+            return Fail(file.path + ": " + why + "; nothing was imported");
+        _stagedFiles[file.path] = staged;
         return true;
     }
 
@@ -960,7 +1163,7 @@ private:
                 _out << " under " << _nodes[*node.parent].topicName;
             _out << "\n";
             for (size_t c : node.conversations)
-                _out << "  conversation: " << *_conversations[c].name << "\n";
+                _out << "  conversation: " << _conversations[c].name << "\n";
         }
         _out << "imported from " << _label << ": " << topics << (topics == 1 ? " topic, " : " topics, ")
              << _conversations.size() << " conversations, " << _picturesWritten << " new pictures in "
@@ -989,9 +1192,14 @@ private:
     std::map<std::string, std::optional<std::string>> _lastLinkPicture; // board path -> that button's picture
     std::map<std::string, std::optional<std::string>> _pendingLinkPicture; // board path -> the first link's
     std::map<std::string, std::optional<std::string>> _imageUrls;          // board file + image id -> URL
-    std::map<std::string, PendingPicture> _pictures;                       // file name in images/ -> picture
+    std::set<std::string> _pictures;                                       // file names in images/ met
+    std::map<std::string, std::string> _stagedPictures;                    // file name -> its staged file
+    std::vector<std::pair<std::string, std::string>> _staged;              // staged file, its place
+    std::vector<std::string> _madeFolders;                                 // in the order made
+    std::map<std::string, std::string> _stagedFiles;                       // content file -> its staged file
+    std::string _stagingError;                                             // a picture could not be written
     std::vector<std::pair<std::string, std::string>> _pictureLicences;     // URL, licence JSON
-    std::vector<Conversation> _conversations;
+    std::vector<PlannedConversation> _conversations;
     std::vector<std::string> _skipped;
     std::string _wantPicture, _wherePicture;
     size_t _picturesWritten = 0;

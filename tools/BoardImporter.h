@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ContentReader.h"
+
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
@@ -23,6 +25,8 @@ public:
         std::string dataDir;               // created when missing
         std::optional<std::string> locale; // default: the root board's own
         std::optional<std::string> topic;  // the existing topic to import under; default the top level
+        // The largest content file the import writes: the game's reader's limit (smaller in tests).
+        std::size_t maxFileBytes = ContentReader::MaxFileBytes;
     };
 
     // Words a choice offers at most: the game shows no more.
@@ -37,7 +41,8 @@ public:
     static constexpr std::size_t MaxPictureBytes = 16u << 20; // the picture store's own bound
 
     // Exit status: 0 something was imported, 1 nothing could be (a broken file, nothing playable, a
-    // content file that cannot be added to), 2 a bad command line (no such file, not .obf or .obz, a
+    // content file that cannot be added to, a content file that would grow past what the game reads;
+    // the data folder is then left as it was), 2 a bad command line (no such file, not .obf or .obz, a
     // data folder that is a file, a --topic the content lacks). The report goes to `out`, errors to
     // `err`.
     static int Import(const Options& options, std::ostream& out, std::ostream& err);

@@ -135,22 +135,42 @@ std::optional<std::string> RecordJson::AppendToArray(const std::optional<std::st
                                                      bool existingIsEmpty,
                                                      const std::vector<std::string>& items)
 {
-    std::string added;
-    for (const std::string& item : items)
-        added += (added.empty() ? "  " : ",\n  ") + item;
+    std::string text;
+    const bool whole = AppendToArray(
+        existing, existingIsEmpty, items.size(), [&](size_t i) { return items[i]; },
+        [&](std::string_view piece) {
+            text += piece;
+            return true;
+        });
+    if (!whole)
+        return std::nullopt;
+    return text;
+}
+
+bool RecordJson::AppendToArray(const std::optional<std::string>& existing, bool existingIsEmpty, size_t count,
+                               const std::function<std::string(size_t)>& item,
+                               const std::function<bool(std::string_view)>& write)
+{
+    auto items = [&](std::string_view first) {
+        for (size_t i = 0; i < count; ++i)
+            if (!write(i == 0 ? first : ",\n  ") || !write(item(i)))
+                return false;
+        return true;
+    };
     if (!existing)
-        return "[\n" + added + "\n]\n";
+        return write("[\n") && items("  ") && write("\n]\n");
     const size_t close = existing->find_last_not_of(" \t\r\n");
     if (close == std::string::npos || (*existing)[close] != ']')
-        return std::nullopt;
-    if (items.empty())
-        return *existing;
+        return false;
+    const std::string_view text = *existing;
+    if (count == 0)
+        return write(text);
     // After the last element (or the "["), so that the comma follows it as one would write it.
     const size_t last = close == 0 ? 0 : existing->find_last_not_of(" \t\r\n", close - 1);
     if (last == std::string::npos)
-        return std::nullopt;
-    return existing->substr(0, last + 1) + (existingIsEmpty ? "\n  " : ",\n  ") + added.substr(2) + "\n" +
-           existing->substr(close);
+        return false;
+    return write(text.substr(0, last + 1)) && items(existingIsEmpty ? "\n  " : ",\n  ") && write("\n") &&
+           write(text.substr(close));
 }
 
 } // namespace QEL

@@ -3,6 +3,8 @@
 #include "model/Content.h"
 #include "model/Conversation.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,12 @@ public:
     static std::optional<std::string> AppendToArray(const std::optional<std::string>& existing,
                                                     bool existingIsEmpty,
                                                     const std::vector<std::string>& items);
+    // The same text, handed to `write` piece by piece (false from it stops there), with `count` items
+    // made one at a time by `item`: a large array is never held whole. False when `existing` does not
+    // end in its array's "]" or a write was refused.
+    static bool AppendToArray(const std::optional<std::string>& existing, bool existingIsEmpty, size_t count,
+                              const std::function<std::string(size_t)>& item,
+                              const std::function<bool(std::string_view)>& write);
 };
 
 } // namespace QEL

@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace QEL;
 using QEL::Testing::BoardPackage;
@@ -87,11 +90,24 @@ protected:
     };
 
     Result Import(const std::string& file, std::optional<std::string> locale = std::nullopt,
-                  std::optional<std::string> topic = std::nullopt)
+                  std::optional<std::string> topic = std::nullopt,
+                  std::size_t maxFileBytes = ContentReader::MaxFileBytes)
     {
         std::ostringstream out, err;
-        int status = BoardImporter::Import({file, Data(), std::move(locale), std::move(topic)}, out, err);
+        int status = BoardImporter::Import({file, Data(), std::move(locale), std::move(topic), maxFileBytes},
+                                           out, err);
         return {status, out.str(), err.str()};
+    }
+    // Every file under the data folder with its bytes.
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        if (fs::exists(Data()))
+            for (const auto& entry : fs::recursive_directory_iterator(Data()))
+                files[entry.path().string()] =
+                    entry.is_regular_file() ? Platform::Files::ReadAll(entry.path().string()).value_or("")
+                                            : "/";
+        return files;
     }
     std::string WriteFile(const std::string& name, const std::string& text) const
     {
@@ -438,6 +454,99 @@ TEST_F(BoardImporterTest, AdjustsNothingOfAContentFileItCannotRead)
     EXPECT_THAT(r.err, HasSubstr("convs.json: invalid JSON"));
     EXPECT_EQ(Content("convs.json"), "[{\"name\": ");
     EXPECT_FALSE(fs::exists(Data() + "/content/topicsandconvs.json"));
+}
+
+// A board whose buttons each have a picture of their own (an SVG drawn at import) and a word.
+std::string BoardOfWords(int words)
+{
+    std::string buttons, images;
+    for (int i = 0; i < words; ++i)
+    {
+        const std::string n = std::to_string(i);
+        buttons += std::string(i == 0 ? "" : ",") + R"({"id": )" + n + R"(, "label": "word )" + n +
+                   R"(", "image_id": )" + n + "}";
+        const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
+                                R"(<rect width="10" height="10" fill="#)" +
+                                std::string(6 - std::min<size_t>(6, n.size()), '0') + n.substr(0, 6) +
+                                R"("/></svg>)";
+        images += std::string(i == 0 ? "" : ",") + R"({"id": )" + n +
+                  R"(, "content_type": "image/svg+xml", "data": "data:image/svg+xml;base64,)" + Base64(svg) +
+                  "\"}";
+    }
+    return R"({"id": 1, "name": "Many", "buttons": [)" + buttons + R"(], "images": [)" + images + "]}";
+}
+
+// Content the game would refuse is never written: an import whose convs.json or topic tree would
+// grow past the reader's limit stops before anything is renamed into place, and the data folder (a
+// new one, or one with content) is as it was, without a staged file or a new picture.
+TEST_F(BoardImporterTest, RefusesWhatTheGameCouldNotReadAndLeavesTheFolderAsItWas)
+{
+    const std::string board = WriteFile("many.obf", BoardOfWords(20));
+    Result fits = Import(board);
+    ASSERT_EQ(fits.status, 0) << fits.err;
+    const size_t convs = Content("convs.json").size();
+    fs::remove_all(Data());
+
+    // The conversations past the limit, in a new folder and in one with content; then the topic tree,
+    // which a folder's own large tree pushes past it once the conversations are written.
+    for (const int c : {0, 1, 2})
+    {
+        std::size_t limit = convs - 1;
+        if (c > 0)
+        {
+            ASSERT_EQ(Import(WriteFile("fruit.obf", SingleBoard())).status, 0);
+        }
+        if (c == 2)
+        {
+            limit = Content("convs.json").size() + convs + 100;
+            const std::string tree = Content("topicsandconvs.json");
+            std::ofstream(Data() + "/content/topicsandconvs.json")
+                << "[" << std::string(limit - tree.size() - 10, ' ') << tree.substr(1);
+        }
+        const auto before = Snapshot();
+        Result r = Import(board, std::nullopt, std::nullopt, limit);
+        const std::string file = c == 2 ? "topicsandconvs.json" : "convs.json";
+        EXPECT_EQ(r.status, 1) << c;
+        EXPECT_THAT(r.err, HasSubstr(file + ": the import would make it ")) << c;
+        EXPECT_THAT(r.err, HasSubstr("bytes the game reads; nothing was imported")) << c;
+        const auto after = Snapshot();
+        EXPECT_TRUE(after == before) << c << ": " << after.size() << " files against " << before.size();
+        fs::remove_all(Data());
+    }
+}
+
+// What a killed writer left (a temporary beside a picture or a content file, named by a process that
+// is gone) is swept at the next import; a live process's temporaries are left to it.
+TEST_F(BoardImporterTest, SweepsWhatAKilledImportLeftBehind)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    fs::create_directories(Data() + "/images");
+    fs::create_directories(Data() + "/content");
+    const std::vector<std::string> left = {"/images/0123.png.tmp-" + gone + "-7",
+                                           "/images/4567.png.tmp-" + gone + "-import",
+                                           "/content/convs.json.tmp-" + gone + "-import.tmp-" + gone + "-0"};
+    const std::string kept = "/images/89ab.png.tmp-" + live + "-1";
+    for (const std::string& file : left)
+        std::ofstream(Data() + file) << "half a picture";
+    std::ofstream(Data() + kept) << "being written";
+
+    ASSERT_EQ(Import(WriteFile("fruit.obf", SingleBoard())).status, 0);
+    for (const std::string& file : left)
+        EXPECT_FALSE(fs::exists(Data() + file)) << file;
+    EXPECT_TRUE(fs::exists(Data() + kept));
+    for (const auto& [path, bytes] : Snapshot())
+    {
+        if (path != Data() + kept)
+        {
+            EXPECT_THAT(path, Not(HasSubstr(".tmp-"))) << "the import leaves none of its own";
+        }
+    }
 }
 
 // The round trip on a package as large as real ones: every conversation checked and played through
