@@ -1,7 +1,8 @@
 // How long `qel-content import` takes on a package as large as real ones: 80 linked boards of six words
 // each, with package, SVG and URL pictures (the generated package of the import's tests, its PNG pictures the
-// demo's). Each iteration imports into a fresh data folder. `qel_bench_import --write FILE.obz` writes the
-// package out and exits, for running the program itself on it.
+// demo's). Each iteration imports into a fresh data folder. `qel_bench_import --write FILE.obz [BOARDS]`
+// writes the package (80 boards, or BOARDS) out and exits, and `--write-board FILE.obf BUTTONS` one board of
+// that many words, for running the program itself on them (its memory, with /usr/bin/time -v).
 
 #include "BoardPackage.h"
 
@@ -11,8 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -58,10 +61,22 @@ BENCHMARK(BM_Import)->Arg(80)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write") == 0)
     {
-        Package(80).Write(argv[2]);
+        Package(argc == 4 ? std::atoi(argv[3]) : 80).Write(argv[2]);
         return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-board") == 0)
+    {
+        // One board of BUTTONS words without pictures (each shown on its colour), as large boards are.
+        std::ofstream out(argv[2], std::ios::binary);
+        out << R"({"format": "open-board-0.1", "id": "big", "locale": "en", "name": "Big", "buttons": [)";
+        const int buttons = std::atoi(argv[3]);
+        for (int i = 0; i < buttons; ++i)
+            out << (i == 0 ? "" : ",") << R"({"id": ")" << i << R"(", "label": "word )" << i
+                << R"(", "background_color": "rgb()" << i % 7 * 30 << ", 120, 200)\"}";
+        out << "]}";
+        return out ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
