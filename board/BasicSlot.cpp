@@ -26,11 +26,12 @@ namespace
 {
 
 // Pixels: the caption at the captionScale setting's multiple of its default size, less where the slot
-// would not hold it so (never below the default): about half an em a letter, a whole one for the wide
-// scripts, wrapped at the slot's width, its lines 1.2 sizes apart.
+// would not hold it so (never below the default, nor below the smallest caption a player has to read):
+// about half an em a letter, a whole one for the wide scripts, wrapped at the slot's width, its lines
+// 1.2 sizes apart.
 float CaptionSize(std::string_view text, Vec2 slot, float scale)
 {
-    const float plain = 0.3f * slot.y;
+    const float plain = std::max(0.3f * slot.y, Dimensions::MinCaptionSize);
     float ems = 0.0f;
     for (size_t i = 0; i < text.size();)
     {
@@ -52,8 +53,13 @@ float CaptionSize(std::string_view text, Vec2 slot, float scale)
 
 void BasicSlot::Init(int index, int slotCount)
 {
+    Init(index, slotCount, false);
+}
+
+void BasicSlot::Init(int index, int slotCount, bool rightToLeft)
+{
     Dimensions& dims = Dimensions::Of(GetEngine());
-    const Vec2 at = dims.GetSlotLocation(index, slotCount);
+    const Vec2 at = dims.GetSlotLocation(index, slotCount, rightToLeft);
     const Vec2 size = dims.GetSlotSize(slotCount);
     _scale = dims.GetSentenceScale(slotCount);
     _snapOffset.reset();

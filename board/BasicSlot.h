@@ -21,6 +21,8 @@ class BasicSlot : public ChargedObject, public IQELSlot, public IQELSnappable
 {
 public:
     void Init(int index, int slotCount) override;
+    // The same, its place within its row of slots mirrored for a sentence read right to left.
+    void Init(int index, int slotCount, bool rightToLeft);
     void Activate() override;
     Platform::Rgba GetColor() const override;
     // Palette colour `i` for Left and 4 - i for Right (the palette gives colour 0 past its ends).

@@ -74,6 +74,12 @@ void BasicSlots::Init(int slotCount, Turn turn)
     _colorsFor = turn;
     _joined.clear();
     _slots.assign(static_cast<size_t>(std::max(slotCount, 0)), nullptr);
+    _homes.assign(_slots.size(), Vec2{});
+    _afloat.assign(_slots.size(), true);
+    _sent = false;
+    const Dimensions& dims = Dimensions::Of(GetEngine());
+    const int perRow = dims.GetSlotsPerRow(slotCount);
+    const int rows = dims.GetSlotRows(slotCount);
     for (int index = 0; index < slotCount; ++index)
     {
         BasicSlot* slot = SpawnSlot(Object());
@@ -81,9 +87,21 @@ void BasicSlots::Init(int slotCount, Turn turn)
         if (slot == nullptr)
             continue;
         // Slot `index` keeps its phrase, its colour and its place in what is spoken; only where it
-        // stands in the row follows the sentence's direction.
-        slot->Init(_rightToLeft ? slotCount - 1 - index : index, slotCount);
+        // stands in its row follows the sentence's direction.
+        slot->Init(index, slotCount, _rightToLeft);
         slot->SetColor(index, turn);
+        const Vec3 at = slot->Object()->Position();
+        _homes[static_cast<size_t>(index)] = {at.x, at.y};
+        // The rows above the last have no water under them: they are held where they stand instead,
+        // and the floating cards pass through them rather than shove them out of the row.
+        const bool afloat = index / perRow >= rows - 1;
+        _afloat[static_cast<size_t>(index)] = afloat;
+        if (afloat)
+            continue;
+        if (auto* body = slot->GetComponent<Rigidbody2D>())
+            body->SetGravityScale(0.0f);
+        if (auto* collider = slot->GetComponent<BoxCollider2D>())
+            collider->SetTrigger(true);
     }
 }
 
@@ -188,14 +206,38 @@ Routine BasicSlots::MoveSlots(Turn turn, float delay)
 
 void BasicSlots::SwitchTurn(Turn t, std::function<bool()> onDone)
 {
+    _sent = true;
     _turn = t;
     _move = true;
     _onDone = std::move(onDone);
     Invoke([this] { OnDone(); }, DoneDelay);
 }
 
+// Until the sentence is sent every slot is drawn back to its place in the row by a critically damped
+// spring: the nudge of a finished sentence, the cards landing and the slots knocking into each other
+// rock the row but never take it apart or off the screen, however long it is. The slots on the water
+// are held across only (the water holds them up); those of the rows above, in both directions.
+void BasicSlots::HoldRow(float dt)
+{
+    const float omega = HoldRate;
+    for (size_t i = 0; i < _slots.size() && i < _homes.size(); ++i)
+    {
+        auto* body = _slots[i] != nullptr ? _slots[i]->GetComponent<Rigidbody2D>() : nullptr;
+        if (body == nullptr || body->Type() != Rigidbody2D::BodyType::Dynamic)
+            continue;
+        const Vec3 p = _slots[i]->Position();
+        Vec2 v = body->Velocity();
+        v.x += (omega * omega * (_homes[i].x - p.x) - 2.0f * omega * v.x) * dt;
+        if (!_afloat[i])
+            v.y += (omega * omega * (_homes[i].y - p.y) - 2.0f * omega * v.y) * dt;
+        body->SetVelocity(v);
+    }
+}
+
 void BasicSlots::FixedUpdate()
 {
+    if (!_sent)
+        HoldRow(GetEngine().GetClock().FixedDeltaTime());
     if (!_move)
         return;
     const float dt = GetEngine().GetClock().FixedDeltaTime();

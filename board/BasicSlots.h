@@ -24,9 +24,11 @@ public:
     static constexpr float ReadyDelay = 0.5f;     // seconds from Ready to the push
     static constexpr float WaterDensity = 200.0f; // kilograms per square world unit
     static constexpr float SlotMass = 100.0f;     // kilograms, once a card is welded on
+    static constexpr float HoldRate = 6.0f;       // radians per second: how fast a slot returns to its place
 
     void Init(int slotCount, Turn turn) override;
-    // A right-to-left sentence's slots run from the right: slot 0 on the right. Set before Init.
+    // A right-to-left sentence's slots run from the right in each row: slot 0 on the right. Set before
+    // Init.
     void SetRightToLeft(bool rightToLeft) { _rightToLeft = rightToLeft; }
     // Null when `index` is at or past the end; a negative index throws std::out_of_range.
     Platform::SceneObject* GetSlot(int index) const override;
@@ -61,6 +63,7 @@ private:
 
     void SetUp();
     void OnDone();
+    void HoldRow(float dt); // dt in seconds
     Platform::Routine MoveSlots(Turn turn, float delay);
 
     std::vector<Platform::SceneObject*> _slots; // index 0 first; objects of the rail's own tree
@@ -70,7 +73,10 @@ private:
     bool _setUp = false;
     bool _rightToLeft = false;
     std::vector<Joined> _joined;
-    Turn _colorsFor = Turn::Left; // the side Init coloured the slots for
+    Turn _colorsFor = Turn::Left;       // the side Init coloured the slots for
+    std::vector<Platform::Vec2> _homes; // world: each slot's place in the row, from Init
+    std::vector<bool> _afloat;          // the slot is in the last row, on the water
+    bool _sent = false;                 // SwitchTurn has come: the row is let go
 };
 
 } // namespace QEL

@@ -79,6 +79,20 @@ void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
     SetOnSentenceDone([this, turn] { OnReady(turn); });
 }
 
+void QELFloatingBlocks::Show(Turn turn)
+{
+    QELGameBoardHelper::Show(turn);
+    BringFiguresToFront();
+}
+
+void QELFloatingBlocks::BringFiguresToFront()
+{
+    if (auto* indicator = dynamic_cast<Component*>(GetTurnIndicator()))
+        indicator->Object()->SetAsLastSibling();
+    if (QELSwipeHint* hint = _swipeHint.Get())
+        hint->Object()->SetAsLastSibling();
+}
+
 void QELFloatingBlocks::OnReady(Turn turn)
 {
     const float h = Dimensions::Of(GetEngine()).GetSentenceCardSize().y;
@@ -127,6 +141,7 @@ void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const P
         audio->WoodTap();
     if (IQELSlots* rail = Rail())
         rail->Attach(slot, go);
+    BringFiguresToFront();
     QELApplause* applause = _applause.Get();
     if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&
         applause != nullptr)

@@ -30,6 +30,8 @@ public:
     const TurnHandler& OnTurnEnd() const override { return _onTurnEnd; }
     void SetOnTurnEnd(TurnHandler handler) override { _onTurnEnd = std::move(handler); }
     void Init(std::shared_ptr<IQELConversation> conv, Turn turn) override;
+    // Lays the sentence out as the board core does, then brings the figures in front of its cards.
+    void Show(Turn turn) override;
     IQELSlots* Rail() const;
     QELSwipeHint* SwipeHint() const { return _swipeHint.Get(); }
 
@@ -48,6 +50,9 @@ protected:
 
 private:
     void OnReady(Turn turn);
+    // Draw order: the cards, then the figures and their speech bubble (which the speaker taps) and the
+    // swipe hint, so that no floating card hides them.
+    void BringFiguresToFront();
 
     Platform::Handle<QELApplause> _applause; // not owned; may be empty
     TurnHandler _onTurnBegin;

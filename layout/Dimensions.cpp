@@ -147,7 +147,7 @@ Vec2 Dimensions::GetTurnbarSize() const
 
 float Dimensions::GetCardTextSize(Vec2 cardSize) const
 {
-    return cardSize.y * TEXTRATIO * CaptionScale();
+    return std::max(cardSize.y * TEXTRATIO * CaptionScale(), MinCaptionSize);
 }
 
 float Dimensions::CardScale() const

@@ -50,7 +50,7 @@ public:
     Platform::Vec2 GetTurnbarSize() const;
 
     // pos is a card's world position, cardSize its size in pixels.
-    // Pixels: TEXTRATIO of the card's height times CaptionScale.
+    // Pixels: TEXTRATIO of the card's height times CaptionScale, never below MinCaptionSize.
     float GetCardTextSize(Platform::Vec2 cardSize) const;
     // The sentence's cards and slots, the cardScale setting (0.75 to 1.5; 1 without settings).
     float CardScale() const;
@@ -98,13 +98,22 @@ public:
     // Pixels from the screen's side to the side walls' centre lines: a portrait screen's cards spread
     // out to the walls, and their coloured edges must not cross the screen's.
     float GetSideWallInset() const;
-    // The share (at most 1) of the standard card and slot size that a sentence of slotCount slots gets: 1
-    // while its row of slots fits the screen width, else just small enough to fit it.
+    // How many rows the slots of a sentence of slotCount slots take (1 to MaxSlotRows): more than one
+    // where one row would shrink its cards below MinRowShare of the cardScale setting.
+    int GetSlotRows(int slotCount) const;
+    // Slots in every row but the last, which takes the rest.
+    int GetSlotsPerRow(int slotCount) const;
+    // The share of the standard card and slot size that a sentence of slotCount slots gets: the
+    // cardScale setting while a row of its slots fits the screen width, else just small enough to fit.
     float GetSentenceScale(int slotCount) const;
     // The standard slot, and the slot of a sentence of slotCount slots.
     Platform::Vec2 GetSlotSize() const;
     Platform::Vec2 GetSlotSize(int slotCount) const;
-    Platform::Vec2 GetSlotLocation(int index, int maxSize) const;
+    // rightToLeft mirrors the places within each row; row 0 is the top one, the last floats on the water.
+    Platform::Vec2 GetSlotLocation(int index, int maxSize, bool rightToLeft = false) const;
+    static constexpr int MaxSlotRows = 3;
+    static constexpr float MinRowShare = 2.0f / 3.0f;
+    static constexpr float MinCaptionSize = 14.0f; // pixels: the smallest caption a player has to read
 
     // The picker area: the main, matching and choice cards, the separators and the conversation cards
     // (PickerLayout.cpp).
@@ -164,11 +173,13 @@ private:
 
     float GetSentenceCardHeight() const;
     float SlotGap() const;
-    float SlotWidthInCards() const; // a slot's width over a card's
-    float ButtonInset() const;      // pixels from the top corners to the icon buttons' centres
+    float SlotRowScale(int perRow) const;
+    float SlotRowPitch(int slotCount) const; // pixels
+    float SlotWidthInCards() const;          // a slot's width over a card's
+    float ButtonInset() const;               // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
-    // How many of a sentence's cards (at scale) stand side by side; no limit on a landscape screen.
+    // How many of a sentence's cards (at scale) stand side by side.
     int SentenceCardsPerRow(float scale) const;
     // Where card `index` stands in the rows: x its place from the turn's edge, y its centre's screen y.
     Platform::Vec2 SentenceCardRowPlace(int index, float scale) const;

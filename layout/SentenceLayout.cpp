@@ -1,7 +1,6 @@
 #include "layout/Dimensions.h"
 
 #include <algorithm>
-#include <limits>
 
 // The sentence area: the row of sentence cards of each side, the floor strip and the slots.
 
@@ -17,23 +16,20 @@ Vec2 Dimensions::GetSentenceCardSize() const
 
 int Dimensions::SentenceCardsPerRow(float scale) const
 {
-    if (!Portrait())
-        return std::numeric_limits<int>::max();
     const float pitch = scale * sentenceCardSize.x + padding;
     return std::max(1, static_cast<int>((ScreenW() - turnbarSize.x - padding) / pitch));
 }
 
-// A landscape screen lays the cards out in one row along the top. A portrait one is too narrow for
-// that: the cards that do not fit between the turn bar and the far edge go on in rows below, each a card
-// and its caption lower, the first row below the history band when it shows.
+// The cards stand in a row along the top; those that do not fit between the turn bar and the far edge go
+// on in rows below, each a card and its caption lower. A portrait screen's first row stands below the
+// history band when it shows.
 Vec2 Dimensions::SentenceCardRowPlace(int index, float scale) const
 {
     const int perRow = SentenceCardsPerRow(scale);
-    if (perRow == std::numeric_limits<int>::max())
-        return {static_cast<float>(index), ScreenH() - padding - 0.5f * sentenceCardSize.y};
     const float ch = scale * sentenceCardSize.y;
     const float rowPitch = (1.0f + 2.0f * TEXTRATIO * CaptionScale()) * ch + padding;
-    const float top = ScreenH() - GetHistoryBandSize().y - padding - 0.5f * ch;
+    const float top = Portrait() ? ScreenH() - GetHistoryBandSize().y - padding - 0.5f * ch
+                                 : ScreenH() - padding - 0.5f * sentenceCardSize.y;
     return {static_cast<float>(index % perRow), top - static_cast<float>(index / perRow) * rowPitch};
 }
 
@@ -142,18 +138,42 @@ float Dimensions::SlotWidthInCards() const
     return Portrait() ? 1.4f : 2.0f;
 }
 
-// The player's cardScale where the row fits at it; otherwise just small enough to fit.
-float Dimensions::GetSentenceScale(int slotCount) const
+// The scale at which `perRow` slots side by side fit the width: the player's cardScale where they fit
+// at it, otherwise just small enough to fit. The gaps stay as they are, with one at each edge; only the
+// slots and cards give way.
+float Dimensions::SlotRowScale(int perRow) const
 {
-    const float n = static_cast<float>(std::max(slotCount, 1));
+    const float n = static_cast<float>(std::max(perRow, 1));
     const float cw = sentenceCardSize.x;
     const float gap = SlotGap();
     const float wanted = CardScale();
     const float k = SlotWidthInCards();
     if (n * k * cw * wanted + (n - 1.0f) * gap <= ScreenW())
         return wanted;
-    // The gaps stay as they are, with one at each edge; only the slots and cards give way.
     return std::max(ScreenW() - (n + 1.0f) * gap, 0.0f) / (k * n * cw);
+}
+
+// A long sentence whose one row would shrink its cards below two thirds of the player's size takes a
+// second row (and on a narrow screen a third), so that its pictures and captions stay readable.
+int Dimensions::GetSlotRows(int slotCount) const
+{
+    const int n = std::max(slotCount, 1);
+    int rows = 1;
+    while (rows < MaxSlotRows && rows < n && SlotRowScale((n + rows - 1) / rows) < MinRowShare * CardScale())
+        ++rows;
+    return rows;
+}
+
+int Dimensions::GetSlotsPerRow(int slotCount) const
+{
+    const int n = std::max(slotCount, 1);
+    const int rows = GetSlotRows(n);
+    return (n + rows - 1) / rows;
+}
+
+float Dimensions::GetSentenceScale(int slotCount) const
+{
+    return SlotRowScale(GetSlotsPerRow(slotCount));
 }
 
 Vec2 Dimensions::GetSlotSize() const
@@ -166,15 +186,33 @@ Vec2 Dimensions::GetSlotSize(int slotCount) const
     return GetSlotSize() * GetSentenceScale(slotCount);
 }
 
-// The slots are centred on the exact screen centre, unlike the floor strip under them.
-Vec2 Dimensions::GetSlotLocation(int index, int maxSize) const
+// Screen pixels from one row of slots to the next: a slot, the card standing on it and a gap.
+float Dimensions::SlotRowPitch(int slotCount) const
 {
-    const float cw = GetSentenceScale(maxSize) * sentenceCardSize.x;
+    const float s = GetSentenceScale(slotCount);
+    return 1.4f * s * sentenceCardSize.y + SlotGap();
+}
+
+// The slots are centred on the exact screen centre, unlike the floor strip under them. Rows read from
+// the top down, the last on the water; a shorter last row is centred too. Each row reads from the
+// sentence's own side: right to left mirrors the places within a row, never the order of the rows.
+Vec2 Dimensions::GetSlotLocation(int index, int maxSize, bool rightToLeft) const
+{
+    const int count = std::max(maxSize, 1);
+    const int perRow = GetSlotsPerRow(count);
+    const int rows = GetSlotRows(count);
+    const int row = std::clamp(index / perRow, 0, rows - 1);
+    const int inRow = row < rows - 1 ? perRow : count - perRow * (rows - 1);
+    int column = index - row * perRow;
+    if (rightToLeft)
+        column = inRow - 1 - column;
+    const float cw = GetSentenceScale(count) * sentenceCardSize.x;
     const float ch = sentenceCardSize.y;
     const float p = SlotWidthInCards() * cw + SlotGap();
     const float x =
-        static_cast<float>(index) * p + (0.5f * ScreenW() - p * static_cast<float>(maxSize - 1) * 0.5f);
-    const float y = ch * 0.5f + (ch * -0.4f) * 0.5f;
+        static_cast<float>(column) * p + (0.5f * ScreenW() - p * static_cast<float>(inRow - 1) * 0.5f);
+    const float y =
+        ch * 0.5f + (ch * -0.4f) * 0.5f + static_cast<float>(rows - 1 - row) * SlotRowPitch(count);
     return S2W({x, y});
 }
 

@@ -1,12 +1,15 @@
 #include "BoardTable.h"
 #include "layout/Dimensions.h"
 
+#include "board/IQELTurnIndicator.h"
 #include "platform/base/Random.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
+#include "platform/graphics/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace QEL;
@@ -70,17 +73,19 @@ void CompleteByDragging(BoardTable& t, int slots)
         ASSERT_NE(next, nullptr) << "no card is attracted after " << attached;
         ExpectOnScreen(t, next->Object(), "card " + next->GetText(), false);
         ExpectOnScreen(t, BoardTable::Target(next), "slot of " + next->GetText());
-        // As a player would: when another card floats over this one, wait a moment and try again.
-        for (int tries = 0; tries < 10 && !next->Selected(); ++tries)
+        // As a player would: when another card floats over this one, wait a moment and try again. (An
+        // option card dragged over its fellows may take one of them along: then that one is placed.)
+        for (int tries = 0; tries < 10 && !next->Selected() && BoardTable::Target(next) != nullptr; ++tries)
         {
             t.driver.PointerDown(t.ScreenPoint(next->GetSnapPoint()));
             const bool own = t.driver.GetEngine().GetInput().PressedObject() == next->Object();
             t.driver.PointerUp(t.ScreenPoint(next->GetSnapPoint()));
             t.driver.AdvanceSeconds(own ? 0.02f : 0.5f);
-            if (own)
+            if (own && !next->Selected() && BoardTable::Target(next) != nullptr)
                 t.Attach(next);
         }
-        ASSERT_TRUE(next->Selected()) << next->GetText() << " did not attach";
+        ASSERT_TRUE(next->Selected() || BoardTable::Target(next) == nullptr)
+            << next->GetText() << " did not attach";
     }
     EXPECT_TRUE(t.board->IsReady());
 }
@@ -121,12 +126,15 @@ TEST(LongSentenceTest, SentencesThatFitKeepTheStandardSizeAndLongerOnesShrinkJus
     const Dimensions& d = Dimensions::Of(t.driver.GetEngine());
     EXPECT_EQ(d.GetSentenceScale(1), 1.0f);
     EXPECT_EQ(d.GetSentenceScale(6), 1.0f) << "6 slots of 378 px and their gaps fit 2400 px";
-    const float s = d.GetSentenceScale(12);
+    EXPECT_EQ(d.GetSlotRows(8), 1) << "eight slots in one row keep 0.7 of their size";
+    EXPECT_EQ(d.GetSlotRows(12), 2);
+    EXPECT_EQ(d.GetSentenceScale(12), 1.0f) << "two rows of six keep the full size";
+    const float s = d.GetSentenceScale(8);
     EXPECT_LT(s, 1.0f);
-    // Twelve slots and eleven gaps fill the width less a padding at each edge.
+    // Eight slots and seven gaps fill the width less a padding at each edge.
     const float padding = 0.02f * 1080.0f;
-    EXPECT_NEAR(12.0f * d.GetSlotSize(12).x + 13.0f * padding, 2400.0f, 0.1f);
-    EXPECT_NEAR(d.GetSlotSize(12).x, s * d.GetSlotSize().x, 1e-3f);
+    EXPECT_NEAR(8.0f * d.GetSlotSize(8).x + 9.0f * padding, 2400.0f, 0.1f);
+    EXPECT_NEAR(d.GetSlotSize(8).x, s * d.GetSlotSize().x, 1e-3f);
 }
 
 TEST(LongSentenceTest, AStrokeFromAPlacedCardIsASwipeThatSendsOnlyAwayFromTheSpeaker)
@@ -167,4 +175,131 @@ TEST(LongSentenceTest, AnOptionDraggedOntoTheFilledChoiceSlotDoesNotStay)
     EXPECT_FALSE(milk->Selected());
     EXPECT_FALSE(BoardTable::Visible(milk));
     EXPECT_EQ(choiceSlot->GetComponent<BasicSlot>()->_text->GetText(), "tea");
+}
+
+namespace
+{
+
+std::string ArabicWordsSentence(int n)
+{
+    static const char* const words[] = {"أنا", "أريد", "موزة", "تفاحة", "ماء", "حليب"};
+    std::string s = R"([{"sentence":[)";
+    for (int i = 0; i < n; ++i)
+        s += std::string(i > 0 ? "," : "") + R"({"text":")" + words[i % 6] + std::to_string(i) + R"("})";
+    return s + "]}]";
+}
+
+// A press in the sky under the top edge and a release 15 % of the width away from `turn`'s side.
+void SwipeAway(BoardTable& t, int w, int h, Turn turn)
+{
+    const Vec2 at{0.5f * static_cast<float>(w), static_cast<float>(h) - 10.0f};
+    const float dx = (turn == Turn::Left ? 0.15f : -0.15f) * static_cast<float>(w);
+    t.driver.PointerDown(at);
+    t.driver.PointerMove({at.x + 0.5f * dx, at.y});
+    t.driver.PointerUp({at.x + dx, at.y});
+    t.driver.AdvanceSeconds(0.1f);
+}
+
+} // namespace
+
+// A complete long sentence is nudged and rocks on the water, but its row stays whole where it was laid
+// out, every placed card wholly on the screen, until a swipe sends it.
+TEST(LongSentenceTest, ACompleteLongRowStaysWholeAndOnTheScreenUntilItIsSent)
+{
+    for (const ScreenSize size :
+         {ScreenSize{2400, 1080}, ScreenSize{800, 480}, ScreenSize{1080, 2400}, ScreenSize{1536, 2048}})
+        for (int slots : {9, 12})
+            for (Turn turn : {Turn::Left, Turn::Right})
+            {
+                SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " +
+                             std::to_string(slots) + " slots, " + (turn == Turn::Left ? "Left" : "Right"));
+                Random::SeedAll(static_cast<std::uint64_t>(size.h * 100 + slots));
+                BoardTable t(size.w, size.h);
+                t.Play(WordsSentence(slots), turn);
+                CompleteByDragging(t, slots);
+                ASSERT_TRUE(t.board->IsReady());
+                t.driver.AdvanceSeconds(8.0f); // the nudge comes 0.5 s after the last card
+                const Dimensions& d = Dimensions::Of(t.driver.GetEngine());
+                const float slotWidth = d.GetSlotSize(slots).x;
+                for (int i = 0; i < slots; ++i)
+                {
+                    const Vec3 p = t.Slot(i)->Position();
+                    const Vec2 at = t.ScreenPoint({p.x, p.y});
+                    const Vec2 place = t.ScreenPoint(d.GetSlotLocation(i, slots));
+                    EXPECT_NEAR(at.x, place.x, 0.1f * slotWidth) << "slot " << i << " left its place";
+                    EXPECT_NEAR(at.y, place.y, 0.25f * d.GetSlotSize(slots).y) << "slot " << i;
+                }
+                for (IQELCard* c : t.board->GetSentenceCards())
+                    if (c->Selected())
+                        ExpectOnScreen(t, c->GetSceneObject(), "placed card " + c->GetText());
+                SwipeAway(t, size.w, size.h, turn);
+                EXPECT_EQ(t.begins.size(), 1u) << "the swipe did not send";
+            }
+}
+
+// Where one row would shrink the cards below two thirds of their size the slots take rows, read from
+// the top down and, within a row, from the sentence's own side; every caption stays readable.
+TEST(LongSentenceTest, TwelveSlotsTakeRowsInReadingOrderWithReadableCaptions)
+{
+    for (const ScreenSize size : kScreens)
+        for (const bool arabic : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) +
+                         (arabic ? ", right to left" : ""));
+            BoardTable t(size.w, size.h);
+            t.Play(arabic ? ArabicWordsSentence(12) : WordsSentence(12));
+            const Dimensions& d = Dimensions::Of(t.driver.GetEngine());
+            EXPECT_GE(d.GetSentenceScale(12), 2.0f / 3.0f);
+            const float cardHeight = d.GetSentenceScale(12) * d.GetSentenceCardSize().y;
+            const float slotHeight = d.GetSlotSize(12).y;
+            int rows = 1;
+            for (int i = 0; i < 12; ++i)
+            {
+                SceneObject* slot = t.Slot(i);
+                EXPECT_GE(slot->GetComponent<BasicSlot>()->_text->FontSize(), 14.0f) << "slot " << i;
+                slot->SetActive(true);
+                ExpectOnScreen(t, slot, "slot " + std::to_string(i));
+                if (i == 0)
+                    continue;
+                const Vec3 a = t.Slot(i - 1)->Position();
+                const Vec3 b = slot->Position();
+                const Vec2 before = t.ScreenPoint({a.x, a.y});
+                const Vec2 here = t.ScreenPoint({b.x, b.y});
+                if (std::abs(here.y - before.y) < 1.0f)
+                    EXPECT_GT(arabic ? before.x - here.x : here.x - before.x, d.GetSlotSize(12).x)
+                        << "slot " << i << " is not next in its row";
+                else
+                {
+                    ++rows;
+                    // The next row is below, with room for the card that stands on this one.
+                    EXPECT_GT(before.y - here.y, slotHeight + cardHeight) << "slot " << i;
+                }
+            }
+            EXPECT_GE(rows, 2);
+            for (IQELCard* c : t.board->GetSentenceCards())
+            {
+                auto* caption = c->GetSceneObject()->GetComponentInChildren<Text>();
+                ASSERT_NE(caption, nullptr);
+                EXPECT_GE(caption->FontSize(), 14.0f) << c->GetText();
+            }
+        }
+}
+
+// The figures and their speech bubble, which the speaker taps to send, are drawn over every card.
+TEST(LongSentenceTest, TheFiguresAreDrawnOverTheCards)
+{
+    BoardTable t;
+    t.Play(WordsSentence(4));
+    t.driver.AdvanceSeconds(1.2f);
+    auto order = [&](const SceneObject* o) { return o->SiblingIndex(); };
+    SceneObject* figures = dynamic_cast<Component*>(t.board->GetTurnIndicator())->Object();
+    auto check = [&](const std::string& when) {
+        for (IQELCard* c : t.board->GetSentenceCards())
+            EXPECT_GT(order(figures), order(c->GetSceneObject())) << c->GetText() << " " << when;
+    };
+    check("at the start");
+    QELSentenceCard* first = t.Card("w0");
+    t.Attach(first);
+    ASSERT_TRUE(first->Selected());
+    check("after a card is placed");
 }

@@ -213,13 +213,18 @@ TEST_F(DimensionsTest, SlotRowsThatFitAreKeptAndLongerOnesShrinkIntoTheScreen)
             ExpectNear(d.GetSlotSize(n), r.slot, what);
         }
         ExpectNear(OnScreen(d.GetSlotLocation(0, r.fits)), r.first, what);
+        // Longer ones shrink, or take a second row where one would leave less than two thirds.
+        EXPECT_LT(d.GetSentenceScale(r.fits + 1), 1.0f) << what;
         for (int n = r.fits + 1; n <= 12; ++n)
         {
-            EXPECT_LT(d.GetSentenceScale(n), 1.0f) << what << ", " << n << " slots";
+            EXPECT_GE(d.GetSentenceScale(n), 2.0f / 3.0f) << what << ", " << n << " slots";
             const float half = 0.5f * d.GetSlotSize(n).x;
-            EXPECT_GE(OnScreen(d.GetSlotLocation(0, n)).x - half, 0.0f) << what << ", " << n << " slots";
-            EXPECT_LE(OnScreen(d.GetSlotLocation(n - 1, n)).x + half, static_cast<float>(r.w))
-                << what << ", " << n << " slots";
+            for (int i = 0; i < n; ++i)
+            {
+                EXPECT_GE(OnScreen(d.GetSlotLocation(i, n)).x - half, 0.0f) << what << ", " << n << ": " << i;
+                EXPECT_LE(OnScreen(d.GetSlotLocation(i, n)).x + half, static_cast<float>(r.w))
+                    << what << ", " << n << ": " << i;
+            }
         }
     }
 }
