@@ -96,12 +96,14 @@ int Shell::Run()
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile{nullptr, &std::fclose};
     if (!_options.logFile.empty())
     {
-        logFile.reset(std::fopen(_options.logFile.c_str(), "w"));
+        using Platform::FileAccess;
+        std::string why;
+        logFile.reset(FileAccess::OpenOutputStream(_options.logFile, FileAccess::Mode::Replace,
+                                                   FileAccess::Named::ByUser, why));
         if (logFile == nullptr)
         {
-            std::fprintf(stderr, "qel: cannot write %s: %s\n", _options.logFile.c_str(),
-                         std::strerror(errno));
-            return 1;
+            std::fprintf(stderr, "qel: --log %s: %s\n", _options.logFile.c_str(), why.c_str());
+            return 2;
         }
     }
     struct LogRouting
@@ -166,9 +168,13 @@ int Shell::Run()
     engine.GetInput().SetRecorder(nullptr);
     engine.GetInput().SetKeyRecorder(nullptr);
     Platform::AudioDevice::Get().Close();
-    // A file the session wrote that lost lines (each said once as it happened) fails the run.
+    // A file the session wrote that lost lines (each said once as it happened) fails the run; the log
+    // cannot say so itself, so its loss is said here.
+    const bool logLost = logFile != nullptr && std::ferror(logFile.get()) != 0;
+    if (logLost)
+        std::fprintf(stderr, "qel: cannot write %s: lines of the log are lost\n", _options.logFile.c_str());
     const bool lost = !recording.record.LostWrite().empty() || !recording.soakLost.empty() ||
-                      (host != nullptr && !host->LostWrite().empty());
+                      (host != nullptr && !host->LostWrite().empty()) || logLost;
     return status == 0 && lost ? 1 : status;
 }
 

@@ -81,6 +81,7 @@ TEST_F(BoundedFiles, AnOptionsFileThatWouldHoldTheGameIsOneLineAndStatus2)
         {"--frames 5 --replay /dev/zero", "qel: --replay: /dev/zero: it is not a regular file"},
         {"--frames 5 --messages " + fifo, "qel: --messages " + fifo + ": it is a pipe that no program reads"},
         {"--frames 5 --record " + fifo, "qel: --record " + fifo + ": it is a pipe that no program reads"},
+        {"--frames 5 --log " + fifo, "qel: --log " + fifo + ": it is a pipe that no program reads"},
         {"--autoplay 1 --soak-report " + fifo,
          "qel: --soak-report " + fifo + ": it is a pipe that no program reads"},
         {"--seconds 1 --screenshot-every 1 --screenshot-dir /dev/full",
@@ -96,6 +97,14 @@ TEST_F(BoundedFiles, AnOptionsFileThatWouldHoldTheGameIsOneLineAndStatus2)
         const std::vector<std::string> said = Said();
         EXPECT_EQ(said, std::vector<std::string>{c.said}) << c.args;
     }
+}
+
+// The log named by --log lost on a full disk fails the run with one line, as every other file the
+// shell writes does.
+TEST_F(BoundedFiles, ALostLogFailsTheRun)
+{
+    EXPECT_EQ(Qel("--frames 30 --log /dev/full"), 1);
+    EXPECT_EQ(Said(), std::vector<std::string>{"qel: cannot write /dev/full: lines of the log are lost"});
 }
 
 // A session log that is a pipe (or a folder) where the month's log goes: the game plays on without
