@@ -31,6 +31,7 @@
 #include "platform/graphics/Resources.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/net/DataFolder.h"
+#include "platform/net/Files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -139,6 +140,8 @@ int Shell::Run()
                                               : Platform::Clock::Real());
     engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
+    // What a killed picture write or import left in the images folder goes at the start.
+    Platform::Files::RemoveLeftovers(_options.dataDir + "/images");
     if (!_options.assetsDir.empty())
         engine.GetService<Platform::Resources>().SetRoot(_options.assetsDir);
     GameRun* game = nullptr;

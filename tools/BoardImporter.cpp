@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -103,26 +101,6 @@ struct PlannedConversation
 std::string StagingName(const std::string& path)
 {
     return path + ".tmp-" + std::to_string(::getpid()) + "-import";
-}
-
-// Removes what a killed writer left in `folder`: files named "NAME.tmp-PID-..." whose process is gone.
-// A live process's (a game downloading beside an import) are its own to finish.
-void SweepLeftovers(const std::string& folder)
-{
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
-    {
-        const std::string name = entry.path().filename().string();
-        const size_t at = name.rfind(".tmp-");
-        if (at == std::string::npos || !entry.is_regular_file(ec))
-            continue;
-        const size_t digits = name.find_first_not_of("0123456789", at + 5);
-        if (digits == at + 5 || digits == std::string::npos || name[digits] != '-')
-            continue;
-        const long pid = std::strtol(name.c_str() + at + 5, nullptr, 10);
-        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-            fs::remove(entry.path(), ec);
-    }
 }
 
 std::string Lower(std::string text)
@@ -243,8 +221,8 @@ public:
     {
         if (int status = CheckCommandLine(); status != 0)
             return status;
-        SweepLeftovers(_options.dataDir + "/images");
-        SweepLeftovers(_options.dataDir + "/content");
+        Platform::Files::RemoveLeftovers(_options.dataDir + "/images");
+        Platform::Files::RemoveLeftovers(_options.dataDir + "/content");
         try
         {
             ReadExisting();

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -94,6 +96,31 @@ bool Files::WriteAtomically(const std::string& path, const std::function<bool(st
                     std::strerror(savedErrno != 0 ? savedErrno : EIO));
     }
     return true;
+}
+
+std::size_t Files::RemoveLeftovers(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+    {
+        const std::string name = entry.path().filename().string();
+        const size_t at = name.rfind(".tmp-");
+        if (at == std::string::npos || !entry.is_regular_file(ec))
+            continue;
+        // The first ".tmp-PID-" names the writer: a staged file's own temporary adds a second.
+        const size_t first = name.find(".tmp-");
+        const size_t digits = name.find_first_not_of("0123456789", first + 5);
+        if (digits == first + 5 || digits == std::string::npos || name[digits] != '-')
+            continue;
+        const long pid = std::strtol(name.c_str() + first + 5, nullptr, 10);
+        if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        if (fs::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -31,6 +32,10 @@ public:
     // and is not a regular file (a folder, a device, a pipe) is refused. On failure `error` says why.
     static bool WriteAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
                                 std::string* error = nullptr);
+    // Removes from `folder` what a killed writer left: files named "NAME.tmp-PID-..." (the temporary
+    // names of WriteAtomically and of the tools' staged files) whose process is gone. A live
+    // process's are its own to finish. Returns how many went.
+    static std::size_t RemoveLeftovers(const std::string& folder);
 };
 
 } // namespace Platform

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +86,25 @@ TEST_F(GameEndToEnd, AutoplayPlaysConversationsAndARecordingReplaysToTheSameMess
     ASSERT_GE(replayed.size(), played.size());
     EXPECT_EQ(std::vector<std::string>(replayed.begin(), replayed.begin() + static_cast<long>(played.size())),
               played);
+}
+
+// A picture half written when a process was killed (its temporary, named by that process) is swept
+// when the game starts; the pictures themselves stay.
+TEST_F(GameEndToEnd, TheStartSweepsWhatAKilledWriterLeftInTheImagesFolder)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path left = dir / "data" / "images" / ("0123.png.tmp-" + std::to_string(child) + "-4");
+    std::ofstream(left) << "half a picture";
+    const size_t pictures =
+        static_cast<size_t>(std::distance(fs::directory_iterator(dir / "data" / "images"), {}));
+    ASSERT_EQ(Qel("--frames 1"), 0);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir / "data" / "images"), {})),
+              pictures - 1);
 }
 
 TEST_F(GameEndToEnd, AConversationNamedOnTheCommandLineIsPlayedAndAnUnknownNameEndsWithStatusTwo)

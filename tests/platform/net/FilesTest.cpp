@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,4 +114,42 @@ TEST(FilesTest, WhatIsNotARegularFileIsNeverWrittenOver)
     ASSERT_EQ(::stat("/dev/null", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe"});
+}
+
+// What a killed writer left is its temporaries, named by its process: they go once that process is
+// gone, and nothing else does (a live writer's, or a file that only looks like one).
+TEST(FilesTest, RemovesTheTemporariesOfWritersThatAreGone)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string live = std::to_string(::getpid());
+    Folder folder;
+    struct Case
+    {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"a.png.tmp-" + gone + "-0", true},
+        {"convs.json.tmp-" + gone + "-import", true},
+        {"convs.json.tmp-" + gone + "-import.tmp-" + gone + "-3", true},
+        {"b.png.tmp-" + live + "-0", false},
+        {"b.png.tmp-" + live + "-import.tmp-" + gone + "-1", false}, // its writer is the live one
+        {"c.png.tmp-x-0", false},
+        {"c.png.tmp-" + gone, false},
+        {"d.png", false},
+    };
+    for (const Case& c : cases)
+        std::ofstream(folder.dir / c.name) << "bytes";
+    fs::create_directories(folder.dir / ("e.tmp-" + gone + "-0")); // a folder is no file of a writer
+
+    EXPECT_EQ(Files::RemoveLeftovers(folder.dir.string()), 3u);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(folder.dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(folder.dir / ("e.tmp-" + gone + "-0")));
+    EXPECT_EQ(Files::RemoveLeftovers((folder.dir / "missing").string()), 0u);
 }
