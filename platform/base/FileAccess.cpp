@@ -26,6 +26,18 @@ std::string TooLarge(std::uint64_t size, FileAccess::Limit limit)
            " " + limit.what + " may have";
 }
 
+// Why `path` did not open: a pipe opened for writing without waiting fails at once when nothing reads
+// it, and a socket never opens; both say what stands there rather than the system's words.
+std::string OpenFailure(const std::string& path, int number)
+{
+    struct stat there
+    {
+    };
+    if (number == ENXIO && ::stat(path.c_str(), &there) == 0)
+        return S_ISFIFO(there.st_mode) ? "it is a pipe that no program reads" : Kind(there.st_mode);
+    return std::strerror(number);
+}
+
 } // namespace
 
 FileAccess::Descriptor& FileAccess::Descriptor::operator=(Descriptor&& other) noexcept
@@ -60,7 +72,7 @@ FileAccess::Descriptor FileAccess::OpenInput(const std::string& path, Limit limi
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd)
     {
-        error = std::strerror(errno);
+        error = OpenFailure(path, errno);
         return {};
     }
     struct stat info
@@ -160,8 +172,7 @@ FileAccess::Descriptor FileAccess::OpenOutput(const std::string& path, Mode mode
     Descriptor fd(::open(path.c_str(), flags, 0644));
     if (!fd)
     {
-        // A pipe opened for writing without waiting fails at once when nothing reads it.
-        error = errno == ENXIO ? "it is a pipe that no program reads" : std::strerror(errno);
+        error = OpenFailure(path, errno);
         return {};
     }
     struct stat info

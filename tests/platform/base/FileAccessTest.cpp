@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +74,12 @@ TEST(FileAccessTest, AnInputIsARegularFileWithinItsLimit)
     fs::resize_file(huge, 3u << 30);
     const std::string link = folder.Path("link");
     fs::create_symlink(fifo, link);
+    const std::string socketPath = folder.Path("socket");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     std::string error;
     EXPECT_EQ(FileAccess::ReadInput(small, {6, "a content file"}, error).value_or("<none>"), "[1, 2]");
@@ -84,6 +92,7 @@ TEST(FileAccessTest, AnInputIsARegularFileWithinItsLimit)
         {fifo, "it is not a regular file"},
         {link, "it is not a regular file"},
         {"/dev/zero", "it is not a regular file"},
+        {socketPath, "it is not a regular file"},
         {folder.dir.string(), "it is a folder, not a file"},
         {small + ".missing", "No such file or directory"},
         {huge, "it has 3221225472 bytes, more than the 268435456 a content file may have"},
@@ -99,6 +108,7 @@ TEST(FileAccessTest, AnInputIsARegularFileWithinItsLimit)
                   0)
             << c.path << ": expected \"" << c.error << "\" at once";
     }
+    ::close(listening);
 }
 
 // An output is opened without waiting: a pipe that nothing reads is refused at once, one that a
