@@ -8,6 +8,7 @@
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
+#include "media/QELAudioManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -134,6 +135,9 @@ void WebRun::Frame()
     if (!s.audioStarted && Platform::AudioDevice::Get().Available())
     {
         s.audioStarted = true;
+        // The music was started, silently, when the first picker was handed over: it plays from here.
+        if (auto* audio = s.engine->FindService<QELAudioManager>())
+            audio->MusicStart();
         qel_web_event("audio", 1);
     }
     if (!s.pickerShown && s.game->Settled())
