@@ -37,7 +37,13 @@ bool GameRun::Settled() const
 
 void GameRun::Update()
 {
-    // The manager started up in the first frame; the named conversation follows in the next.
+    // The manager started up in the first frame; the named conversation follows in the next, or once
+    // a large conversations file read off the game thread is in.
+    if (!_first.empty() && _manager->ConversationsPending())
+    {
+        _manager->ShowLoading();
+        return;
+    }
     if (!_first.empty())
         _unknown = !_manager->PlayByName(_first, Turn::Left);
     SetEnabled(false);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -57,7 +58,9 @@ void QELGameManager::BeginStartupCheck()
     // what would stop or strand a player is logged.
     _startupCheckDue = false;
     const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
-    _startupCheck = std::async(std::launch::async, [data] {
+    _startupCheck = std::async(std::launch::async, [data, gate = backgroundGate] {
+        if (gate)
+            gate();
         const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
         StartupCheckFindings findings;
         const CheckReport report = ContentChecker::Check(data, false, StartupCheckLines);
@@ -80,13 +83,48 @@ void QELGameManager::BeginStartupCheck()
     });
 }
 
+bool QELGameManager::TakesInWhenDone() const
+{
+    return backgroundTakeIn == BackgroundTakeIn::WhenDone ||
+           (backgroundTakeIn == BackgroundTakeIn::ByClock && !GetEngine().GetClock().IsSimulated());
+}
+
+bool QELGameManager::Due(bool ready) const
+{
+    return TakesInWhenDone() ? ready : GetEngine().GetClock().Time() >= StartupCheckSeconds;
+}
+
+bool QELGameManager::ConversationsPending()
+{
+    AwaitConversations();
+    return _conversationsRead.valid();
+}
+
+void QELGameManager::ShowLoading()
+{
+    if (_loadingText != nullptr)
+        _loadingText->SetActive(true);
+}
+
 void QELGameManager::Update()
 {
     if (_startupCheckDue && ++_framesSinceStart >= 2)
         BeginStartupCheck();
-    if (_conversationsRead.valid() && GetEngine().GetClock().Time() >= StartupCheckSeconds)
+    if (_conversationsRead.valid() &&
+        Due(_conversationsRead.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+    {
         AwaitConversations();
-    if (!_startupCheck.valid() || GetEngine().GetClock().Time() < StartupCheckSeconds)
+        // What was wanted while they were read follows now.
+        if (_rereadWhenTakenIn)
+        {
+            _rereadWhenTakenIn = false;
+            ContentChanged();
+        }
+        if (std::optional<Selection> wanted = std::exchange(_wanted, std::nullopt))
+            Navigate(wanted->phrase, wanted->turn);
+    }
+    if (!_startupCheck.valid() ||
+        !Due(_startupCheck.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
         return;
     const StartupCheckFindings findings = _startupCheck.get();
     for (const std::string& line : findings.lines)
@@ -218,12 +256,15 @@ void QELGameManager::ReadContent(bool atStartUp)
     const std::string path = GetContentDir() + "/convs.json";
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    // Taken in when first wanted or at StartupCheckSeconds, never as soon as it happens to be done.
+    // Taken in as backgroundTakeIn says.
     std::optional<ConversationsRead> readNow;
     if (atStartUp && !error && size >= BackgroundReadBytes)
     {
-        _conversationsRead =
-            std::async(std::launch::async, [data = DataPath()] { return ReadConversations(data); });
+        _conversationsRead = std::async(std::launch::async, [data = DataPath(), gate = backgroundGate] {
+            if (gate)
+                gate();
+            return ReadConversations(data);
+        });
         Platform::Log::Debug("convs.json: " + std::to_string(size) + " bytes, read while the game starts");
     }
     else
@@ -245,8 +286,13 @@ void QELGameManager::ReadContent(bool atStartUp)
 
 void QELGameManager::AwaitConversations()
 {
-    if (_conversationsRead.valid())
-        TakeIn(_conversationsRead.get());
+    if (!_conversationsRead.valid())
+        return;
+    // On the real clock the game thread never waits for the read: it is taken in once it is done.
+    if (TakesInWhenDone() &&
+        _conversationsRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    TakeIn(_conversationsRead.get());
 }
 
 void QELGameManager::TakeIn(ConversationsRead read)
@@ -261,6 +307,12 @@ void QELGameManager::TakeIn(ConversationsRead read)
 void QELGameManager::ContentChanged()
 {
     Platform::Log::Debug("content changed: reading it again");
+    if (ConversationsPending())
+    {
+        // The start-up read goes on; the files are read again once it is in.
+        _rereadWhenTakenIn = true;
+        return;
+    }
     _logged.clear(); // the new reading's problems are logged again
     ReadSettings();
     ReadContent();
@@ -500,7 +552,8 @@ void QELGameManager::OnContentError(const ContentError& error)
 
 bool QELGameManager::PlayByName(const std::string& name, Turn turn)
 {
-    AwaitConversations();
+    if (ConversationsPending())
+        return false;
     auto it = _convDict.find(name);
     if (it == _convDict.end())
         return false;
@@ -558,8 +611,8 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
             }
         }
         _topics.clear();
-        AwaitConversations();
-        if (!_contentRead)
+        _wanted.reset(); // gone back from what was wanted while the conversations were read
+        if (!ConversationsPending() && !_contentRead)
             ReadContent();
         LoadConversationPicker("", turn);
         _area->SetupScreen(IQELPlayArea::TopPickerScreen);
@@ -570,7 +623,13 @@ void QELGameManager::Navigate(PhrasePtr ph, Turn turn)
     const std::string name = ph->GetText().value_or("");
     if (kind == PhraseKind::Conversation)
     {
-        AwaitConversations();
+        if (ConversationsPending())
+        {
+            // Played once they are in; until then the loading label says why nothing comes.
+            _wanted = Selection{ph, turn};
+            ShowLoading();
+            return;
+        }
         auto it = _convDict.find(name);
         if (it == _convDict.end() && !_contentRead)
         {

@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,8 +51,31 @@ public:
     // `faultStays`), when it cannot start.
     bool OnConversationSelected(std::shared_ptr<Conversation> conv, Turn turn, bool faultStays = false);
     // Plays the conversation `name` as if it had been taken on the picker on top of the stack (the
-    // content-log message, screen 2); false, with nothing changed, when the content has none.
+    // content-log message, screen 2); false, with nothing changed, when the content has none (or
+    // while ConversationsPending: ask again then).
     bool PlayByName(const std::string& name, Turn turn);
+    // The conversations read at start-up off the game thread are not in yet (only ever on the real
+    // clock: see BackgroundTakeIn); taken in here when they are done.
+    bool ConversationsPending();
+    // The loading label, until the next hand-over to the play area.
+    void ShowLoading();
+
+    // How work done off the game thread at start-up (a large convs.json's read, the start-up check) is
+    // taken in. AtFixedTime: at StartupCheckSeconds of game time, waiting for it then if need be, so
+    // that its problems come at the same frame in every run (a headless run on the simulated clock:
+    // nobody watches its frames). WhenDone: at the first frame after it is done, never waiting (a
+    // window or a page: a frame held up for a large file froze the game for seconds); a
+    // conversation taken before then shows the loading label and plays once they are in. ByClock:
+    // AtFixedTime on a simulated clock, WhenDone on the real one.
+    enum class BackgroundTakeIn
+    {
+        ByClock,
+        AtFixedTime,
+        WhenDone
+    };
+    BackgroundTakeIn backgroundTakeIn = BackgroundTakeIn::ByClock;
+    // Run on the reading threads before their work (tests hold it to see the game go on meanwhile).
+    std::function<void()> backgroundGate;
 
     // The data folder's files have changed (live reload): they are read again now, their problems
     // shown, and a file that fails keeps its last good reading. What is on screen plays on as it was;
@@ -69,16 +93,16 @@ public:
     Platform::SceneObject* _scratch = nullptr;     // the reward screen, carrying a QELScratch; may be null
     bool _offerReward = true;                      // the setting that turns the reward off
 
-    // The start-up check is in by this much game time (seconds): the game waits for it then, so that
-    // its line comes at the same frame in every run.
+    // Taken in at a fixed time (see BackgroundTakeIn), the start-up check and a large convs.json's
+    // read are in by this much game time (seconds): the game waits for them then, so that their lines
+    // come at the same frame in every run.
     static constexpr float StartupCheckSeconds = 1.0f;
     // The start-up check logs at most this many of its findings, and then how many more there are:
     // the authors' tool lists them all (10,000 unreachable topic-tree entries had held the game up
     // while each was written out).
     static constexpr size_t StartupCheckLines = 100;
     // A conversations file at least this large is read off the game thread at start-up (smaller ones
-    // take a few milliseconds): taken in when a conversation is first wanted, or at StartupCheckSeconds,
-    // so that its problems come at the same frame in every run.
+    // take a few milliseconds), and taken in as BackgroundTakeIn says.
     static constexpr size_t BackgroundReadBytes = 4u << 20;
 
 protected:
@@ -106,8 +130,19 @@ private:
     // so that the first picker shows while it is read (see AwaitConversations).
     void ReadContent(bool atStartUp = false);
     // The conversations read at start-up, taken in: their index set and their problems reported.
-    // Waits for the read if it is still going; nothing when none is.
+    // Waits for the read if it is still going (when taken in at a fixed time; otherwise only a read
+    // that is done is taken); nothing when none is.
     void AwaitConversations();
+    bool TakesInWhenDone() const;
+    // Whether background work is to be taken in now; `ready`: it is done.
+    bool Due(bool ready) const;
+    struct Selection
+    {
+        PhrasePtr phrase;
+        Turn turn;
+    };
+    std::optional<Selection> _wanted; // a conversation taken while the conversations were read
+    bool _rereadWhenTakenIn = false;  // the files changed while they were read
     // The play settings of the data folder, for the whole engine; each bad value is reported.
     void ReadSettings();
     void BeginStartupCheck();

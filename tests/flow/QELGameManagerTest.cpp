@@ -20,8 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <regex>
 #include <set>
 #include <unistd.h>
@@ -147,7 +151,8 @@ public:
     }
 
     // Builds the scene and runs the first frame: the manager starts up.
-    void Start(bool withReward = false)
+    // `configure` sets the manager up before it starts.
+    void Start(bool withReward = false, const std::function<void(QELGameManager&)>& configure = {})
     {
         Platform::Scene& scene = driver.GetScene();
         Platform::SceneObject* areaObject = scene.CreateObject("PlayArea");
@@ -170,6 +175,8 @@ public:
         manager->_messageText = message;
         manager->_scratch = scratchObject;
         manager->SetServices(&driver.GetEngine().GetService<QELHelper>(), images.get(), nullptr);
+        if (configure)
+            configure(*manager);
         driver.StepFrame();
     }
 
@@ -540,7 +547,8 @@ TEST(QELGameManagerTest, AFontTheDeviceLacksIsLoggedButNeverShown)
 
 // A large conversations file is read while the first picker shows: a conversation taken waits for
 // the reading, and its problems come in at the start-up check's time in every run.
-TEST(QELGameManagerTest, ALargeConversationsFileIsReadWhileTheFirstPickerShows)
+// A conversations file large enough to be read off the game thread, its one problem at its end.
+std::string LargeConversations()
 {
     std::string convs =
         R"([{"name": "Chat A", "vocabulary": {}, "dialogue": [{"sentence": [{"text": "big"}]}]})";
@@ -548,7 +556,12 @@ TEST(QELGameManagerTest, ALargeConversationsFileIsReadWhileTheFirstPickerShows)
     for (int i = 0; convs.size() < QELGameManager::BackgroundReadBytes + 1000; ++i)
         convs += R"(,{"name": "Filler )" + std::to_string(i) +
                  R"(", "vocabulary": {}, "dialogue": [{"sentence": [{"text": ")" + filler + R"("}]}]})";
-    convs += R"(,{"name": "Broken", "vocabulary": {}, "dialogue": 7}])";
+    return convs + R"(,{"name": "Broken", "vocabulary": {}, "dialogue": 7}])";
+}
+
+TEST(QELGameManagerTest, ALargeConversationsFileIsReadWhileTheFirstPickerShows)
+{
+    const std::string convs = LargeConversations();
     for (const bool takeAtOnce : {true, false})
     {
         SCOPED_TRACE(takeAtOnce ? "a conversation taken at once" : "nothing taken");
@@ -577,6 +590,47 @@ TEST(QELGameManagerTest, ALargeConversationsFileIsReadWhileTheFirstPickerShows)
         EXPECT_NE(game.MessageShown().find("].dialogue: expected an array"), std::string::npos)
             << game.MessageShown();
     }
+}
+
+// Taken in when done (a window's or a page's real clock), the start-up work never holds a frame up,
+// however long it takes: the game runs past the fixed time without it, a conversation taken meanwhile
+// shows the loading label and plays once the conversations are in, with their problems then.
+TEST(QELGameManagerTest, TakenInWhenDoneTheStartUpWorkNeverHoldsAFrame)
+{
+    // The reading threads wait here until the test lets them go; a frame that waited for them would
+    // hold the test until the deadline lets them go instead, which the test sees.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> lapsed{false};
+    Game game;
+    game.Write("convs.json", LargeConversations());
+    game.Start(false, [&](QELGameManager& manager) {
+        manager.backgroundTakeIn = QELGameManager::BackgroundTakeIn::WhenDone;
+        manager.backgroundGate = [released, &lapsed] {
+            if (released.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                lapsed = true;
+        };
+    });
+    ASSERT_EQ(game.area->loaded.size(), 1u);
+    game.driver.AdvanceSeconds(2.0f); // past StartupCheckSeconds
+    game.area->Take("Animals");
+    game.area->Take("Chat A");
+    game.driver.AdvanceSeconds(0.5f);
+    EXPECT_FALSE(lapsed) << "a frame waited for the reading threads";
+    EXPECT_EQ(game.area->loaded.size(), 2u) << "Chat A waits for the conversations";
+    EXPECT_TRUE(game.loading->ActiveSelf()) << "and says why nothing comes";
+    EXPECT_EQ(game.MessageShown().find("].dialogue: expected an array"), std::string::npos);
+
+    release.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.area->loaded.size() < 3 && std::chrono::steady_clock::now() < deadline)
+        game.driver.StepFrame();
+    ASSERT_EQ(game.area->loaded.size(), 3u);
+    EXPECT_EQ(game.area->loaded.back()->dialogue[0].sentence[0].text, "big");
+    EXPECT_EQ(game.area->screens.back(), 2);
+    EXPECT_FALSE(game.loading->ActiveSelf());
+    EXPECT_NE(game.MessageShown().find("].dialogue: expected an array"), std::string::npos)
+        << game.MessageShown();
 }
 
 // A host bridge whose receiving class is missing, as the check finds it on a device.
