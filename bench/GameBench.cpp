@@ -1,11 +1,16 @@
+#include "GeneratedContent.h"
+
 #include "board/QELFloatingBlocks.h"
+#include "flow/QELGameManager.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
 #include "media/QELHelper.h"
 #include "model/ContentReader.h"
+#include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Resources.h"
 #include "platform/net/DataFolder.h"
@@ -13,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -107,5 +116,81 @@ void BM_GameFrameLargestSentence(benchmark::State& state)
 BENCHMARK(BM_GameFrameLargestSentence)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The game on the real clock, as in a window, while a large convs.json (the demo's conversations and
+// generated ones up to 255 MB, about 200,000 of them, written once for the run) is read off the game
+// thread at start-up: frames run for 5 s of real time, not drawn, and the longest of them is the
+// figure (a frame that waits for the read or the start-up check holds the game still that long).
+// Argument 0 takes the start-up work in at a fixed game time, waiting for it then, as headless runs
+// on the simulated clock do; 1 takes it in at the first frame after it is done (the real clock's
+// way).
+void BM_LongestFrameWhileALargeFileIsRead(benchmark::State& state)
+{
+    static DemoCopy demo;
+    static std::size_t bytes = 0;
+    static std::size_t conversations = 0;
+    static const bool written = [] {
+        const std::filesystem::path file = demo.dir / "content" / "convs.json";
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string convs = text.str();
+        convs.erase(convs.find_last_of(']'));
+        const std::string more = GeneratedConversations(1'000'000, 255'000'000, false);
+        std::ofstream(file) << convs << ",\n" << more.substr(more.find('[') + 1);
+        bytes = convs.size() + more.size();
+        for (std::size_t at = more.find("{\"name\""); at != std::string::npos;
+             at = more.find("{\"name\"", at + 1))
+            ++conversations;
+        return true;
+    }();
+    (void)written;
+    using Steady = std::chrono::steady_clock;
+    for (auto _ : state)
+    {
+        Platform::Engine engine(Platform::Clock::Real());
+        engine.GetService<Platform::Screen>().SetSize(2400, 1080);
+        engine.GetService<Platform::DataFolder>().SetPath(demo.dir.string());
+        engine.GetService<Platform::Resources>().SetRoot(std::string(QEL_SOURCE_DIR) + "/assets");
+        GameScene::Parts parts = GameScene::Build(engine.GetScene());
+        parts.manager->backgroundTakeIn = state.range(0) == 0 ? QELGameManager::BackgroundTakeIn::AtFixedTime
+                                                              : QELGameManager::BackgroundTakeIn::WhenDone;
+        const Steady::time_point start = Steady::now();
+        Steady::duration longest{};
+        double longestAt = 0.0;
+        double firstFrame = 0.0;
+        double inAt = 0.0;
+        int frames = 0;
+        while (Steady::now() - start < std::chrono::seconds(5))
+        {
+            const Steady::time_point before = Steady::now();
+            engine.Frame();
+            const Steady::duration took = Steady::now() - before;
+            const double at = std::chrono::duration<double>(before - start).count();
+            if (frames++ == 0)
+                firstFrame = std::chrono::duration<double>(took).count();
+            else if (took > longest)
+            {
+                longest = took;
+                longestAt = at;
+            }
+            if (inAt == 0.0 && !parts.manager->ReadingConversations())
+                inAt = at;
+        }
+        state.counters["first_frame_s"] = firstFrame;
+        state.counters["longest_later_frame_s"] = std::chrono::duration<double>(longest).count();
+        state.counters["longest_at_s"] = longestAt;
+        state.counters["conversations_in_at_s"] = inAt;
+        state.counters["frames"] = frames;
+        state.counters["file_mb"] = static_cast<double>(bytes) / 1e6;
+        state.counters["generated"] = static_cast<double>(conversations);
+    }
+}
+BENCHMARK(BM_LongestFrameWhileALargeFileIsRead)
+    ->ArgName("when_done")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -57,6 +57,8 @@ public:
     // The conversations read at start-up off the game thread are not in yet (only ever on the real
     // clock: see BackgroundTakeIn); taken in here when they are done.
     bool ConversationsPending();
+    // The same without taking them in (never waits).
+    bool ReadingConversations() const { return _conversationsRead.valid(); }
     // The loading label, until the next hand-over to the play area.
     void ShowLoading();
 
