@@ -17,17 +17,22 @@ void BasicTurnIndicator::Awake()
 {
     assert(_speaker && _listener && _speak && "the template sets the figures and the marker");
     const Dimensions& dims = Dimensions::Of(GetEngine());
-    const Platform::Vec2 left = dims.GetTurnIndicatorPosition(Turn::Left);
-    const Platform::Vec2 right = dims.GetTurnIndicatorPosition(Turn::Right);
-    _posLeft = {left.x, left.y, 0.0f};
-    _posRight = {right.x, right.y, 0.0f};
-
     const Platform::Vec2 size = dims.GetTurnIndicatorSize();
     for (Platform::SceneObject* o : {_speaker, _listener, _speak})
     {
         o->SetSize(size);
         o->SetLocalEulerAngles({});
     }
+    StandOver(1);
+}
+
+void BasicTurnIndicator::StandOver(int slotCount)
+{
+    const Dimensions& dims = Dimensions::Of(GetEngine());
+    const Platform::Vec2 left = dims.GetTurnIndicatorPosition(Turn::Left, slotCount);
+    const Platform::Vec2 right = dims.GetTurnIndicatorPosition(Turn::Right, slotCount);
+    _posLeft = {left.x, left.y, 0.0f};
+    _posRight = {right.x, right.y, 0.0f};
     _speaker->SetPosition(_posLeft);
     _listener->SetPosition(_posRight);
 }

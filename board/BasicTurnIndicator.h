@@ -20,6 +20,9 @@ class BasicTurnIndicator : public Platform::Component, public IQELTurnIndicator
 {
 public:
     void Show(Turn turn) override;
+    // Stands the figures where they are clear of the slots of a sentence of slotCount slots; call
+    // before Show.
+    void StandOver(int slotCount);
     // The marker reaches the other figure in 3 s and has turned in 5 s; the opacities wait for Show.
     void SwitchTurn(Turn turn) override;
     Platform::SceneObject* GetFigure(Turn turn) const override

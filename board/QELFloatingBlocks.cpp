@@ -3,6 +3,7 @@
 #include "layout/Dimensions.h"
 
 #include "board/BasicSlots.h"
+#include "board/BasicTurnIndicator.h"
 #include "board/IQELTurnIndicator.h"
 #include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
@@ -68,6 +69,8 @@ void QELFloatingBlocks::Init(std::shared_ptr<IQELConversation> conv, Turn turn)
 
     auto* spawner = GetComponent<QELSpawner>();
     _turnIndicator = spawner != nullptr ? spawner->SpawnTurnIndicator(Object()) : nullptr;
+    if (auto* figures = dynamic_cast<BasicTurnIndicator*>(_turnIndicator.Get()))
+        figures->StandOver(n);
     BasicSlots* rail = spawner != nullptr ? spawner->SpawnSlots(Object()) : nullptr;
     _slots = rail != nullptr ? rail->Object() : nullptr;
     if (rail != nullptr)

@@ -192,13 +192,18 @@ Vec2 Dimensions::GetTurnIndicatorSize() const
 }
 
 // The two figures stand side by side, touching at the screen's centre line. On a portrait screen they
-// stand on the water, below the cards' rows, instead of across the middle where the cards float.
-Vec2 Dimensions::GetTurnIndicatorPosition(Turn t) const
+// stand on the water, below the cards' rows, instead of across the middle where the cards float; over
+// a sentence whose slots take more than one row they stand on the cards of its top row, as far as the
+// screen's height leaves room for them.
+Vec2 Dimensions::GetTurnIndicatorPosition(Turn t, int slotCount) const
 {
     const float k = 0.5f * Base() - padding;
     const float halfFigure = 0.5f * k / 3.0f;
     const float x = t == Turn::Right ? 0.5f * ScreenW() + halfFigure : 0.5f * ScreenW() - halfFigure;
-    const float y = Portrait() ? sentenceCardSize.y + 0.5f * k : 0.5f * ScreenH() - 0.25f * k;
+    float y = Portrait() ? sentenceCardSize.y + 0.5f * k : 0.5f * ScreenH() - 0.25f * k;
+    if (Portrait() && GetSlotRows(slotCount) > 1)
+        y = std::max(y,
+                     std::min(SlotRowsTop(slotCount) + padding + 0.5f * k, ScreenH() - padding - 0.5f * k));
     return S2W({x, y});
 }
 

@@ -61,7 +61,8 @@ public:
     Platform::Vec2 GetCardLevelTextLocation(Platform::Vec2 pos, Platform::Vec2 cardSize) const;
 
     Platform::Vec2 GetTurnIndicatorSize() const;
-    Platform::Vec2 GetTurnIndicatorPosition(Turn t) const;
+    // slotCount: the sentence on the board, whose rows of slots a portrait screen's figures stand over.
+    Platform::Vec2 GetTurnIndicatorPosition(Turn t, int slotCount = 1) const;
 
     // Pixels: 0.4 card widths times ButtonScale.
     Platform::Vec2 GetIconButtonSize() const;
@@ -175,8 +176,10 @@ private:
     float SlotGap() const;
     float SlotRowScale(int perRow) const;
     float SlotRowPitch(int slotCount) const; // pixels
-    float SlotWidthInCards() const;          // a slot's width over a card's
-    float ButtonInset() const;               // pixels from the top corners to the icon buttons' centres
+    // Pixels: the screen y of the top of the cards standing on the top row of slots.
+    float SlotRowsTop(int slotCount) const;
+    float SlotWidthInCards() const; // a slot's width over a card's
+    float ButtonInset() const;      // pixels from the top corners to the icon buttons' centres
     float GetLowerPaneHeight() const;
 
     // How many of a sentence's cards (at scale) stand side by side.

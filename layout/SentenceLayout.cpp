@@ -193,6 +193,15 @@ float Dimensions::SlotRowPitch(int slotCount) const
     return 1.4f * s * sentenceCardSize.y + SlotGap();
 }
 
+float Dimensions::SlotRowsTop(int slotCount) const
+{
+    const float ch = sentenceCardSize.y;
+    const float s = GetSentenceScale(slotCount);
+    const float topRow = ch * 0.5f + (ch * -0.4f) * 0.5f +
+                         static_cast<float>(GetSlotRows(slotCount) - 1) * SlotRowPitch(slotCount);
+    return topRow + (0.2f + 0.16f) * s * ch + s * ch;
+}
+
 // The slots are centred on the exact screen centre, unlike the floor strip under them. Rows read from
 // the top down, the last on the water; a shorter last row is centred too. Each row reads from the
 // sentence's own side: right to left mirrors the places within a row, never the order of the rows.

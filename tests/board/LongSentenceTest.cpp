@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -302,4 +303,36 @@ TEST(LongSentenceTest, TheFiguresAreDrawnOverTheCards)
     t.Attach(first);
     ASSERT_TRUE(first->Selected());
     check("after a card is placed");
+}
+
+// A portrait screen's figures stand on the water below a short sentence's cards; over the rows of a long
+// one they stand on its top row, clear of every card that is placed, where the screen is tall enough
+// (a near square one keeps them on the screen).
+TEST(LongSentenceTest, OnAPortraitScreenTheFiguresStandClearOfTheRowsOfALongSentence)
+{
+    for (const ScreenSize size : {ScreenSize{1080, 2400}, ScreenSize{1536, 2048}})
+    {
+        const bool room = size.h >= 2 * size.w;
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        BoardTable t(size.w, size.h);
+        t.Play(WordsSentence(12));
+        const Dimensions& d = Dimensions::Of(t.driver.GetEngine());
+        const float cardHeight = d.GetSentenceScale(12) * d.GetSentenceCardSize().y;
+        float top = 0.0f; // of the highest card a slot holds
+        for (int i = 0; i < 12; ++i)
+            top = std::max(top, t.ScreenPoint(t.Slot(i)->GetComponent<BasicSlot>()->GetSnapPoint()).y +
+                                    0.5f * cardHeight);
+        for (Turn side : {Turn::Left, Turn::Right})
+        {
+            SceneObject* figure = t.board->GetTurnIndicator()->GetFigure(side);
+            const Vec3 p = figure->Position();
+            if (room)
+            {
+                EXPECT_GE(t.ScreenPoint({p.x, p.y}).y - 0.5f * figure->Size().y, top);
+            }
+            EXPECT_GT(t.ScreenPoint({p.x, p.y}).y, t.ScreenPoint(d.GetTurnIndicatorPosition(side)).y)
+                << "the figures stay on the water";
+            EXPECT_LE(t.ScreenPoint({p.x, p.y}).y + 0.5f * figure->Size().y, static_cast<float>(size.h));
+        }
+    }
 }
