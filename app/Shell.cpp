@@ -33,6 +33,7 @@
 #include "platform/net/DataFolder.h"
 #include "platform/net/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,20 @@ bool Save(const Platform::Renderer& renderer, const std::string& path)
     if (renderer.SaveScreenshot(path, &error))
         return true;
     std::fprintf(stderr, "qel: cannot write the screenshot %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+// The frames follow the screen's size once the engine has taken a new one; false (said on standard
+// error) when they cannot.
+bool FollowScreen(Platform::Engine& engine, Platform::Renderer& renderer)
+{
+    const Platform::Screen& screen = engine.GetService<Platform::Screen>();
+    if (renderer.Width() == screen.Width() && renderer.Height() == screen.Height())
+        return true;
+    std::string error;
+    if (renderer.Resize(screen.Width(), screen.Height(), &error))
+        return true;
+    std::fprintf(stderr, "qel: cannot draw at %dx%d: %s\n", screen.Width(), screen.Height(), error.c_str());
     return false;
 }
 
@@ -154,6 +169,8 @@ int Shell::Run()
     bool quitWhileLoading = false;
     engine.GetService<CardImage>().SetWaitHook([&](int ready, int total) {
         loading.Show(ready, total);
+        if (!FollowScreen(engine, *renderer))
+            return;
         if (_options.headless)
             return;
         quitWhileLoading = !events.Poll(engine.GetInput()) || quitWhileLoading;
@@ -250,6 +267,11 @@ std::unique_ptr<Platform::Renderer> Shell::OpenRenderer(int& status) const
     ro.window = !_options.headless;
     ro.backend = _options.renderer;
     ro.fullSizeFrame = !_options.screenshot.empty() || _options.screenshotEvery.has_value();
+    for (const ShellResize& r : _options.resizes)
+    {
+        ro.maxWidth = std::max(ro.maxWidth, r.width);
+        ro.maxHeight = std::max(ro.maxHeight, r.height);
+    }
     ro.title = "QEL";
     if (!_options.assetsDir.empty())
         ro.fontPath = Platform::Resources::FontPathIn(_options.assetsDir);
@@ -396,11 +418,24 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
     std::optional<ContentWatch> watch;
     if (_options.watch && game != nullptr)
         watch.emplace(_options.dataDir);
+    std::size_t nextResize = 0;
     while (running)
     {
+        for (; nextResize < _options.resizes.size() &&
+               _options.resizes[nextResize].at <= engine.GetClock().Time() + 1e-9;
+             ++nextResize)
+            engine.Resize(_options.resizes[nextResize].width, _options.resizes[nextResize].height);
         if (!_options.headless)
         {
             running = events.Poll(engine.GetInput()) && !quitWhileLoading;
+            // A window resized or turned by its user lays the game out again at its new shape.
+            if (events.WindowResized())
+            {
+                int width = 0;
+                int height = 0;
+                renderer.ScreenSizeForWindow(width, height);
+                engine.Resize(width, height);
+            }
             // Autoplay and a replay play at the full rate too: someone is watching them play. So does
             // a running tween (a sentence driving off, a card flying to its place): more than drift.
             const bool playing = _options.autoplay.has_value() || !_options.replayFile.empty();
@@ -410,6 +445,8 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         }
         recording.replay.QueueFrame(frames + 1, engine.GetInput());
         engine.Frame();
+        if (!FollowScreen(engine, renderer))
+            return 1;
         // The label belongs to the wait, which drew its own frames: the frame that follows shows the
         // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
         loading.Hide();

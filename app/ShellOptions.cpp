@@ -216,6 +216,10 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         ->check(WritableFilePath);
     app.add_flag("--verbose", o.verbose, "the game's debug lines on standard error too");
     app.add_flag("--speak", o.speak, "speak the texts the game asks the host to speak (needs espeak-ng)");
+    std::vector<std::string> resizes;
+    app.add_option("--resize-at", resizes,
+                   "at T seconds of game time the screen takes the size WIDTHxHEIGHT, as a window resized "
+                   "or a tablet turned (T:WxH; may be given more than once)");
     app.add_flag("--watch", o.watch,
                  "read the content files and settings.json again when they change: problems show on the "
                  "screen, the next picker plays the new content");
@@ -225,6 +229,18 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
         app.parse(argc, argv);
         if (std::string error = ParseSize(size, o.width, o.height); !error.empty())
             throw CLI::ValidationError("--size", error);
+        for (const std::string& text : resizes)
+        {
+            ShellResize r;
+            const std::size_t colon = text.find(':');
+            if (colon == std::string::npos || !CLI::detail::lexical_cast(text.substr(0, colon), r.at) ||
+                !std::isfinite(r.at) || r.at < 0.0)
+                throw CLI::ValidationError("--resize-at",
+                                           "expected SECONDS:WIDTHxHEIGHT, e.g. 2:1080x2400, got " + text);
+            if (std::string error = ParseSize(text.substr(colon + 1), r.width, r.height); !error.empty())
+                throw CLI::ValidationError("--resize-at", error);
+            o.resizes.push_back(r);
+        }
         // The game's options mean nothing to a preview, and a preview would never end an autoplay.
         for (const char* option : {"--autoplay", "--conversation", "--soak-report", "--watch"})
             if (app.count(option) > 0 && scene != "game")

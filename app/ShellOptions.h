@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace QEL
 {
@@ -17,6 +18,14 @@ enum class ShellScene
     Turn,
     Cards,
     Board,
+};
+
+// A change of the screen's size at a moment of game time, as a window resized or a tablet turned.
+struct ShellResize
+{
+    double at = 0.0; // seconds of game time
+    int width = 0;   // pixels
+    int height = 0;
 };
 
 // The desktop shell's command line.
@@ -45,9 +54,10 @@ struct ShellOptions
     std::string replayFile;             // pointer events to play back, when set
     std::string soakReport;             // the engine's counts and the memory, every soakEvery conversations
     int soakEvery = 50;
-    bool watch = false;   // read the content and settings files again whenever they change
-    std::string logFile;  // the game's whole log, debug lines too, written here when set
-    bool verbose = false; // the debug lines on standard error too
+    bool watch = false;               // read the content and settings files again whenever they change
+    std::string logFile;              // the game's whole log, debug lines too, written here when set
+    bool verbose = false;             // the debug lines on standard error too
+    std::vector<ShellResize> resizes; // in the order given
 
     // The options, or nothing with the exit code to leave with: 0 when help was asked, 2 after a
     // usage error or a wrong value, reported in one line on standard error.

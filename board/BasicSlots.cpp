@@ -49,6 +49,11 @@ void BasicSlots::SetUp()
         _smoothing = DefaultSmoothing;
     }
     Object()->SetPosition({0, 0, 0});
+    PlaceBase();
+}
+
+void BasicSlots::PlaceBase()
+{
     if (_base == nullptr)
         return;
     Dimensions& dims = Dimensions::Of(GetEngine());
@@ -103,6 +108,34 @@ void BasicSlots::Init(int slotCount, Turn turn)
         if (auto* collider = slot->GetComponent<BoxCollider2D>())
             collider->SetTrigger(true);
     }
+}
+
+void BasicSlots::Relayout()
+{
+    if (!_setUp)
+        return;
+    PlaceBase();
+    if (_move)
+        return;
+    const int count = static_cast<int>(_slots.size());
+    for (int index = 0; index < count; ++index)
+        if (auto* slot = _slots[static_cast<size_t>(index)] != nullptr
+                             ? _slots[static_cast<size_t>(index)]->GetComponent<BasicSlot>()
+                             : nullptr)
+            slot->Init(_rightToLeft ? count - 1 - index : index, count);
+}
+
+void BasicSlots::Refasten(SceneObject* slot, SceneObject* go)
+{
+    const bool joined = std::any_of(_joined.begin(), _joined.end(),
+                                    [&](const Joined& j) { return j.slot == slot && j.card == go; });
+    auto* s = slot != nullptr ? slot->GetComponent<BasicSlot>() : nullptr;
+    if (!joined || s == nullptr || go == nullptr || _move)
+        return;
+    if (auto* joint = slot->GetComponent<FixedJoint2D>())
+        joint->SetConnectedAnchor({0, -(0.5f * go->Size().y + 0.4f * slot->Size().y)});
+    const Vec2 snap = s->GetSnapPoint();
+    go->SetPosition({snap.x, snap.y, go->Position().z});
 }
 
 BasicSlot* BasicSlots::SpawnSlot(SceneObject* parent)

@@ -40,6 +40,11 @@ public:
     // A copy of the slot template at the world origin under `parent`.
     BasicSlot* SpawnSlot(Platform::SceneObject* parent);
     bool IsMoving() const { return _move; }
+    // For a screen that changed size: the water band, and unless the row is driving off its slots,
+    // placed again.
+    void Relayout();
+    // Puts an attached card (sized for the new screen already) back onto its slot after Relayout.
+    void Refasten(Platform::SceneObject* slot, Platform::SceneObject* go);
 
     Platform::ObjectTemplate _slotTemplate;
     Platform::SceneObject* _base = nullptr; // the water band, a child of the rail
@@ -62,6 +67,7 @@ private:
     };
 
     void SetUp();
+    void PlaceBase();
     void OnDone();
     void HoldRow(float dt); // dt in seconds
     Platform::Routine MoveSlots(Turn turn, float delay);

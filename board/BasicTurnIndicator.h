@@ -36,9 +36,14 @@ public:
 
 protected:
     void Awake() override;
+    // The figures placed and sized again, the marker at the figure it stands at or is travelling to.
+    void OnScreenResized() override;
 
 private:
     static void SetOpacity(Platform::SceneObject* figure, float alpha);
+    void Place();
+
+    Turn _marker = Turn::Left; // the figure the marker is at, or travelling to
 
     Platform::Vec3 _posLeft;  // world
     Platform::Vec3 _posRight; // world

@@ -18,6 +18,7 @@ void Boundary::Draw(BoundaryType bt)
     const Camera& camera = GetEngine().GetService<Camera>();
     const auto w = static_cast<float>(screen.Width());
     const auto h = static_cast<float>(screen.Height());
+    _drawn = bt;
     SceneObject* o = Object();
     auto place = [&](Vec2 size, Vec2 screenPoint, const char* name) {
         o->SetSize(size);
@@ -48,6 +49,12 @@ void Boundary::Draw(BoundaryType bt)
         collider->SetSize(o->Size());
         collider->SetOffset({0, 0});
     }
+}
+
+void Boundary::OnScreenResized()
+{
+    if (_drawn)
+        Draw(*_drawn);
 }
 
 } // namespace QEL

@@ -3,6 +3,8 @@
 #include "board/BoundaryType.h"
 #include "platform/core/Component.h"
 
+#include <optional>
+
 namespace QEL
 {
 
@@ -15,6 +17,13 @@ public:
     // Left and Right (10 x 0.6 H on the side edges, centred at 0.75 H); Bottom keeps the template's
     // rectangle and place. The collider then takes the rectangle's size, centred.
     void Draw(BoundaryType bt);
+
+protected:
+    // The wall drawn last is drawn again for the new size.
+    void OnScreenResized() override;
+
+private:
+    std::optional<BoundaryType> _drawn;
 };
 
 } // namespace QEL

@@ -7,6 +7,7 @@
 #include "board/IQELTurnIndicator.h"
 #include "board/QELSpawner.h"
 #include "board/QELSwipeHint.h"
+#include "cards/MovableChargedObject.h"
 #include "cards/QELApplause.h"
 #include "cards/QELSentenceCard.h"
 #include "media/QELAudioManager.h"
@@ -17,6 +18,8 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Tween.h"
 #include "platform/graphics/TextLayout.h"
+
+#include <algorithm>
 
 namespace QEL
 {
@@ -166,6 +169,60 @@ void QELFloatingBlocks::DetachFromSlot(SceneObject* slot, SceneObject* go)
     const Vec2 screen = camera.WorldToScreen(Vec2{p.x, p.y});
     const Vec3 up = camera.ScreenToWorld(screen + Vec2{0, LiftHeight * go->Size().y});
     Tween::MoveXY(go, {p.x, up.y}, LiftTime).Ease(Ease::OutSine);
+}
+
+void QELFloatingBlocks::OnScreenResized()
+{
+    if (_sent)
+        return;
+    Dimensions& dims = Dimensions::Of(GetEngine());
+    std::shared_ptr<IQELSentence> sentence = Sentence();
+    const int n = sentence ? static_cast<int>(sentence->GetSentencePhrases().size()) : 0;
+    // A long sentence's share of the card size follows the screen's width.
+    const float scale = dims.GetSentenceScale(n);
+    const std::vector<IQELCard*> cards = GetSentenceCards();
+    for (IQELCard* c : cards)
+        if (auto* card = dynamic_cast<QELSentenceCard*>(c))
+            card->Fit(scale);
+    auto* rail = dynamic_cast<BasicSlots*>(Rail());
+    if (rail != nullptr)
+        rail->Relayout();
+    for (IQELCard* c : cards)
+    {
+        SceneObject* o = c->GetSceneObject();
+        const auto* mover = o != nullptr ? o->GetComponent<MovableChargedObject>() : nullptr;
+        if (mover != nullptr && mover->IsAttached())
+        {
+            if (rail != nullptr)
+                rail->Refasten(mover->AttractCO(), o);
+        }
+        else if (o != nullptr)
+            BringInside(o);
+    }
+}
+
+void QELFloatingBlocks::BringInside(SceneObject* card) const
+{
+    const Dimensions& dims = Dimensions::Of(GetEngine());
+    const Camera& camera = GetEngine().GetService<Camera>();
+    const Screen& screen = GetEngine().GetService<Screen>();
+    const auto w = static_cast<float>(screen.Width());
+    const auto h = static_cast<float>(screen.Height());
+    // The walls are 10 pixels thick, centred on their lines.
+    constexpr float HalfWall = 5.0f;
+    const Vec2 half = card->Size() * 0.5f;
+    const float inset = dims.GetSideWallInset() + HalfWall;
+    const float top = h - dims.GetHistoryBandSize().y - HalfWall;
+    const auto clamp = [](float v, float low, float high) {
+        return low <= high ? std::clamp(v, low, high) : 0.5f * (low + high);
+    };
+    const Vec3 p = card->Position();
+    const Vec2 at = camera.WorldToScreen(Vec2{p.x, p.y});
+    const Vec2 inside{clamp(at.x, inset + half.x, w - inset - half.x), clamp(at.y, half.y, top - half.y)};
+    if (inside.x == at.x && inside.y == at.y)
+        return;
+    const Vec3 world = camera.ScreenToWorld(inside);
+    card->SetPosition({world.x, world.y, p.z});
 }
 
 void QELFloatingBlocks::OnNotReady()

@@ -47,12 +47,18 @@ protected:
     void DetachFromSlot(Platform::SceneObject* slot, Platform::SceneObject* go) override;
     // The hint and the bubbles go.
     void OnNotReady() override;
+    // The sentence on screen laid out for the new size: its cards sized again, the slots placed
+    // again with their attached cards, and every floating card brought inside the walls. A sentence
+    // already sent drives off as it was.
+    void OnScreenResized() override;
 
 private:
     void OnReady(Turn turn);
     // Draw order: the cards, then the figures and their speech bubble (which the speaker taps) and the
     // swipe hint, so that no floating card hides them.
     void BringFiguresToFront();
+    // Moves a floating card whose rectangle crosses the walls, the top or the bottom back inside.
+    void BringInside(Platform::SceneObject* card) const;
 
     Platform::Handle<QELApplause> _applause; // not owned; may be empty
     TurnHandler _onTurnBegin;

@@ -65,6 +65,12 @@ void QELSwipeHint::Show(Turn t)
     _cr = StartRoutine(ShowSwipe());
 }
 
+void QELSwipeHint::OnScreenResized()
+{
+    if (Object()->ActiveSelf() && _cr && IsRoutineRunning(_cr))
+        Show(_turn);
+}
+
 Platform::Routine QELSwipeHint::ShowSwipe()
 {
     int count = 0;

@@ -25,6 +25,8 @@ public:
 
 protected:
     void OnEnable() override;
+    // A hint on show starts again from the new screen's start.
+    void OnScreenResized() override;
 
 private:
     Platform::Routine ShowSwipe();

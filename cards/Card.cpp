@@ -124,7 +124,15 @@ void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
     SetImageSprite(_image, sp);
     SetImageSprite(_leftMaskImage, sp);
     SetImageSprite(_rightMaskImage, sp);
+    FitFace();
+    if (_tickMask != nullptr)
+        _tickMask->SetLocalScale({0, 0, 0});
+    SetActive(_leftMask, false);
+    SetActive(_rightMask, false);
+}
 
+void Card::FitFace()
+{
     // The face follows the card's size (a long sentence's cards are smaller); the picture is square and
     // follows the card's width whatever the sprite's aspect.
     SetSize(_imageBG, Object()->Size());
@@ -140,10 +148,30 @@ void Card::SetSprite(const std::shared_ptr<Sprite>& sp)
         for (SceneObject* o : {_image, _leftMask, _rightMask, _tickMask})
             if (o != nullptr)
                 o->SetLocalPosition({0, 0.05f * h, 0});
-    if (_tickMask != nullptr)
-        _tickMask->SetLocalScale({0, 0, 0});
-    SetActive(_leftMask, false);
-    SetActive(_rightMask, false);
+}
+
+void Card::Fit(Vec2 size)
+{
+    Object()->SetSize(size);
+    FitFace();
+    if (_missing && _faceCaption != nullptr)
+        ShowMissing(true, _faceCaption->GetText());
+    // The captions keep their texts and whether they show; only their sizes and places follow.
+    Dimensions& dims = Dimensions::Of(GetEngine());
+    if (_text != nullptr && _textBG != nullptr)
+    {
+        _text->SetFontSize(dims.GetCardTextSize(size));
+        const Vec2 at = dims.GetCardTextLocation(XY(Object()->Position()), size);
+        _textBG->SetPosition({at.x, at.y, 0});
+        _textBG->SetSize({size.x * 1.1f, _text->FontSize() * 4.0f});
+    }
+    if (_textLevel != nullptr && _textLevelBG != nullptr)
+    {
+        _textLevel->SetFontSize(dims.GetCardLevelTextSize(size));
+        const Vec2 at = dims.GetCardLevelTextLocation(XY(Object()->Position()), size);
+        _textLevelBG->SetPosition({at.x, at.y, 0});
+        _textLevelBG->SetSize({size.x, _textLevel->FontSize() * 2.0f});
+    }
 }
 
 void Card::ShowText(const std::string& text)

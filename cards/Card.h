@@ -45,6 +45,9 @@ public:
     static constexpr float RetryEvery = 1.0f;
     static constexpr float RetryAtMost = 16.0f;
     void CopyImage(const Card& c);
+    // Takes a new size (pixels; the screen changed size): the face, the picture and the captions
+    // follow it, keeping what they show.
+    void Fit(Platform::Vec2 size);
     // Lays out the caption under the card at its current position and shows `text`.
     void ShowText(const std::string& text);
     void ShowText();
@@ -97,6 +100,8 @@ protected:
 
 private:
     void SetSprite(const std::shared_ptr<Platform::Sprite>& sp);
+    // The face and the picture sized from the card's size.
+    void FitFace();
     void ShowMissing(bool missing, const std::string& caption);
     void RevealMask() {}
     Platform::SceneObject* GetImage() const { return _image; }

@@ -32,6 +32,13 @@ void QELIconButton::OnEnable()
     _icon->SetSize(side);
 }
 
+void QELIconButton::OnScreenResized()
+{
+    const Platform::Vec2 side = Dimensions::Of(GetEngine()).GetIconButtonSize();
+    Object()->SetSize(side);
+    _icon->SetSize(side);
+}
+
 Platform::Button* QELIconButton::GetButton() const
 {
     return _icon->GetComponent<Platform::Button>();

@@ -42,6 +42,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnScreenResized() override;
     void Update() override;
 
 private:

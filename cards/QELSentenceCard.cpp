@@ -115,6 +115,20 @@ void QELSentenceCard::Show(const PhrasePtr& ph, int index, Turn t, int /*max*/)
         mov->SetOnAttached([this](SceneObject* slot, SceneObject* self) { OnAttached(slot, self); });
 }
 
+void QELSentenceCard::Fit(float scale)
+{
+    _scale = scale;
+    const Vec2 size = Dimensions::Of(GetEngine()).GetSentenceCardSize() * _scale;
+    Object()->SetSize(size);
+    card->Fit(size);
+    if (auto* collider = GetComponent<BoxCollider2D>())
+    {
+        const float grow = GetEngine().GetService<QELSettings>().Get().largeTargets ? LargeTargetScale : 1.0f;
+        collider->SetSize({size.x * grow + 10.0f, size.y * grow});
+    }
+    _connector->SetSize({size.x * 1.15f, size.y * 0.8f});
+}
+
 void QELSentenceCard::SetCardsAndSlots(std::vector<SceneObject*> cards)
 {
     if (MovableChargedObject* mov = Mover())

@@ -69,6 +69,10 @@ public:
     void HideHint();
     bool IsHinting() const;
 
+    // Takes the card size of a screen that changed size, at the sentence's share `scale` of it; what
+    // the card shows and where it is stay (the board places it).
+    void Fit(float scale);
+
     // Row layouts, for boards that lay the cards out in rows (times and delays in seconds).
     void ShowOut(const PhrasePtr& ph, int index, Turn t, int max);
     void MoveIn(Turn t, int index, int max, float moveDelay, float moveTime);

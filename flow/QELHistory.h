@@ -39,6 +39,10 @@ public:
     // The rows on screen, oldest first; each carries a Button that speaks it.
     std::vector<Platform::SceneObject*> ShownRows() const;
 
+protected:
+    // The rows laid out again across the new screen's band.
+    void OnScreenResized() override { Show(); }
+
 private:
     void Show();
 

@@ -145,6 +145,16 @@ void QELPlayArea::DrawFrame()
         settings.exitHold);
 }
 
+void QELPlayArea::OnScreenResized()
+{
+    const Dimensions& dim = Dimensions::Of(GetEngine());
+    if (QELIconButton* refresh = _refreshButton.Get())
+        refresh->SetPosition(dim.GetRefreshButtonPosition());
+    for (QELIconButton* corner : {_backButton.Get(), _settingsButton.Get()})
+        if (corner != nullptr)
+            corner->SetPosition(dim.GetHomeButtonPosition());
+}
+
 void QELPlayArea::DrawSentence()
 {
     if (QELAudioManager* audio = GetEngine().FindService<QELAudioManager>())

@@ -63,6 +63,8 @@ public:
 protected:
     // Watches the pointer for a wrong option's card pressed and let go before the answer.
     void Update() override;
+    // The buttons placed again at the corners of the new screen (the board and walls place themselves).
+    void OnScreenResized() override;
 
 private:
     // The walls and the three buttons, on a cleared screen.

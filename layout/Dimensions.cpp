@@ -15,14 +15,29 @@ using Platform::Vec2;
 
 Dimensions& Dimensions::Of(Platform::Engine& engine)
 {
-    return engine.GetService<Dimensions>();
+    Dimensions& dims = engine.GetService<Dimensions>();
+    dims.Refresh();
+    return dims;
 }
 
-// The steps run in this order because each one reads fields set before it.
 Dimensions::Dimensions(Platform::Engine& engine)
     : _engine(engine), _screen(engine.GetService<Platform::Screen>()),
       _camera(engine.GetService<Platform::Camera>())
 {
+    Compute();
+}
+
+void Dimensions::Refresh()
+{
+    if (_screen.Width() != _laidOutWidth || _screen.Height() != _laidOutHeight)
+        Compute();
+}
+
+// The steps run in this order because each one reads fields set before it.
+void Dimensions::Compute()
+{
+    _laidOutWidth = _screen.Width();
+    _laidOutHeight = _screen.Height();
     const float w = ScreenW();
     const float h = ScreenH();
 

@@ -21,16 +21,19 @@ namespace QEL
 // the engine's screen size so that the layout scales with any screen. Sizes are in screen pixels
 // (rectangle sizes on the canvas, font sizes); locations are world units (x, y at z = 0), computed as
 // screen points and converted through the engine's camera. Made on first use of Of(engine): the card
-// sizes, padding, turn bars, main and matching cards and separators are fixed then; every other
-// operation reads the screen size and the camera when it runs. Game thread only.
+// sizes, padding, turn bars, main and matching cards and separators are computed then and again by
+// the first Of (or Refresh) after the screen changed size; every other operation reads the screen
+// size and the camera when it runs. Game thread only.
 class Dimensions : public Platform::EngineService
 {
 public:
     static constexpr float CARDRATIO = 1.2f;  // card height / card width
     static constexpr float TEXTRATIO = 0.12f; // text height / card height
 
-    // The engine's layout, made on first use: its screen must have its final size by then.
+    // The engine's layout, made on first use, and computed again for a screen that changed size.
     static Dimensions& Of(Platform::Engine& engine);
+    // Computes the fixed fields again when the screen's size is not the one they were computed for.
+    void Refresh();
 
     // Made by the engine (Of); lays out the engine's current screen.
     explicit Dimensions(Platform::Engine& engine);
@@ -172,6 +175,7 @@ private:
     // Pixels: the short side (the height of a landscape screen), from which the sizes are taken.
     float Base() const;
 
+    void Compute();
     float GetSentenceCardHeight() const;
     float SlotGap() const;
     float SlotRowScale(int perRow) const;
@@ -214,7 +218,9 @@ private:
     Platform::Vec2 verticalSepLoc;                            // world
     Platform::Vec2 hsepSize;                                  // pixels
     Platform::Vec2 vsepSize;                                  // pixels
-    Platform::Engine& _engine;                                // for the play settings
+    int _laidOutWidth = 0;                                    // the screen size the fields are for
+    int _laidOutHeight = 0;
+    Platform::Engine& _engine; // for the play settings
     const Platform::Screen& _screen;
     const Platform::Camera& _camera;
 };

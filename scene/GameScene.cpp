@@ -26,6 +26,7 @@
 #include "scene/BoardTemplates.h"
 #include "scene/FlowTemplates.h"
 #include "scene/SceneMixer.h"
+#include "scene/ScreenPlacement.h"
 #include "scene/WidgetTemplates.h"
 
 #include <algorithm>
@@ -39,14 +40,15 @@ using namespace Platform;
 GameScene::Parts GameScene::Build(Scene& scene)
 {
     Engine& engine = scene.GetEngine();
-    const Screen& screen = engine.GetService<Screen>();
     Resources& resources = engine.GetService<Resources>();
     Parts parts;
 
     parts.canvas = scene.CreateObject("Canvas");
     parts.canvas->AddComponent<Canvas>();
     SceneObject* sky = scene.CreateObject("Sky", parts.canvas);
-    sky->SetSize({static_cast<float>(screen.Width()), static_cast<float>(screen.Height())});
+    sky->AddComponent<ScreenPlacement>([](SceneObject& o, const Screen& s) {
+        o.SetSize({static_cast<float>(s.Width()), static_cast<float>(s.Height())});
+    });
     sky->AddComponent<Image>().SetColor({SkyR, SkyG, SkyB, 1});
 
     scene.Instantiate([&](SceneObject& root) {
@@ -76,18 +78,20 @@ GameScene::Parts GameScene::Build(Scene& scene)
         QELPlayAreaDef{.spawner = screenObject->GetComponent<QELSpawner>(),
                        .board = screenObject->GetComponent<QELFloatingBlocks>()});
 
-    const float w = static_cast<float>(screen.Width());
-    const float h = static_cast<float>(screen.Height());
     SceneObject* loading = scene.CreateObject("Loading", parts.canvas);
-    loading->SetSize({w * 0.5f, LoadingFontSize * 1.5f});
+    loading->AddComponent<ScreenPlacement>([](SceneObject& o, const Screen& s) {
+        o.SetSize({static_cast<float>(s.Width()) * 0.5f, LoadingFontSize * 1.5f});
+    });
     auto& loadingText = loading->AddComponent<Text>();
     loadingText.SetText("Loading...");
     loadingText.SetFontSize(LoadingFontSize);
     loadingText.SetColor({0.15f, 0.25f, 0.4f, 1});
 
     SceneObject* message = scene.Instantiate(FlowTemplates::MessageLabel(), parts.canvas, {});
-    message->SetSize({w * MessageWidthShare, MessageHeight});
-    message->SetLocalPosition({0, h * 0.5f - MessageFromTop, 0});
+    message->AddComponent<ScreenPlacement>([](SceneObject& o, const Screen& s) {
+        o.SetSize({static_cast<float>(s.Width()) * MessageWidthShare, MessageHeight});
+        o.SetLocalPosition({0, static_cast<float>(s.Height()) * 0.5f - MessageFromTop, 0});
+    });
 
     // After the board: the reward covers it while it shows.
     SceneObject* scratch = scene.Instantiate(FlowTemplates::Scratch(), parts.canvas, {});

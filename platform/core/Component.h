@@ -27,6 +27,8 @@ class SceneObject;
 //  LateUpdate each frame after the routines, delayed calls and tweens (camera follow)
 //  OnDisable  each time it stops being active and enabled (deactivation, disabling, destroy)
 //  OnDestroy  once, when its object is removed at the end of the frame of Destroy (if it woke)
+//  OnScreenResized  at the start of the frame after the screen changed size (a window resized, a
+//             tablet turned), for every woken component, active or not: lay out again from the new size
 //
 // A component reaches its object with Object(), the scene with GetScene() and the engine (clock,
 // input, services such as the physics world) with GetEngine(). Routines, delayed calls and
@@ -88,6 +90,7 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnScreenResized() {}
 
 private:
     friend class Scene;

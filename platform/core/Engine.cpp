@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/Screen.h"
+
 namespace Platform
 {
 
@@ -27,6 +29,19 @@ void Engine::RunFrame(float seconds)
     // not started, and again after it for objects that handlers made.
     _scene->RunStarts();
     _input.ApplyEvents(*_scene, _clock.Time());
+    if (_resizeWidth > 0)
+    {
+        Screen& screen = GetService<Screen>();
+        const bool changed = screen.Width() != _resizeWidth || screen.Height() != _resizeHeight;
+        // Let go while the old layout stands: the card stays where the finger left it.
+        if (changed)
+            _input.LetGo(_clock.Time());
+        screen.SetSize(_resizeWidth, _resizeHeight);
+        _resizeWidth = 0;
+        _resizeHeight = 0;
+        if (changed)
+            _scene->RunScreenResized();
+    }
     _scene->RunStarts();
 
     // A tolerance keeps float frame times (1/60 s) from losing a step to rounding.
@@ -77,6 +92,14 @@ void Engine::RunFrame(float seconds)
         }
     }
     std::erase_if(_renderHooks, [](const Hook& h) { return !h.fn; });
+}
+
+void Engine::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    _resizeWidth = width;
+    _resizeHeight = height;
 }
 
 int Engine::AddPhysicsStep(std::function<void(float)> fn)

@@ -18,7 +18,8 @@ namespace Platform
 // One game: a clock, the pointer input, the scene, the per-engine services, and the frame loop.
 // Each frame runs, on the one game thread:
 //
-//   pending Start hooks, input events (pointer state, OnPointerDown/Up), pending Start hooks
+//   pending Start hooks, input events (pointer state, OnPointerDown/Up); a resize asked for
+//       (Resize): the pointer let go, the screen's new size, OnScreenResized hooks; pending Start hooks
 //   physics ticks: as many fixed steps of 0.02 s as the accumulated time holds; each runs the
 //       FixedUpdate hooks, then the physics steps registered with AddPhysicsStep (the physics
 //       layer pushes code-made transform changes to its bodies, steps its world and syncs the
@@ -44,6 +45,11 @@ public:
     void Frame();
     // One frame of the given length (simulated clock).
     void Frame(float seconds);
+
+    // The screen takes this size (pixels, both positive) in the next frame, after its input events:
+    // a card being dragged is let go first, where it is, and then every component lays out again
+    // (OnScreenResized). The shell calls this when its window or page changes size.
+    void Resize(int width, int height);
 
     // fn(fixedStep) runs in every physics tick after the FixedUpdate hooks. Ids start at 1.
     int AddPhysicsStep(std::function<void(float)> fn);
@@ -88,6 +94,8 @@ private:
     std::vector<Hook> _renderHooks;
     int _nextHookId = 1;
     double _fixedAccumulator = 0.0; // seconds of game time not yet covered by physics ticks
+    int _resizeWidth = 0;           // a Resize waiting for the next frame; 0: none
+    int _resizeHeight = 0;
     std::unique_ptr<Scene> _scene;
 };
 

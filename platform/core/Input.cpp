@@ -42,6 +42,13 @@ void Input::Forget(const SceneObject* object)
     }
 }
 
+void Input::LetGo(double now)
+{
+    _holding = false;
+    _ignoring = false;
+    Release(_position, now);
+}
+
 bool Input::HoldDone(double now) const
 {
     // A tolerance keeps a hold of whole frames from missing its time by rounding.

@@ -73,6 +73,9 @@ public:
 
     // The frame loop's input step; `now` in seconds of game time, for the touch filter.
     void ApplyEvents(Scene& scene, double now = 0.0);
+    // Ends the current press as a release where the pointer is (a held-back press is dropped): the
+    // screen is about to change under the finger. Its later release reaches nothing.
+    void LetGo(double now);
     // The scene calls this for an object it is about to free.
     void Forget(const SceneObject* object);
 

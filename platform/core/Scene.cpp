@@ -427,6 +427,20 @@ void Scene::RunLateUpdate()
     }
 }
 
+void Scene::RunScreenResized()
+{
+    // Inactive ones too: a hidden picker or reward shown later must already fit the new screen.
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Component* c = _components[i];
+        if (c->_awoken && !c->_destroyed && !c->_object->_destroyPending)
+        {
+            c->OnScreenResized();
+        }
+    }
+}
+
 void Scene::RunDestroys()
 {
     if (_destroyQueue.empty())

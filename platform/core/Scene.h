@@ -107,6 +107,7 @@ private:
     void RunTweens(float deltaTime) { _tweens.Update(deltaTime); } // deltaTime in seconds
     void RunLateUpdate();
     void RunDestroys();
+    void RunScreenResized();
 
     SceneObject* NewObject(std::string name, SceneObject* parent);
     void Register(Component& component);

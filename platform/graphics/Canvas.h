@@ -25,6 +25,8 @@ public:
 protected:
     void Awake() override { Refresh(); }
     void Update() override { Refresh(); }
+    // The scene's first object: its scale is new before the others lay out again.
+    void OnScreenResized() override { Refresh(); }
 };
 
 } // namespace Platform

@@ -46,6 +46,7 @@ bool EventPump::Poll(Input& input)
 {
     bool running = true;
     _hadInput = false;
+    _resized = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
@@ -107,6 +108,10 @@ bool EventPump::Poll(Input& input)
                 _fingerDown = false;
                 input.QueueRelease(_renderer->WindowFractionToScreen(event.tfinger.x, event.tfinger.y));
             }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                _resized = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:

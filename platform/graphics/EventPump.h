@@ -22,6 +22,8 @@ public:
     bool Poll(Input& input);
     // Whether the last Poll met a pointer, touch or key event: the frame pacer's sign of a player.
     bool HadInput() const { return _hadInput; }
+    // Whether the last Poll met a change of the window's size (the user resized or turned it).
+    bool WindowResized() const { return _resized; }
     // Sleeps until an event comes (left for the next Poll) or the time is up, in seconds.
     void WaitForEvent(double seconds);
 
@@ -29,6 +31,7 @@ private:
     Renderer* _renderer = nullptr;
     bool _fingerDown = false;
     bool _hadInput = false;
+    bool _resized = false;
     std::int64_t _finger = 0; // SDL's id of the finger that is the pointer, while _fingerDown
 };
 

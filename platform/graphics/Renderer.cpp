@@ -56,13 +56,16 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         options.backend == Backend::Software || (options.backend == Backend::Default && !options.window);
     if (!options.window && software)
     {
-        // A plain surface needs no video driver at all: this works on any machine.
-        const int pitch = options.width * 4;
-        s.targetPixels = std::make_unique<FrameMemory>(static_cast<std::size_t>(pitch) *
-                                                       static_cast<std::size_t>(options.height));
+        // A plain surface needs no video driver at all: this works on any machine. It is made as
+        // large as any size it may be resized to, since its renderer (and every texture) is bound to it.
+        const int tw = std::max(options.width, options.maxWidth);
+        const int th = std::max(options.height, options.maxHeight);
+        const int pitch = tw * 4;
+        s.targetPixels =
+            std::make_unique<FrameMemory>(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(th));
         if (s.targetPixels->Data() != nullptr)
-            s.target = SDL_CreateRGBSurfaceWithFormatFrom(
-                s.targetPixels->Data(), options.width, options.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            s.target = SDL_CreateRGBSurfaceWithFormatFrom(s.targetPixels->Data(), tw, th, 32, pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888);
         if (s.target != nullptr)
             s.renderer = SDL_CreateSoftwareRenderer(s.target);
     }
@@ -120,6 +123,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         }
         s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                     h, flags);
+        s.screenPerWindow = static_cast<float>(options.width) / static_cast<float>(w);
         if (s.window == nullptr)
         {
             error = std::string("cannot open a window: ") + SDL_GetError();
@@ -352,6 +356,57 @@ Vec2 Renderer::WindowFractionToScreen(float x, float y) const
         SDL_GetWindowSize(s.window, &ww, &wh);
     return WindowToScreen(static_cast<int>(std::lround(x * static_cast<float>(ww))),
                           static_cast<int>(std::lround(y * static_cast<float>(wh))));
+}
+
+void Renderer::ScreenSizeForWindow(int& width, int& height) const
+{
+    const RendererState& s = *_state;
+    width = s.width;
+    height = s.height;
+    int ww = 0;
+    int wh = 0;
+    if (s.window != nullptr)
+        SDL_GetWindowSize(s.window, &ww, &wh);
+    if (ww <= 0 || wh <= 0)
+        return;
+    width = std::max(1, static_cast<int>(std::lround(static_cast<float>(ww) * s.screenPerWindow)));
+    height = std::max(1, static_cast<int>(std::lround(static_cast<float>(wh) * s.screenPerWindow)));
+}
+
+bool Renderer::Resize(int width, int height, std::string* error)
+{
+    RendererState& s = *_state;
+    const auto fail = [error](std::string why) {
+        if (error != nullptr)
+            *error = std::move(why);
+        return false;
+    };
+    if (width <= 0 || height <= 0)
+        return fail("the screen size must be positive");
+    if (s.target != nullptr && (width > s.target->w || height > s.target->h))
+        return fail("the offscreen frame holds at most " + std::to_string(s.target->w) + "x" +
+                    std::to_string(s.target->h) + " pixels, not " + std::to_string(width) + "x" +
+                    std::to_string(height));
+    if (width == s.width && height == s.height)
+        return true;
+    s.width = width;
+    s.height = height;
+    if (s.target != nullptr)
+    {
+        // The frame is the target's top-left part; a viewport there draws it as a target of its size.
+        const SDL_Rect part{0, 0, width, height};
+        SDL_RenderSetViewport(s.renderer, &part);
+        return true;
+    }
+#ifdef __EMSCRIPTEN__
+    // The canvas is the window: it takes the game's pixels, and the page fits it to the viewport.
+    if (s.window != nullptr)
+        SDL_SetWindowSize(s.window, width, height);
+#endif
+    // A window keeps its size (the user gave it); the next frame fits into it again.
+    if (s.Windowed() && !s.FitFrame())
+        return fail(std::string("cannot make the frame texture: ") + SDL_GetError());
+    return true;
 }
 
 void Renderer::ForgetTargets()

@@ -49,6 +49,10 @@ public:
         // size (a quarter of the pixels to fill in a window of half the size); true keeps the
         // full screen size, for screenshots of a window.
         bool fullSizeFrame = false;
+        // Offscreen: the largest size Resize may give it later (0: the size above). The frame is
+        // drawn into the top-left part of a target this large.
+        int maxWidth = 0;
+        int maxHeight = 0;
     };
 
     // nullptr, with the reason in error, when no renderer of that kind can be made here.
@@ -72,6 +76,15 @@ public:
     Vec2 WindowToScreen(int x, int y) const;
     // The same for a position given as fractions (0..1) of the window, as touch events give it.
     Vec2 WindowFractionToScreen(float x, float y) const;
+    // The screen size things are laid out in changed (a window resized, a tablet turned): frames
+    // are drawn at the new size from here on. A window shows them as large as it allows; in a page
+    // the canvas takes the new size. False, with the reason in error, when an offscreen target
+    // cannot hold it (larger than Options::maxWidth x maxHeight) or the size is not positive.
+    bool Resize(int width, int height, std::string* error = nullptr);
+    // The screen size that the window's present size calls for: its pixels at the scale it was
+    // opened at (a window opened at half the screen size gives twice its pixels), so that a turned
+    // window turns the screen. Without a window, the present screen size.
+    void ScreenSizeForWindow(int& width, int& height) const;
     // The driver lost what render targets held (a device reset): what is kept in them is made again.
     void ForgetTargets();
 

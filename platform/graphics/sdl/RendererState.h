@@ -107,6 +107,7 @@ struct RendererState
     bool fullSizeFrame = false;
     int width = 0; // the screen size everything is laid out in, in pixels
     int height = 0;
+    float screenPerWindow = 1.0f; // screen pixels per window pixel when the window opened
     std::unique_ptr<TextCache> texts;
     std::unordered_map<const Picture*, CachedTexture> textures;
     std::unordered_map<const StampMask*, MaskedCover> masks;
