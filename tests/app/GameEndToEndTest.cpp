@@ -304,6 +304,37 @@ TEST_F(GameEndToEnd, AutoplaySwipesAgainWhenASwipeDidNotSend)
     EXPECT_EQ(Qel("--autoplay 1 --seconds 600 --seed 2"), 0);
 }
 
+// The screen turned from landscape to portrait and back while the game plays itself (as a tablet is
+// turned or a window resized): the conversation still ends, and each screenshot has the size of its time.
+TEST_F(GameEndToEnd, AutoplayEndsItsConversationThroughTurnsOfTheScreen)
+{
+    const auto pngSize = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        const auto be = [&](int at) {
+            return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+        };
+        return std::to_string(be(16)) + "x" + std::to_string(be(20));
+    };
+    for (const char* method : {"drag", "tap"})
+    {
+        SCOPED_TRACE(method);
+        fs::remove_all(dir / "shots");
+        EXPECT_EQ(
+            Qel(std::string("--size 1024x768 --resize-at 7.5:768x1024 --resize-at 20.5:1024x768 "
+                            "--resize-at 28.5:768x1024 --resize-at 36.5:1024x768 --autoplay 1 --seconds 600 "
+                            "--seed 3 --screenshot-every 1 --screenshot-dir ") +
+                (dir / "shots").string() + " --autoplay-input " + method),
+            0);
+        EXPECT_EQ(pngSize(dir / "shots" / "shot-0007.png"), "1024x768");
+        EXPECT_EQ(pngSize(dir / "shots" / "shot-0008.png"), "768x1024");
+        EXPECT_EQ(pngSize(dir / "shots" / "shot-0021.png"), "1024x768");
+        EXPECT_EQ(pngSize(dir / "shots" / "shot-0029.png"), "768x1024");
+        EXPECT_EQ(pngSize(dir / "shots" / "shot-0037.png"), "1024x768");
+    }
+}
+
 // An autoplay cut short by its limit says so and fails: a run that played less than asked is no pass.
 TEST_F(GameEndToEnd, AnAutoplayThatCannotEndItsConversationsSaysWhyAndExitsOne)
 {

@@ -77,6 +77,13 @@ TEST(ShellOptionsTest, EachWrongValueGetsOneLineAndStatusTwo)
         {"--seed", "-1"},
         {"--seed", "seven"},
         {"--no-such-option"},
+        {"--resize-at", "2"},
+        {"--resize-at", "2:"},
+        {"--resize-at", ":768x1024"},
+        {"--resize-at", "-1:768x1024"},
+        {"--resize-at", "nan:768x1024"},
+        {"--resize-at", "2:0x1024"},
+        {"--resize-at", "2:768"},
     };
     for (const auto& args : cases)
     {
@@ -123,6 +130,16 @@ TEST(ShellOptionsTest, ReadsGoodValuesAndLeavesTheRestAtTheirDefaults)
     EXPECT_EQ(game.options->soakEvery, 2);
     EXPECT_EQ(Parse({}).options->soakEvery, 50);
     std::filesystem::remove(recording);
+
+    // Turns of the screen, in the order given.
+    Outcome turned = Parse({"--resize-at", "2.5:768x1024", "--resize-at", "0:1024X768"});
+    ASSERT_TRUE(turned.options.has_value()) << turned.err;
+    ASSERT_EQ(turned.options->resizes.size(), 2u);
+    EXPECT_EQ(turned.options->resizes[0].at, 2.5);
+    EXPECT_EQ(turned.options->resizes[0].width, 768);
+    EXPECT_EQ(turned.options->resizes[0].height, 1024);
+    EXPECT_EQ(turned.options->resizes[1].at, 0.0);
+    EXPECT_EQ(turned.options->resizes[1].width, 1024);
 
     Outcome help = Parse({"--help"});
     EXPECT_FALSE(help.options.has_value());

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/HeadlessDriver.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Tween.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +119,66 @@ TEST(EngineTest, ServicesAreMadeOnceAndOutliveTheScene)
     EXPECT_EQ(&engine->GetService<Counter>(), &counter);
     engine->GetScene().CreateObject("o")->AddComponent<UsesServiceAtTheEnd>();
     engine.reset(); // must not touch a freed service
+}
+
+namespace
+{
+
+// Says what the screen was when it was resized and let go of.
+class Layout : public Component
+{
+public:
+    explicit Layout(std::vector<std::string>* log) : _log(log) {}
+    bool HitTest(Vec2) const override { return true; }
+    void OnPointerUp(Vec2 at) override
+    {
+        _log->push_back("up " + std::to_string(static_cast<int>(at.x)) + " on " + Size());
+    }
+
+protected:
+    void OnScreenResized() override { _log->push_back(Object()->Name() + " laid out for " + Size()); }
+
+private:
+    std::string Size() const
+    {
+        const Screen& screen = GetEngine().GetService<Screen>();
+        return std::to_string(screen.Width()) + "x" + std::to_string(screen.Height());
+    }
+    std::vector<std::string>* _log;
+};
+
+} // namespace
+
+// A resize takes effect in the next frame: a press is let go while the old size stands, then every
+// woken component, a hidden one too, lays out once for the new size; the same size again is no change.
+TEST(EngineTest, AResizeLetsGoOfThePressThenLaysEveryComponentOutOnce)
+{
+    std::vector<std::string> log;
+    HeadlessDriver driver(400, 300);
+    driver.GetScene().CreateObject("shown")->AddComponent<Layout>(&log);
+    SceneObject* hidden = driver.GetScene().CreateObject("hidden");
+    hidden->AddComponent<Layout>(&log);
+    driver.StepFrame();
+    hidden->SetActive(false);
+    driver.GetScene().CreateObject("never woken")->SetActive(false);
+    driver.PointerDown({100, 50});
+    driver.PointerMove({120, 50});
+
+    driver.GetEngine().Resize(300, 400);
+    EXPECT_TRUE(log.empty()) << "nothing before the next frame";
+    EXPECT_EQ(driver.GetEngine().GetService<Screen>().Width(), 400);
+    driver.StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"up 120 on 400x300", "shown laid out for 300x400",
+                                             "hidden laid out for 300x400"}));
+    EXPECT_TRUE(driver.GetInput().PointerWentUp());
+    EXPECT_EQ(driver.GetInput().PressedObject(), nullptr);
+
+    log.clear();
+    driver.PointerUp({120, 50}); // the finger lifts at last: nothing is held any more
+    driver.GetEngine().Resize(300, 400);
+    driver.StepFrame();
+    driver.GetEngine().Resize(0, 10); // refused
+    driver.StepFrame();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(driver.GetEngine().GetService<Screen>().Height(), 400);
 }

@@ -165,3 +165,18 @@ TEST_F(Pump, TheGameKeysReachTheInputAndARepeatOrAnotherKeyDoesNot)
     EXPECT_FALSE(Frame()) << "Escape still quits";
     EXPECT_TRUE(driver.GetInput().KeysDown().empty());
 }
+
+TEST_F(Pump, AChangeOfTheWindowsSizeIsSaidForOnePoll)
+{
+    Input input;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 200;
+    e.window.data2 = 400;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(pump->Poll(input));
+    EXPECT_TRUE(pump->WindowResized());
+    EXPECT_TRUE(pump->Poll(input));
+    EXPECT_FALSE(pump->WindowResized());
+}

@@ -400,3 +400,93 @@ TEST(Renderer, AWindowDrawsItsFrameAtTheWindowsSize)
             frame->SavePng(std::getenv("QEL_WINDOW_FRAME_PNG"));
     }
 }
+
+// A turned screen: the offscreen frame takes the new size inside the target it was made large enough
+// for, and things land where the new camera puts them; a size past that target is refused with why.
+// A window turned by its user asks for the turned screen at the scale it was opened at.
+TEST(Renderer, AResizedScreenDrawsAtItsNewSize)
+{
+    HeadlessDriver driver(300, 200);
+    SceneObject* canvas = driver.GetScene().CreateObject("canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* red = driver.GetScene().CreateObject("red", canvas);
+    red->SetSize({20, 20});
+    red->SetPosition({2, 1, 0});
+    red->AddComponent<Image>().SetColor(kRed);
+    Renderer::Options options;
+    options.width = 300;
+    options.height = 200;
+    options.maxWidth = 200;
+    options.maxHeight = 300;
+    options.backend = Renderer::Backend::Software;
+    std::string error;
+    auto renderer = Renderer::Create(options, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    renderer->background = {1, 1, 1, 1};
+
+    for (auto [w, h] : {std::pair{200, 300}, std::pair{300, 200}, std::pair{250, 250}})
+    {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        driver.GetEngine().Resize(w, h);
+        driver.StepFrame();
+        ASSERT_TRUE(renderer->Resize(w, h, &error)) << error;
+        renderer->Draw(driver.GetScene());
+        auto frame = renderer->ReadPixels();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->Width(), w);
+        EXPECT_EQ(frame->Height(), h);
+        // Under the canvas it keeps its pixels from the screen's centre.
+        const Vec3 at = driver.GetEngine().GetService<Camera>().WorldToScreen(red->Position());
+        EXPECT_NEAR(at.x - 0.5f * static_cast<float>(w), 40.0f, 0.01f);
+        const auto pixel = [&](const Picture& p, float x) {
+            return p.PixelAt(static_cast<int>(x), h - 1 - static_cast<int>(at.y)) >> 8;
+        };
+        EXPECT_EQ(pixel(*frame, at.x), 0xff0000u);
+        EXPECT_EQ(pixel(*frame, at.x + 15), 0xffffffu);
+        // The screenshot is the frame's part of the target, not the whole of it.
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("qel-resized-" + std::to_string(::getpid()) + ".png");
+        ASSERT_TRUE(renderer->SaveScreenshot(file.string(), &error)) << error;
+        auto back = Picture::Load(file.string());
+        std::filesystem::remove(file);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Width(), w);
+        EXPECT_EQ(back->Height(), h);
+        EXPECT_EQ(pixel(*back, at.x), 0xff0000u);
+    }
+    EXPECT_FALSE(renderer->Resize(301, 200, &error));
+    EXPECT_NE(error.find("at most 300x300"), std::string::npos) << error;
+    EXPECT_FALSE(renderer->Resize(0, 200, &error));
+    EXPECT_EQ(renderer->Width(), 250);
+}
+
+TEST(Renderer, AWindowTurnedByItsUserAsksForTheTurnedScreen)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Renderer::Options options;
+    options.window = true;
+    options.backend = Renderer::Backend::Software;
+    std::string error;
+    auto renderer = Renderer::Create(options, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 256 && window == nullptr; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id);
+            w != nullptr && SDL_GetWindowTitle(w) == std::string("QEL"))
+            window = w;
+    ASSERT_NE(window, nullptr);
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    int w = 0;
+    int h = 0;
+    renderer->ScreenSizeForWindow(w, h);
+    EXPECT_NEAR(w, 2400, 3);
+    EXPECT_NEAR(h, 1080, 3);
+    SDL_SetWindowSize(window, wh, ww);
+    renderer->ScreenSizeForWindow(w, h);
+    EXPECT_NEAR(w, 1080, 3);
+    EXPECT_NEAR(h, 2400, 3);
+    ASSERT_TRUE(renderer->Resize(w, h, &error)) << error;
+    EXPECT_EQ(renderer->Width(), w);
+}
