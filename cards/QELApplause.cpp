@@ -24,6 +24,12 @@ void QELApplause::Start()
     _text->SetFontSize(Dimensions::Of(GetEngine()).GetScratchMessageTextSize());
 }
 
+void QELApplause::OnScreenResized()
+{
+    if (_text != nullptr)
+        _text->SetFontSize(Dimensions::Of(GetEngine()).GetScratchMessageTextSize());
+}
+
 void QELApplause::Show()
 {
     const std::string message = Messages[static_cast<std::size_t>(

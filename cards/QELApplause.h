@@ -31,6 +31,8 @@ public:
 
 protected:
     void Start() override;
+    // The praise's size follows the screen's width.
+    void OnScreenResized() override;
 };
 
 } // namespace QEL

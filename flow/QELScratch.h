@@ -50,6 +50,12 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
+    // The card, its texts and the done button laid out again for the new screen; what is rubbed stays.
+    void OnScreenResized() override
+    {
+        if (_laidOut)
+            Layout();
+    }
 
 private:
     void Layout();

@@ -21,12 +21,33 @@
 
 #include <cstdio>
 #include <emscripten.h>
+#include <string>
 
 // The page hears of the game's milestones: the first picker on screen, and the end of an autoplay.
 // clang-format off
 EM_JS(void, qel_web_event, (const char* name, int value), {
     const page = globalThis.qelPage;
     if (page && typeof page.onEvent === 'function') page.onEvent(UTF8ToString(name), value);
+});
+// A milestone whose value is a text: `layout` with the game's size "WxH".
+EM_JS(void, qel_web_event_text, (const char* name, const char* value), {
+    const page = globalThis.qelPage;
+    if (page && typeof page.onEvent === 'function') page.onEvent(UTF8ToString(name), UTF8ToString(value));
+});
+// The size the page asks the game to take ("WxH" in qelPage.wantedSize, set at a resize or a turn of
+// the tablet), taken once; false when none waits.
+EM_JS(int, qel_web_take_size, (int* width, int* height), {
+    const page = globalThis.qelPage;
+    const wanted = page && page.wantedSize;
+    if (!wanted) return 0;
+    page.wantedSize = undefined;
+    const parts = String(wanted).split('x');
+    const w = parseInt(parts[0], 10);
+    const h = parseInt(parts[1], 10);
+    if (parts.length !== 2 || !(w > 0) || !(h > 0)) return 0;
+    HEAP32[width >> 2] = w;
+    HEAP32[height >> 2] = h;
+    return 1;
 });
 // clang-format on
 
@@ -47,6 +68,8 @@ struct WebRun::State
     int exitStatus = 0;
     bool pickerShown = false;
     bool audioStarted = false;
+    int laidOutWidth = 0; // the game size last told to the page
+    int laidOutHeight = 0;
     bool ended = false;
 };
 
@@ -113,6 +136,12 @@ void WebRun::Frame()
         return;
     const double start = emscripten_get_now();
     s.events->Poll(s.engine->GetInput());
+    // The page was resized or the tablet turned: the game takes the page's new size.
+    int width = 0;
+    int height = 0;
+    if (qel_web_take_size(&width, &height) != 0 && width >= 16 && height >= 16 && width <= 16384 &&
+        height <= 16384)
+        s.engine->Resize(width, height);
     // On the simulated clock (autoplay, a frame count) the game runs ahead of the browser, as a
     // headless run does: frames for up to 10 ms, of which only the last is drawn. A player's game
     // runs one frame per frame the browser draws.
@@ -122,6 +151,7 @@ void WebRun::Frame()
     while (ahead && !s.ended && emscripten_get_now() - start < 10.0);
     if (s.exitStatus == 2)
         return;
+    FollowScreen();
     s.renderer->Draw(s.engine->GetScene());
     s.renderer->Present();
     // The mean time of the game's work in a browser frame, every 60 of them, for the benchmark.
@@ -147,6 +177,22 @@ void WebRun::Frame()
     }
     if (s.ended)
         qel_web_event("exit", s.exitStatus);
+}
+
+void WebRun::FollowScreen()
+{
+    State& s = *_state;
+    const Platform::Screen& screen = s.engine->GetService<Platform::Screen>();
+    if (screen.Width() == s.laidOutWidth && screen.Height() == s.laidOutHeight)
+        return;
+    std::string error;
+    if (!s.renderer->Resize(screen.Width(), screen.Height(), &error))
+        std::fprintf(stderr, "qel: cannot draw at %dx%d: %s\n", screen.Width(), screen.Height(),
+                     error.c_str());
+    s.laidOutWidth = screen.Width();
+    s.laidOutHeight = screen.Height();
+    const std::string size = std::to_string(s.laidOutWidth) + "x" + std::to_string(s.laidOutHeight);
+    qel_web_event_text("layout", size.c_str());
 }
 
 void WebRun::Step()

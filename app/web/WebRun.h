@@ -25,6 +25,8 @@ private:
 
     // One frame of the game, without drawing; ends the run when its limit is reached.
     void Step();
+    // The canvas takes the game's size after a resize, and the page hears of it (`layout`).
+    void FollowScreen();
 
     std::unique_ptr<State> _state;
 };

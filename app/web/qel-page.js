@@ -44,6 +44,10 @@
       page.audioStarted = true;
       console.log('qel-page: sound started');
     }
+    if (name === 'layout') {
+      (page.layouts = page.layouts || []).push(value);
+      fit();
+    }
     if (name === 'exit') {
       page.exitStatus = value;
       console.log('qel-page: exit ' + value);
@@ -117,14 +121,22 @@
     }
   }
 
-  // The game keeps its size; the canvas is scaled to fit the page, letterboxed, at every resize.
+  // The canvas is shown as large as the page allows. At every resize and turn of the tablet the game
+  // takes the page's new size (in device pixels) and lays itself out again; it says so with `layout`.
   function fit() {
     if (!canvas.width || !canvas.height) return;
     const scale = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
     canvas.style.width = Math.floor(canvas.width * scale) + 'px';
     canvas.style.height = Math.floor(canvas.height * scale) + 'px';
   }
-  addEventListener('resize', fit);
+  function resized() {
+    const ratio = globalThis.devicePixelRatio || 1;
+    page.wantedSize = Math.max(16, Math.round(innerWidth * ratio)) + 'x' +
+                      Math.max(16, Math.round(innerHeight * ratio));
+    fit();
+  }
+  addEventListener('resize', resized);
+  addEventListener('orientationchange', resized);
 
   globalThis.Module = globalThis.Module || {};
   Module.arguments = args;

@@ -382,39 +382,46 @@ TEST_F(DimensionsTest, ConversationCardsStackTowardsTheTopRightCorner)
 
 // The instance keeps the sizes it computed first while the operations read the screen and the camera
 // when they run: after a resize, rows move with the new H but keep the first P, T and card sizes.
-TEST_F(DimensionsTest, CachedFieldsKeepTheFirstScreenWhileCallsFollowTheCurrentOne)
+// A screen that changes size (a window resized, a tablet turned) is laid out again at the next use:
+// the same layout then gives what a layout made for the new screen gives, the fixed sizes as well as
+// the locations; landscape to portrait takes the portrait formulas.
+TEST_F(DimensionsTest, ANewScreenSizeIsLaidOutAgainAtTheNextUse)
 {
-    const Dimensions& d = Layout();
-    const Vec2 separatorWorld = d.GetHorizontalSeparaterLoc();
-    const Vec2 matchingWorld = d.GetMatchingCardLocations(Turn::Left, 0);
-
-    GetEngine().GetService<Screen>().SetSize(1200, 540);
-    ASSERT_EQ(&Layout(), &d);
-
-    ExpectValues({
-        {"main card kept", d.GetMainCardSize(), {332.64f, 399.168f}},
-        {"sentence card kept", d.GetSentenceCardSize(), {189.0f, 226.8f}},
-        {"turn bar kept", d.GetTurnbarSize(), {162.0f, 1080.0f}},
-        {"separator location kept", d.GetHorizontalSeparaterLoc(), separatorWorld},
-        {"matching card location kept", d.GetMatchingCardLocations(Turn::Left, 0), matchingWorld},
-        {"floor strip: W now, ch kept", d.GetBaseSize(), {1200.0f, 226.8f}},
-        {"turn indicator: H now, P kept", d.GetTurnIndicatorSize(), {82.8f, 248.4f}},
-    });
-    ExpectLocations({
-        {"sentence card Right 0", d.GetSentenceCardLocation(Turn::Right, 0), {921.9f, 405.0f}},
-        {"1 slot", d.GetSlotLocation(0, 1), {600.0f, 68.04f}},
-        {"text under a card at the centre, a_y now",
-         d.GetCardTextLocation({0.0f, 0.0f}, {189.0f, 226.8f}),
-         {600.0f, 132.192f}},
-    });
-    EXPECT_NEAR(d.S2WDist(54.0f), 1.0f, 1e-5f);
-
-    UseScreen(1200, 540);
-    const Dimensions& fresh = Layout();
-    ExpectValues({
-        {"fresh main card", fresh.GetMainCardSize(), {166.32f, 199.584f}},
-        {"fresh sentence card", fresh.GetSentenceCardSize(), {94.5f, 113.4f}},
-    });
+    const auto all = [](Engine& engine) {
+        const Dimensions& l = Dimensions::Of(engine);
+        const Camera& camera = engine.GetService<Camera>();
+        const auto on = [&](Vec2 world) { return camera.WorldToScreen(world); };
+        return std::vector<Vec2>{l.GetMainCardSize(),
+                                 l.GetSentenceCardSize(),
+                                 l.GetTurnbarSize(),
+                                 on(l.GetTurnbarLocation(Turn::Right)),
+                                 on(l.GetHorizontalSeparaterLoc()),
+                                 l.GetVerticalSeparaterSize(),
+                                 on(l.GetMatchingCardLocations(Turn::Left, 0)),
+                                 on(l.GetMainCardLocation(Turn::Left)),
+                                 l.GetChoiceCardSize(6),
+                                 l.GetBaseSize(),
+                                 l.GetTurnIndicatorSize(),
+                                 on(l.GetSentenceCardLocation(Turn::Right, 0)),
+                                 on(l.GetSlotLocation(0, 3)),
+                                 l.GetIconButtonSize(),
+                                 on(l.GetRefreshButtonPosition()),
+                                 {l.PaddingWC(), l.S2WDist(54.0f)}};
+    };
+    const Dimensions* first = &Layout();
+    for (auto [w, h] : {std::pair{1200, 540}, std::pair{1080, 2400}, std::pair{2400, 1080}})
+    {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GetEngine().GetService<Screen>().SetSize(w, h);
+        const std::vector<Vec2> turned = all(GetEngine());
+        EXPECT_EQ(&Layout(), first);
+        Engine fresh;
+        fresh.GetService<Screen>().SetSize(w, h);
+        const std::vector<Vec2> made = all(fresh);
+        ASSERT_EQ(turned.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i)
+            ExpectNear(turned[i], made[i], "value " + std::to_string(i));
+    }
 }
 
 // Each engine has its own layout, made for its own screen and camera.
