@@ -91,23 +91,27 @@ void BasicSlots::Init(int slotCount, Turn turn)
         _slots[static_cast<size_t>(index)] = slot != nullptr ? slot->Object() : nullptr;
         if (slot == nullptr)
             continue;
-        // Slot `index` keeps its phrase, its colour and its place in what is spoken; only where it
-        // stands in its row follows the sentence's direction.
-        slot->Init(index, slotCount, _rightToLeft);
+        if (auto* body = slot->GetComponent<Rigidbody2D>(); body != nullptr && !_floatingGravity)
+            _floatingGravity = body->GravityScale();
+        PlaceSlot(*slot, index, slotCount, index / perRow >= rows - 1);
         slot->SetColor(index, turn);
-        const Vec3 at = slot->Object()->Position();
-        _homes[static_cast<size_t>(index)] = {at.x, at.y};
-        // The rows above the last have no water under them: they are held where they stand instead,
-        // and the floating cards pass through them rather than shove them out of the row.
-        const bool afloat = index / perRow >= rows - 1;
-        _afloat[static_cast<size_t>(index)] = afloat;
-        if (afloat)
-            continue;
-        if (auto* body = slot->GetComponent<Rigidbody2D>())
-            body->SetGravityScale(0.0f);
-        if (auto* collider = slot->GetComponent<BoxCollider2D>())
-            collider->SetTrigger(true);
     }
+}
+
+void BasicSlots::PlaceSlot(BasicSlot& slot, int index, int slotCount, bool afloat)
+{
+    // Slot `index` keeps its phrase, its colour and its place in what is spoken; only where it
+    // stands in its row follows the sentence's direction.
+    slot.Init(index, slotCount, _rightToLeft);
+    const Vec3 at = slot.Object()->Position();
+    _homes[static_cast<size_t>(index)] = {at.x, at.y};
+    // The rows above the last have no water under them: they are held where they stand instead,
+    // and the floating cards pass through them rather than shove them out of the row.
+    _afloat[static_cast<size_t>(index)] = afloat;
+    if (auto* body = slot.GetComponent<Rigidbody2D>())
+        body->SetGravityScale(afloat ? _floatingGravity.value_or(body->GravityScale()) : 0.0f);
+    if (auto* collider = slot.GetComponent<BoxCollider2D>())
+        collider->SetTrigger(!afloat);
 }
 
 void BasicSlots::Relayout()
@@ -117,12 +121,16 @@ void BasicSlots::Relayout()
     PlaceBase();
     if (_move)
         return;
+    // The rows follow the new width: a slot may move to another row, and float or be held.
+    const Dimensions& dims = Dimensions::Of(GetEngine());
     const int count = static_cast<int>(_slots.size());
+    const int perRow = dims.GetSlotsPerRow(count);
+    const int rows = dims.GetSlotRows(count);
     for (int index = 0; index < count; ++index)
         if (auto* slot = _slots[static_cast<size_t>(index)] != nullptr
                              ? _slots[static_cast<size_t>(index)]->GetComponent<BasicSlot>()
                              : nullptr)
-            slot->Init(_rightToLeft ? count - 1 - index : index, count);
+            PlaceSlot(*slot, index, count, index / perRow >= rows - 1);
 }
 
 void BasicSlots::Refasten(SceneObject* slot, SceneObject* go)

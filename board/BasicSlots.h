@@ -6,6 +6,7 @@
 #include "platform/core/Routine.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace QEL
@@ -68,6 +69,8 @@ private:
 
     void SetUp();
     void PlaceBase();
+    // Places slot `index` of slotCount in its row, as a floating slot (the last row) or a held one.
+    void PlaceSlot(BasicSlot& slot, int index, int slotCount, bool afloat);
     void OnDone();
     void HoldRow(float dt); // dt in seconds
     Platform::Routine MoveSlots(Turn turn, float delay);
@@ -79,10 +82,11 @@ private:
     bool _setUp = false;
     bool _rightToLeft = false;
     std::vector<Joined> _joined;
-    Turn _colorsFor = Turn::Left;       // the side Init coloured the slots for
-    std::vector<Platform::Vec2> _homes; // world: each slot's place in the row, from Init
-    std::vector<bool> _afloat;          // the slot is in the last row, on the water
-    bool _sent = false;                 // SwitchTurn has come: the row is let go
+    Turn _colorsFor = Turn::Left;          // the side Init coloured the slots for
+    std::vector<Platform::Vec2> _homes;    // world: each slot's place in the row, from Init
+    std::optional<float> _floatingGravity; // the template's gravity scale of a slot afloat
+    std::vector<bool> _afloat;             // the slot is in the last row, on the water
+    bool _sent = false;                    // SwitchTurn has come: the row is let go
 };
 
 } // namespace QEL
