@@ -44,6 +44,14 @@ class Walker
 public:
     Walker(Platform::FontTable& fonts, FontReport& report) : _fonts(fonts), _report(report) {}
 
+    // The element `index` of the file's top-level array.
+    void WalkElement(const std::string& file, size_t index, simdjson::dom::element e)
+    {
+        _path.push_back({{}, index});
+        Walk(file, e);
+        _path.pop_back();
+    }
+
     void Walk(const std::string& file, simdjson::dom::element e)
     {
         using simdjson::dom::element_type;
@@ -137,13 +145,81 @@ private:
     std::string _lastScript; // the script last listed or found listed
 };
 
+// The texts of the elements of a top-level array, without their commas; false when `json` is not one
+// array (brackets that do not pair up, an unclosed string, anything after the closing bracket). Each
+// element is then parsed alone, so that a parse never holds more than one element: a parse of the
+// whole file had taken eight times its size.
+bool TopLevelElements(std::string_view json, std::vector<std::string_view>& elements)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t i = 0;
+    while (i < json.size() && space(json[i]))
+        ++i;
+    if (i == json.size() || json[i] != '[')
+        return false;
+    size_t start = ++i;
+    size_t depth = 0;
+    bool any = false; // a non-space character since the last comma
+    for (; i < json.size(); ++i)
+    {
+        const char c = json[i];
+        if (c == '"')
+        {
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            if (i >= json.size())
+                return false;
+            any = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            ++depth;
+            any = true;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == ']' || c == ',')
+        {
+            if (depth == 0 && (c == ',' || any || !elements.empty()))
+            {
+                elements.push_back(json.substr(start, i - start));
+                start = i + 1;
+                any = false;
+            }
+            if (c == ']' && depth == 0)
+            {
+                for (++i; i < json.size(); ++i)
+                    if (!space(json[i]))
+                        return false;
+                return true;
+            }
+        }
+        else if (c == '}')
+            return false;
+        else if (!space(c))
+            any = true;
+    }
+    return false;
+}
+
+void Merge(FontReport& into, FontReport&& from)
+{
+    for (FontReport::Script& script : from.scripts)
+        if (std::none_of(into.scripts.begin(), into.scripts.end(),
+                         [&](const FontReport::Script& s) { return s.tag == script.tag; }))
+            into.scripts.push_back(std::move(script));
+    for (FontReport::Missing& m : from.missing)
+        into.missing.push_back(std::move(m));
+}
+
 } // namespace
 
 FontReport FontReport::Of(const std::string& dataDir, const std::string& shippedFont)
 {
     FontReport report;
     Platform::FontTable fonts(shippedFont, Platform::FontTable::SystemFolders());
-    Walker walker(fonts, report);
+    simdjson::dom::parser parser; // sized for the largest element parsed so far
     for (const char* file : {"convs.json", "convselectors.json", "topicsandconvs.json"})
     {
         std::filesystem::path path = std::filesystem::path(dataDir) / "content" / file;
@@ -166,11 +242,31 @@ FontReport FontReport::Of(const std::string& dataDir, const std::string& shipped
         std::string_view view(json);
         if (view.starts_with("\xEF\xBB\xBF"))
             view.remove_prefix(3);
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        if (parser.parse(view.data(), view.size()).get(root) != simdjson::SUCCESS)
-            continue;
-        walker.Walk(file, root);
+        // A file that is not JSON is skipped whole, so its findings are kept apart until it has parsed.
+        FontReport ofFile;
+        Walker walker(fonts, ofFile);
+        std::vector<std::string_view> elements;
+        bool parsed = true;
+        if (TopLevelElements(view, elements))
+        {
+            for (size_t i = 0; i < elements.size() && parsed; ++i)
+            {
+                simdjson::dom::element element;
+                parsed =
+                    parser.parse(elements[i].data(), elements[i].size()).get(element) == simdjson::SUCCESS;
+                if (parsed)
+                    walker.WalkElement(file, i, element);
+            }
+        }
+        else
+        {
+            simdjson::dom::element root;
+            parsed = parser.parse(view.data(), view.size()).get(root) == simdjson::SUCCESS;
+            if (parsed)
+                walker.Walk(file, root);
+        }
+        if (parsed)
+            Merge(report, std::move(ofFile));
     }
     return report;
 }

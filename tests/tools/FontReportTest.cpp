@@ -61,3 +61,41 @@ TEST(FontReport, TheMinimalFixtureNeedsOnlyTheShippedFont)
     EXPECT_EQ(FontReport::Of(data.Path(), ShippedFont()).Print(out), 0);
     EXPECT_EQ(out.str(), "Latn  DejaVuSans.ttf\n");
 }
+
+// Each element of a file's array is parsed on its own (a parse of the whole file had taken eight times
+// its size): a comma or bracket inside a string cuts nothing, the paths count the elements of the
+// whole file, and a file that is not JSON is still skipped whole.
+TEST(FontReport, FindsTheSamePathsInEachElementAndSkipsAFileThatIsNotJson)
+{
+    const std::string none = "x\U0010FFFD"; // a character no font has
+    struct FileCase
+    {
+        std::string convs;
+        std::vector<std::string> paths; // of the characters no font has
+    };
+    for (const FileCase& c : std::vector<FileCase>{
+             {R"([{"name": "a ] , [ \" } {"}, {"name": ")" + none + R"("}])", {"[1].name"}},
+             {"\n [ {\"name\": \"" + none + "\"} ,\n{\"x\": [1, {\"name\": \"" + none + "\"}]} ] \n",
+              {"[0].name", "[1].x[1].name"}},
+             {" [ ] ", {}},
+             {R"({"name": ")" + none + R"("})", {"name"}}, // not an array: read whole, as before
+             {R"([{"name": ")" + none + R"("},])", {}},
+             {R"([,{"name": ")" + none + R"("}])", {}},
+             {R"([{"name": ")" + none + R"("}] [])", {}},
+             {R"([{"name": ")" + none + R"("}, {])", {}},
+             {R"([{"name": ")" + none + R"("}, "open])", {}},
+             {R"([{"name": ")" + none + R"("})", {}},
+         })
+    {
+        SCOPED_TRACE(c.convs);
+        ToolFixtures::DataFolder data;
+        data.Write("convs.json", c.convs);
+        std::vector<std::string> paths;
+        for (const FontReport::Missing& m : FontReport::Of(data.Path(), ShippedFont()).missing)
+        {
+            EXPECT_EQ(m.file, "convs.json");
+            paths.push_back(m.path);
+        }
+        EXPECT_EQ(paths, c.paths);
+    }
+}
