@@ -3,7 +3,7 @@
 //   TopicTree/read/N and TopicTree/check/N: a generated topic tree of N entries (half of them topics,
 //   eight under each, each topic with a conversation) read, and checked as `qel-content check` does;
 //   the check should stay within a small multiple of the read.
-//   Memory/check/MB, Memory/game/MB, Memory/report/MB: the release programs run as children on a
+//   Memory/check/MB, Memory/game/MB, Memory/report/MB/FILE_MB: the release programs run as children on a
 //   generated convs.json (or logs/) of about MB megabytes, their peak resident set read from wait4();
 //   the counter `x_input` is the peak over the input's size.
 #include "bench/GeneratedContent.h"
@@ -192,11 +192,12 @@ void MemoryReport(benchmark::State& state)
     const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
     fs::create_directories(folder.Path() / QEL::SessionLog::Folder);
     size_t written = 0;
-    // Logs of about 8 MB each, as a device keeps them.
+    // Logs of about range(1) MB each (a month's file of a device that plays all day is large).
+    const size_t fileBytes = static_cast<size_t>(state.range(1)) << 20;
     for (int file = 0, n = 0; written < bytes; ++file)
     {
         std::string text;
-        while (text.size() < (8u << 20) && written + text.size() < bytes)
+        while (text.size() < fileBytes && written + text.size() < bytes)
         {
             const QEL::LogSession s = Session(n++);
             text += QEL::SessionLog::StartLine(s) + "\n";
@@ -217,8 +218,10 @@ void MemoryReport(benchmark::State& state)
 }
 BENCHMARK(MemoryReport)
     ->Name("Memory/report")
-    ->Arg(32)
-    ->Arg(128)
+    ->Args({32, 8})
+    ->Args({128, 8})
+    ->Args({32, 32})
+    ->Args({128, 128})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -6,12 +6,15 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 namespace QEL
 {
@@ -277,95 +280,89 @@ std::string SessionLog::EndLine(const LogSession& session)
     return out;
 }
 
-std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_view file,
-                                          std::vector<std::string>* warnings)
+namespace
 {
-    std::vector<LogSession> sessions;
-    std::map<std::string, size_t, std::less<>> index; // session id -> position in `sessions`
-    simdjson::dom::parser parser;
-    auto warn = [&](size_t line, const std::string& what) {
-        if (warnings != nullptr)
-            warnings->push_back(std::string(file) + ":" + std::to_string(line) + ": " + what +
-                                "; the line is skipped");
-    };
-    size_t lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size())
+
+// Sessions read a line at a time, so that a log need never be held whole: the report had held every
+// log's text and its sessions at once.
+class SessionLines
+{
+public:
+    SessionLines(std::string_view file, std::vector<std::string>* warnings) : _file(file), _warnings(warnings)
     {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
+    }
+
+    void Line(std::string_view line)
+    {
+        ++_lineNo;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos)
-            continue;
+            return;
         element o;
-        if (parser.parse(line.data(), line.size()).get(o) != simdjson::SUCCESS || !o.is_object())
+        if (_parser.parse(line.data(), line.size()).get(o) != simdjson::SUCCESS || !o.is_object())
         {
-            warn(lineNo, "not a whole JSON object (a line cut short when the game stopped?)");
-            continue;
+            Warn("not a whole JSON object (a line cut short when the game stopped?)");
+            return;
         }
         const std::string_view record = Str(o, "record");
         const std::string_view id = record == "start" ? Str(o, "id") : Str(o, "session_id");
         if (id.empty())
         {
-            warn(lineNo, "no session id");
-            continue;
+            Warn("no session id");
+            return;
         }
-        auto found = index.find(id);
+        auto found = _index.find(id);
         if (record == "start")
         {
-            std::optional<double> started = ParseTime(Str(o, "started"));
+            std::optional<double> started = SessionLog::ParseTime(Str(o, "started"));
             if (!started)
             {
-                warn(lineNo, "expected a time in \"started\"");
-                continue;
+                Warn("expected a time in \"started\"");
+                return;
             }
-            if (found != index.end())
+            if (found != _index.end())
             {
-                warn(lineNo, "a second start of the session \"" + std::string(id) + "\"");
-                continue;
+                Warn("a second start of the session \"" + std::string(id) + "\"");
+                return;
             }
             LogSession s;
             s.id = id;
             s.board = Str(o, "board_id");
             s.started = *started;
             s.anonymized = Bool(o, "anonymized", false);
-            index.emplace(s.id, sessions.size());
-            sessions.push_back(std::move(s));
-            continue;
+            _index.emplace(s.id, _sessions.size());
+            _sessions.push_back(std::move(s));
+            return;
         }
-        if (found == index.end())
+        if (found == _index.end())
         {
-            warn(lineNo, "the session \"" + std::string(id) + "\" has not started");
-            continue;
+            Warn("the session \"" + std::string(id) + "\" has not started");
+            return;
         }
-        LogSession& s = sessions[found->second];
+        LogSession& s = _sessions[found->second];
         if (record == "end")
         {
-            std::optional<double> ended = ParseTime(Str(o, "ended"));
+            std::optional<double> ended = SessionLog::ParseTime(Str(o, "ended"));
             if (!ended)
             {
-                warn(lineNo, "expected a time in \"ended\"");
-                continue;
+                Warn("expected a time in \"ended\"");
+                return;
             }
             s.ended = ended;
             s.reward = Bool(o, "ext_qel_reward", false);
-            continue;
+            return;
         }
         if (record != "event")
         {
-            warn(lineNo, "expected \"record\" to be \"start\", \"event\" or \"end\"");
-            continue;
+            Warn("expected \"record\" to be \"start\", \"event\" or \"end\"");
+            return;
         }
-        std::optional<double> time = ParseTime(Str(o, "timestamp"));
+        std::optional<double> time = SessionLog::ParseTime(Str(o, "timestamp"));
         if (!time)
         {
-            warn(lineNo, "expected a time in \"timestamp\"");
-            continue;
+            Warn("expected a time in \"timestamp\"");
+            return;
         }
         LogEvent e;
         e.id = Str(o, "id");
@@ -387,12 +384,100 @@ std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_vie
         e.hint = Bool(o, "ext_qel_hint", false);
         if (e.type != "button" && e.type != "utterance" && e.type != "action" && !e.correct)
         {
-            warn(lineNo, "an event that is neither a button, an action, an utterance nor a question's tally");
-            continue;
+            Warn("an event that is neither a button, an action, an utterance nor a question's tally");
+            return;
         }
         s.events.push_back(std::move(e));
     }
-    return sessions;
+
+    std::vector<LogSession> Take() { return std::move(_sessions); }
+
+private:
+    void Warn(const std::string& what)
+    {
+        if (_warnings != nullptr)
+            _warnings->push_back(std::string(_file) + ":" + std::to_string(_lineNo) + ": " + what +
+                                 "; the line is skipped");
+    }
+
+    std::string_view _file;
+    std::vector<std::string>* _warnings;
+    std::vector<LogSession> _sessions;
+    std::map<std::string, size_t, std::less<>> _index; // session id -> position in `_sessions`
+    simdjson::dom::parser _parser;
+    size_t _lineNo = 0;
+};
+
+// The sessions of the log at `path`, read in blocks; nothing, with `why`, when it cannot be read whole.
+std::optional<std::vector<LogSession>> ReadLog(const std::string& path, std::vector<std::string>* warnings,
+                                               std::string& why)
+{
+    const Platform::FileAccess::Limit limit{SessionLog::MaxFileBytes, "a session log"};
+    const Platform::FileAccess::Descriptor fd = Platform::FileAccess::OpenInput(path, limit, why);
+    if (!fd)
+        return std::nullopt;
+    // Its warnings are kept apart until the whole file has been read, as a file read in one go.
+    std::vector<std::string> found;
+    SessionLines lines(path, warnings != nullptr ? &found : nullptr);
+    std::string pending; // the start of a line whose end is not yet read
+    std::vector<char> block(1u << 16);
+    std::uint64_t total = 0;
+    for (;;)
+    {
+        const ssize_t n = ::read(fd.Get(), block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limit.maxBytes)
+        {
+            why = "it grew past the " + std::to_string(limit.maxBytes) + " bytes " + limit.what + " may have";
+            return std::nullopt;
+        }
+        std::string_view got(block.data(), static_cast<size_t>(n));
+        for (size_t end; (end = got.find('\n')) != std::string_view::npos; got.remove_prefix(end + 1))
+        {
+            if (pending.empty())
+                lines.Line(got.substr(0, end));
+            else
+            {
+                pending.append(got.substr(0, end));
+                lines.Line(pending);
+                pending.clear();
+            }
+        }
+        pending.append(got);
+    }
+    if (!pending.empty())
+        lines.Line(pending);
+    if (warnings != nullptr)
+        warnings->insert(warnings->end(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
+    return lines.Take();
+}
+
+} // namespace
+
+std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_view file,
+                                          std::vector<std::string>* warnings)
+{
+    SessionLines lines(file, warnings);
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.Line(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines.Take();
 }
 
 std::vector<LogSession> SessionLog::Read(const std::string& dataFolder, std::vector<std::string>* warnings)
@@ -413,15 +498,14 @@ std::vector<LogSession> SessionLog::Read(const std::string& dataFolder, std::vec
     for (const fs::path& path : files)
     {
         std::string why;
-        const std::optional<std::string> text =
-            Platform::FileAccess::ReadInput(path.string(), {MaxFileBytes, "a session log"}, why);
-        if (!text)
+        std::optional<std::vector<LogSession>> read = ReadLog(path.string(), warnings, why);
+        if (!read)
         {
             if (warnings != nullptr)
                 warnings->push_back(path.string() + ": " + why + "; it is skipped");
             continue;
         }
-        std::vector<LogSession> some = Parse(*text, path.string(), warnings);
+        std::vector<LogSession>& some = *read;
         all.insert(all.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
     }
     std::stable_sort(all.begin(), all.end(),

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace QEL;
@@ -169,3 +172,43 @@ TEST(SessionLogTest, TheExportIsOneOpenBoardLogDocument)
 }
 
 } // namespace
+
+// A log on disk is read in blocks, never held whole: what it reads is what the text read in one go
+// gives, for lines cut anywhere by a block's end, a line far longer than a block, CRLF line ends, a
+// stray line and a last line without its end.
+TEST(SessionLogTest, ALogReadFromItsFileGivesWhatItsTextGives)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "qel-sessionlog-XXXXXX").string();
+    const fs::path data = mkdtemp(pattern.data());
+    fs::create_directories(data / SessionLog::Folder);
+    const fs::path file = data / SessionLog::Folder / "2026-12.jsonl";
+
+    std::string text;
+    for (int n = 0; n < 400; ++n)
+    {
+        LogSession s = Sample();
+        s.id = "s" + std::to_string(n);
+        s.started += n * 600.0;
+        if (n == 7)
+            s.events[0].label = std::string(200000, 'x'); // one line of three blocks
+        text += Lines(s);
+        if (n == 9)
+            text += "not a record\r\n";
+    }
+    std::string crlf;
+    for (char c : text.substr(0, text.size() / 2))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    text = crlf + text.substr(text.size() / 2);
+    text.pop_back(); // the last line without its end
+    std::ofstream(file, std::ios::binary) << text;
+
+    std::vector<std::string> fromText, fromFile;
+    const std::string once = SessionLog::ToOpenBoardLog(SessionLog::Parse(text, file.string(), &fromText));
+    const std::vector<LogSession> read = SessionLog::Read(data.string(), &fromFile);
+    EXPECT_EQ(read.size(), 400u);
+    EXPECT_EQ(SessionLog::ToOpenBoardLog(read), once);
+    EXPECT_EQ(fromFile, fromText);
+    EXPECT_EQ(fromFile.size(), 1u);
+    fs::remove_all(data);
+}
