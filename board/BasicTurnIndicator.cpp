@@ -28,11 +28,13 @@ void BasicTurnIndicator::Place()
         o->SetSize(size);
         o->SetLocalEulerAngles({});
     }
-    StandOver(1);
+    // A resize keeps the figures clear of the sentence they were stood over.
+    StandOver(_slotCount);
 }
 
 void BasicTurnIndicator::StandOver(int slotCount)
 {
+    _slotCount = slotCount;
     const Dimensions& dims = Dimensions::Of(GetEngine());
     const Platform::Vec2 left = dims.GetTurnIndicatorPosition(Turn::Left, slotCount);
     const Platform::Vec2 right = dims.GetTurnIndicatorPosition(Turn::Right, slotCount);

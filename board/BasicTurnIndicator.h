@@ -44,6 +44,7 @@ private:
     void Place();
 
     Turn _marker = Turn::Left; // the figure the marker is at, or travelling to
+    int _slotCount = 1;        // the sentence the figures stand over (StandOver)
 
     Platform::Vec3 _posLeft;  // world
     Platform::Vec3 _posRight; // world

@@ -129,3 +129,26 @@ TEST_F(TurnIndicatorTest, DestroyingTheIndicatorEndsTheMarkersTweens)
     EXPECT_EQ(driver.GetScene().Tweens().ActiveCount(), before);
     driver.AdvanceSeconds(2.0f);
 }
+
+// A turned screen stands the figures where the new layout puts them for the same sentence, and the
+// marker at the figure it was travelling to, turned as it would have ended.
+TEST_F(TurnIndicatorTest, AResizeStandsTheFiguresAgainOverTheSameSentence)
+{
+    indicator->StandOver(9);
+    indicator->Show(Turn::Left);
+    indicator->SwitchTurn(Turn::Left);
+    driver.AdvanceSeconds(0.5f);
+    driver.GetEngine().Resize(1080, 2400);
+    driver.StepFrame();
+    const Dimensions& dims = Dimensions::Of(driver.GetEngine());
+    const Vec2 l = dims.GetTurnIndicatorPosition(Turn::Left, 9);
+    const Vec2 r = dims.GetTurnIndicatorPosition(Turn::Right, 9);
+    EXPECT_NEAR(indicator->_speaker->Position().x, l.x, 1e-4f);
+    EXPECT_NEAR(indicator->_speaker->Position().y, l.y, 1e-4f);
+    EXPECT_NEAR(indicator->_listener->Position().y, r.y, 1e-4f);
+    EXPECT_EQ(indicator->_speaker->Size(), dims.GetTurnIndicatorSize());
+    driver.AdvanceSeconds(5.0f);
+    EXPECT_NEAR(indicator->_speak->Position().x, r.x, 1e-4f);
+    EXPECT_NEAR(indicator->_speak->Position().y, r.y, 1e-4f);
+    EXPECT_FLOAT_EQ(Wrapped(indicator->_speak->LocalEulerAngles().y), 180.0f);
+}
