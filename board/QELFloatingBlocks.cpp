@@ -173,8 +173,14 @@ void QELFloatingBlocks::DetachFromSlot(SceneObject* slot, SceneObject* go)
 
 void QELFloatingBlocks::OnScreenResized()
 {
+    auto* rail = dynamic_cast<BasicSlots*>(Rail());
+    // A sentence sent drives off as it was; the water under it follows the screen.
     if (_sent)
+    {
+        if (rail != nullptr)
+            rail->Relayout();
         return;
+    }
     Dimensions& dims = Dimensions::Of(GetEngine());
     std::shared_ptr<IQELSentence> sentence = Sentence();
     const int n = sentence ? static_cast<int>(sentence->GetSentencePhrases().size()) : 0;
@@ -184,7 +190,6 @@ void QELFloatingBlocks::OnScreenResized()
     for (IQELCard* c : cards)
         if (auto* card = dynamic_cast<QELSentenceCard*>(c))
             card->Fit(scale);
-    auto* rail = dynamic_cast<BasicSlots*>(Rail());
     if (rail != nullptr)
         rail->Relayout();
     for (IQELCard* c : cards)

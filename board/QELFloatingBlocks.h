@@ -49,7 +49,7 @@ protected:
     void OnNotReady() override;
     // The sentence on screen laid out for the new size: its cards sized again, the slots placed
     // again with their attached cards, and every floating card brought inside the walls. A sentence
-    // already sent drives off as it was.
+    // already sent drives off as it was, over the water placed again.
     void OnScreenResized() override;
 
 private:

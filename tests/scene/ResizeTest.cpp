@@ -1,6 +1,7 @@
 #include "layout/Dimensions.h"
 
 #include "board/BasicSlot.h"
+#include "board/BasicSlots.h"
 #include "board/IQELSlots.h"
 #include "board/QELFloatingBlocks.h"
 #include "cards/Draggable.h"
@@ -252,6 +253,36 @@ TEST_F(ResizeTest, AResizeInTheMiddleOfADragLetsGoOfTheCard)
     ExpectCardsOnScreen();
     // A new press drags again.
     EXPECT_TRUE(AttachOne());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ResizeTest, TheWaterFollowsAResizeWhileASentSentenceDrivesOff)
+{
+    for (int guard = 0; guard < 20 && !board->IsReady(); ++guard)
+        if (!AttachOne())
+            driver.AdvanceSeconds(0.5f);
+    ASSERT_TRUE(board->IsReady());
+    const float dx = board->ShownTurn() == QEL::Turn::Left ? 300.0f : -300.0f;
+    driver.PointerDown({512, 758});
+    driver.PointerMove({512 + dx / 2, 758});
+    driver.PointerUp({512 + dx, 758});
+    driver.AdvanceSeconds(0.5f);
+    auto* rail = dynamic_cast<BasicSlots*>(board->Rail());
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(rail->IsMoving());
+    Turn(768, 1024);
+    Dimensions& dims = Dimensions::Of(driver.GetEngine());
+    EXPECT_NEAR(rail->_base->Position().x, dims.GetBaseLocation().x, 1e-3f);
+    EXPECT_NEAR(rail->_base->Position().y, dims.GetBaseLocation().y, 1e-3f);
+    EXPECT_FLOAT_EQ(rail->_base->Size().x, dims.GetBaseSize().x);
+    // The next picker comes on the turned screen.
+    driver.AdvanceSeconds(6.0f);
+    ExpectPlacedForScreen();
+    ExpectCardsOnScreen();
 }
 
 } // namespace
