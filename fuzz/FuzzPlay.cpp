@@ -20,6 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,7 +89,13 @@ Game& TheGame()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Platform::Log::SetSink([](std::string_view) {});
+    // The frame loop logs what a hook throws and plays on; for the fuzzer that is a crash to keep.
+    Platform::Log::SetSink([](Platform::Log::Level level, std::string_view line) {
+        if (level != Platform::Log::Level::Error)
+            return;
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::abort();
+    });
     TheGame();
     return 0;
 }
