@@ -108,6 +108,17 @@ void QELGameManager::ShowLoading()
 
 void QELGameManager::Update()
 {
+    for (auto located = _locating.begin(); located != _locating.end();)
+    {
+        if (located->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        {
+            ++located;
+            continue;
+        }
+        if (const std::string line = located->get(); _logged.insert(line).second)
+            Platform::Log::Warning("content problem: " + line);
+        located = _locating.erase(located);
+    }
     if (_startupCheckDue && ++_framesSinceStart >= 2)
         BeginStartupCheck();
     if (_conversationsRead.valid() &&
@@ -724,14 +735,28 @@ void QELGameManager::OnRefresh(PhrasePtr ph, Turn turn)
 
 void QELGameManager::Report(const ContentError& error, bool stays)
 {
-    Report(ContentErrorText::Of(error, DataPath(), nullptr), stays);
+    // Reading a large file again to place the problem would hold a frame up: on the real clock it is
+    // shown now with the file's path, and logged with its place once found. A headless run waits for
+    // it, as nobody watches its frames and its log stays the same in every run.
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(ContentErrorText::PathOf(DataPath(), error.File()), failed);
+    if (!error.File().empty() && !error.Path().empty() && !failed && size > BackgroundReadBytes &&
+        TakesInWhenDone())
+    {
+        Report(ContentErrorText::Of(error, DataPath(), nullptr, 0), stays, false);
+        _locating.push_back(std::async(std::launch::async, [error, data = DataPath()] {
+            return ContentErrorText::Of(error, data, nullptr, ContentReader::MaxFileBytes);
+        }));
+        return;
+    }
+    Report(ContentErrorText::Of(error, DataPath(), nullptr, ContentReader::MaxFileBytes), stays);
 }
 
-void QELGameManager::Report(const std::string& message, bool stays)
+void QELGameManager::Report(const std::string& message, bool stays, bool log)
 {
     // The log has each problem once: a fault met at every picker (or by a player that takes the same
     // entry again and again) had filled it many times a second. The screen shows it each time.
-    if (_logged.insert(message).second)
+    if (log && _logged.insert(message).second)
         Platform::Log::Warning("content problem: " + message);
     // The log has it whole; the screen a line that fits (a name may be any length), its file named
     // from the data folder on (the folder's own path can take most of the line on a device).

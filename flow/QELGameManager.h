@@ -145,6 +145,9 @@ private:
     };
     std::optional<Selection> _wanted; // a conversation taken while the conversations were read
     bool _rereadWhenTakenIn = false;  // the files changed while they were read
+    // Problems met in play in a large file, being located in it off the game thread (on the real
+    // clock only): logged when found.
+    std::vector<std::future<std::string>> _locating;
     // The play settings of the data folder, for the whole engine; each bad value is reported.
     void ReadSettings();
     void BeginStartupCheck();
@@ -157,7 +160,8 @@ private:
     // The screen of the picker on top of the stack: a topic's, or the top level's when it is alone.
     int PickerScreen() const;
 
-    void Report(const std::string& message, bool stays = false);
+    // `log`: into the log as well (a problem still being located off the game thread is logged later).
+    void Report(const std::string& message, bool stays = false, bool log = true);
     void Report(const ContentError& error, bool stays = false);
     // The play area's notice about the screen it has just put on: it replaces the notice of the screen
     // before, and an empty one only takes that away.

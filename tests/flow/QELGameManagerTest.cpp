@@ -602,6 +602,7 @@ TEST(QELGameManagerTest, TakenInWhenDoneTheStartUpWorkNeverHoldsAFrame)
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> lapsed{false};
+    Platform::LogCapture log;
     Game game;
     game.Write("convs.json", LargeConversations());
     game.Start(false, [&](QELGameManager& manager) {
@@ -631,6 +632,23 @@ TEST(QELGameManagerTest, TakenInWhenDoneTheStartUpWorkNeverHoldsAFrame)
     EXPECT_FALSE(game.loading->ActiveSelf());
     EXPECT_NE(game.MessageShown().find("].dialogue: expected an array"), std::string::npos)
         << game.MessageShown();
+
+    // A problem met in play in the large file is shown at once with the file's path, and logged with
+    // its line and column once they are found off the game thread.
+    game.area->onContentError(ContentError("convs.json", "[1].name", "a made-up fault"));
+    EXPECT_NE(game.MessageShown().find("content/convs.json: [1].name: a made-up fault"), std::string::npos)
+        << game.MessageShown();
+    const std::string located = "content problem: " + game.dir.string() + "/content/convs.json:1:";
+    const auto logged = [&] {
+        return std::any_of(log.Lines().begin(), log.Lines().end(), [&](const std::string& line) {
+            return line.rfind(located, 0) == 0 &&
+                   line.find(": [1].name: a made-up fault") != std::string::npos;
+        });
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!logged() && std::chrono::steady_clock::now() < until)
+        game.driver.StepFrame();
+    EXPECT_TRUE(logged());
 }
 
 // A host bridge whose receiving class is missing, as the check finds it on a device.
