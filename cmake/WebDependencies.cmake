@@ -47,6 +47,9 @@ find_package(SDL2 CONFIG REQUIRED)
 # SDL2_image decodes with its built-in stb here, yet its config still looks for libjpeg and libpng.
 add_library(JPEG::JPEG INTERFACE IMPORTED)
 add_library(PNG::PNG INTERFACE IMPORTED)
+# FreeType reads the colour emoji font's PNG glyphs with libpng (on zlib).
+qel_web_static(QEL::png libpng16.a)
+set_target_properties(QEL::png PROPERTIES INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # Static installs name their targets -static only.

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the three button icons (refresh, back, settings) as 256 x 256 RGBA PNG files.
+"""Draws the three button icons (refresh, back, settings) as 256 x 256 RGBA PNG files,
+and with --app the page's app icons (192 and 512 pixels, and a maskable 512).
 
-Each icon is a white glyph on a filled blue disc, built from distance functions and
-anti-aliased by 4 x 4 supersampling. Only the standard library is used, so the icons can
-be remade on any machine: scripts/make-icons.py assets/Icons
+Each icon is a white glyph on a filled blue disc (the app icons: on a rounded blue square, or
+for the maskable one a full square with the glyph inside its safe circle), built from distance
+functions and anti-aliased by 4 x 4 supersampling. Only the standard library is used, so the
+icons can be remade on any machine: scripts/make-icons.py assets/Icons, and
+scripts/make-icons.py --app web/public/icons
 """
 import math
 import struct
@@ -68,6 +71,48 @@ def settings(x, y):
     return max(gear, hole)
 
 
+def rounded_box(px, py, cx, cy, hw, hh, r):
+    """Signed distance to a rectangle centred on (cx, cy) with half sizes hw, hh and corner radius r."""
+    qx, qy = abs(px - cx) - hw + r, abs(py - cy) - hh + r
+    return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
+
+
+def app(x, y):
+    # Two picture cards in a row under a speech bubble: a sentence being built.
+    cards = min(rounded_box(x, y, -34, -30, 28, 36, 8), rounded_box(x, y, 34, -30, 28, 36, 8))
+    bubble = min(rounded_box(x, y, 0, 58, 62, 24, 20),
+                 triangle(x, y, (-24, 40), (-4, 40), (-30, 22)))
+    return min(cards, bubble)
+
+
+def render_app(size, maskable):
+    """The app icon at `size` pixels; the glyph is drawn in the same 256-unit frame as the others."""
+    rows = []
+    unit = 256 / size
+    # A maskable icon's safe zone is the centred circle of 80 % of its width: the glyph is shrunk to it.
+    glyph_scale = 1.25 if maskable else 1.0
+    for j in range(size):
+        row = bytearray([0])
+        for i in range(size):
+            back_n = glyph = 0
+            for sj in range(SAMPLES):
+                for si in range(SAMPLES):
+                    x = (i + (si + 0.5) / SAMPLES) * unit - 128
+                    y = 128 - (j + (sj + 0.5) / SAMPLES) * unit
+                    inside = maskable or rounded_box(x, y, 0, 0, 124, 124, 44) <= 0
+                    if inside:
+                        back_n += 1
+                        if app(x * glyph_scale, y * glyph_scale) <= 0:
+                            glyph += 1
+            n = SAMPLES * SAMPLES
+            a = back_n / n
+            g = glyph / max(back_n, 1)
+            rgb = [round(DISC[k] * (1 - g) + GLYPH[k] * g) for k in range(3)]
+            row += bytes(rgb + [round(a * 255)])
+        rows.append(bytes(row))
+    return b"".join(rows)
+
+
 def render(shape):
     rows = []
     for j in range(SIZE):
@@ -91,15 +136,22 @@ def render(shape):
     return b"".join(rows)
 
 
-def write_png(path, pixels):
+def write_png(path, pixels, size=SIZE):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                      + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--app":
+        out = Path(sys.argv[2] if len(sys.argv) > 2 else "web/public/icons")
+        out.mkdir(parents=True, exist_ok=True)
+        for name, size, maskable in (("app-192", 192, False), ("app-512", 512, False),
+                                     ("app-maskable-512", 512, True)):
+            write_png(out / f"{name}.png", render_app(size, maskable), size)
+        return
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "assets/Icons")
     out.mkdir(parents=True, exist_ok=True)
     for name, shape in (("refresh", refresh), ("back", back), ("settings", settings)):

@@ -43,9 +43,10 @@ build_libpng1.6() {
         -DZLIB_LIBRARY="$WEB_PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$WEB_PREFIX/include"
 }
 build_freetype() {
+    # With libpng: the colour emoji font's glyphs are PNG bitmaps.
     web_emcmake "$1" "$1/b" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-        -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=OFF -DZLIB_LIBRARY="$WEB_PREFIX/lib/libz.a" \
-        -DZLIB_INCLUDE_DIR="$WEB_PREFIX/include"
+        -DFT_REQUIRE_PNG=ON -DPNG_LIBRARY="$WEB_PREFIX/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$WEB_PREFIX/include" \
+        -DFT_DISABLE_ZLIB=OFF -DZLIB_LIBRARY="$WEB_PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$WEB_PREFIX/include"
 }
 build_harfbuzz() {
     web_emcmake "$1" "$1/b" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_TESTS=OFF -DHB_HAVE_GLIB=OFF \

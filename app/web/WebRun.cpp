@@ -70,6 +70,7 @@ struct WebRun::State
     bool audioStarted = false;
     int laidOutWidth = 0; // the game size last told to the page
     int laidOutHeight = 0;
+    bool playing = false; // a conversation other than a picker on screen
     bool ended = false;
 };
 
@@ -174,6 +175,13 @@ void WebRun::Frame()
     {
         s.pickerShown = true;
         qel_web_event("picker", static_cast<int>(s.frames));
+    }
+    // The page holds the screen awake and keeps a new version of itself waiting while one is played.
+    const QELPlayArea& area = *s.game->PlayArea();
+    if (const bool playing = area.GetConversation() != nullptr && !area.IsPicker(); playing != s.playing)
+    {
+        s.playing = playing;
+        qel_web_event("playing", playing ? 1 : 0);
     }
     if (s.ended)
         qel_web_event("exit", s.exitStatus);

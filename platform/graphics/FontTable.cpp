@@ -154,11 +154,36 @@ std::vector<std::string> FontTable::SystemFolders()
 #if defined(__ANDROID__)
     return {"/system/fonts"};
 #elif defined(__EMSCRIPTEN__)
-    // A page sees only the files packed into it: the shipped font draws every script it has.
-    return {};
+    // The page fetches the files its content needs into this folder before the game starts.
+    return {"/fonts"};
 #else
     return {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto"};
 #endif
+}
+
+std::vector<std::string> FontTable::FilesFor(std::string_view script)
+{
+    std::vector<std::string> files;
+    auto add = [&](const char* name) {
+        if (std::find(files.begin(), files.end(), name) == files.end())
+            files.emplace_back(name);
+    };
+    if (script == "Zyyy")
+    {
+        for (const FontFile& file : Fallbacks())
+            if (std::none_of(Table().begin(), Table().end(), [&](const ScriptFonts& entry) {
+                    return std::any_of(entry.files.begin(), entry.files.end(), [&](const FontFile& f) {
+                        return std::string_view(f.name) == file.name;
+                    });
+                }))
+                add(file.name);
+        return files;
+    }
+    for (const ScriptFonts& entry : Table())
+        if (entry.script == script)
+            for (const FontFile& file : entry.files)
+                add(file.name);
+    return files;
 }
 
 std::vector<int> FontTable::FacesFor(std::string_view script) const

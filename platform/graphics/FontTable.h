@@ -33,6 +33,10 @@ public:
 
     // Where this system keeps its fonts.
     static std::vector<std::string> SystemFolders();
+    // The file names that draw `script` (an ISO 15924 tag), in the order tried, without the common
+    // fallbacks: what a system that fetches its fonts (the page) must have for that script's text.
+    // For "Zyyy" the common fallbacks' files that no script lists (symbols, maths).
+    static std::vector<std::string> FilesFor(std::string_view script);
     // Held while a font is opened or closed: every font shares one FreeType library, which fonts may
     // not be opened in or closed from on two threads at once (the start-up content check reads fonts
     // on its own thread while the game draws).

@@ -1,0 +1,146 @@
+// The page around the game, run before the game's own script: the page parameters, the data folder
+// (the packed demo's copy or ?data=URL, kept in IndexedDB), the fonts the content needs, the default
+// host, the loading bar, the screen's gestures and the service worker.
+import { countBytes, Progress } from './progress';
+import { makeFolder, type GameModule } from './emscripten';
+import { pageState } from './page';
+import { installDefaultHost } from './host';
+import { askPersistence, fetchData, keepWriting, keptDemo, mountKept } from './storage';
+import { fullscreenOnTouch, holdGestures, keepAwake } from './screen';
+import { registerWorker } from './update';
+
+const fontsDir = '/fonts';
+
+function isolationProblem(): boolean {
+  // The game's threads need shared memory, which only a cross-origin isolated page has.
+  if (globalThis.crossOriginIsolated) return false;
+  const why = 'qel-page: the page must be served with Cross-Origin-Opener-Policy: same-origin and ' +
+              'Cross-Origin-Embedder-Policy: require-corp (scripts/web --serve does)';
+  console.error(why);
+  addEventListener('DOMContentLoaded', () => {
+    const note = document.createElement('p');
+    note.setAttribute('role', 'alert');
+    note.style.cssText = 'color:#fff;font:16px sans-serif;padding:1em';
+    note.textContent = why.replace('qel-page: ', 'The game cannot start: ');
+    document.body.prepend(note);
+  });
+  return true;
+}
+
+// The game's parameters, as NAME=VALUE arguments for its main.
+function gameArguments(query: URLSearchParams): string[] {
+  const args: string[] = [];
+  for (const name of ['conversation', 'autoplay', 'seed', 'input', 'size', 'frames']) {
+    const value = query.get(name);
+    if (value !== null) args.push(name + '=' + value);
+  }
+  if (!query.has('size')) {
+    // The page's own size, in device pixels, at start.
+    const ratio = globalThis.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(innerWidth * ratio));
+    const h = Math.max(1, Math.round(innerHeight * ratio));
+    args.push('size=' + w + 'x' + h);
+  }
+  return args;
+}
+
+// The fonts that the content's texts need beyond the packed one (the game's fonts check names them),
+// fetched from beside the page (the service worker keeps them) into the game's font folder.
+async function fetchFonts(module: GameModule, dataDir: string, progress: Progress): Promise<string[]> {
+  const names = module.ccall('qel_fonts_wanted', 'string', ['string'], [dataDir]).split('\n').filter((n) => n);
+  makeFolder(module.FS, fontsDir);
+  const loaded = new Map<string, number>();
+  const totals = new Map<string, number>();
+  const report = (): void => {
+    let sum = 0;
+    let total = 0;
+    for (const n of names) {
+      sum += loaded.get(n) || 0;
+      total += totals.get(n) || 0;
+    }
+    progress.set('fonts', sum, total);
+  };
+  await Promise.all(names.map(async (name) => {
+    try {
+      const response = await fetch(new URL('fonts/' + name, location.href));
+      if (!response.ok) throw new Error('HTTP status ' + response.status);
+      countBytes(response, (bytes, total) => {
+        loaded.set(name, bytes);
+        totals.set(name, total);
+        report();
+      });
+      module.FS.writeFile(fontsDir + '/' + name, new Uint8Array(await response.arrayBuffer()));
+    } catch (e) {
+      console.error('qel-page: the font ' + name + ' cannot be fetched (' + e + '): its text shows as empty boxes');
+    }
+  }));
+  return names;
+}
+
+function start(): void {
+  const page = pageState();
+  if (isolationProblem()) return;
+  const query = new URLSearchParams(location.search);
+  const args = gameArguments(query);
+  const canvas = document.getElementById('canvas') as HTMLCanvasElement;
+  const progress = new Progress(document);
+  holdGestures(document);
+  keepAwake(document, page);
+  fullscreenOnTouch(document);
+  registerWorker(page);
+  void askPersistence(page);
+
+  const module = (globalThis.Module = globalThis.Module || ({} as GameModule));
+  let dataDir = '/data';
+  installDefaultHost(module, () => dataDir);
+  module.canvas = canvas;
+  module.noInitialRun = true; // main runs once the data folder and its fonts are in place
+  module.preRun = module.preRun || [];
+  module.postRun = module.postRun || [];
+  module.setStatus = (text) => progress.status(text);
+  // Compiled while it downloads (and kept compiled by the browser for the next visit); the bytes
+  // are counted on a copy of the response for the bar.
+  module.instantiateWasm = (imports, receive) => {
+    fetch('index.wasm', { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error('index.wasm: HTTP status ' + response.status);
+        countBytes(response, (loaded, total) => progress.set('wasm', loaded, total));
+        return WebAssembly.instantiateStreaming(response, imports);
+      })
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => console.error('qel-page: the game cannot be loaded: ' + error));
+    return {};
+  };
+  mountKept(module);
+  const dataUrl = query.get('data');
+  module.onRuntimeInitialized = () => {
+    void (async () => {
+      dataDir = dataUrl ? await fetchData(module.FS, dataUrl) : keptDemo(module);
+      page.fonts = await fetchFonts(module, dataDir, progress);
+      keepWriting(module.FS, page);
+      // The canvas is shown as large as the page allows. At every resize and turn of the tablet the
+      // game takes the page's new size (in device pixels) and lays itself out again; it says so with
+      // `layout`.
+      const fit = (): void => {
+        if (!canvas.width || !canvas.height) return;
+        const scale = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
+        canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+        canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+      };
+      page.fit = fit;
+      const resized = (): void => {
+        const ratio = globalThis.devicePixelRatio || 1;
+        page.wantedSize = Math.max(16, Math.round(innerWidth * ratio)) + 'x' + Math.max(16, Math.round(innerHeight * ratio));
+        fit();
+      };
+      addEventListener('resize', resized);
+      addEventListener('orientationchange', resized);
+      module.callMain([...args, 'datadir=' + dataDir]);
+      fit();
+      // The bar goes once the game has drawn its first frame.
+      requestAnimationFrame(() => requestAnimationFrame(() => progress.done()));
+    })();
+  };
+}
+
+start();
