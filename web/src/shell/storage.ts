@@ -80,7 +80,8 @@ export function keepWriting(fs: FileSystem, page: PageState): void {
   let writing = false;
   let again = false;
   let last = signature(fs, keptRoot);
-  const write = (): void => {
+  // `changed`: a change the game made (counted in `page.kept`), not the folder as the page found it.
+  const write = (changed = true): void => {
     if (writing) {
       again = true;
       return;
@@ -88,6 +89,7 @@ export function keepWriting(fs: FileSystem, page: PageState): void {
     writing = true;
     sync(fs, false)
       .then(() => {
+        if (!changed) return;
         page.kept = (page.kept || 0) + 1;
         console.log('qel-page: data folder kept in IndexedDB');
       })
@@ -100,7 +102,7 @@ export function keepWriting(fs: FileSystem, page: PageState): void {
         }
       });
   };
-  write(); // the copy just made
+  write(false); // the demo's copy as just made or refreshed
   setInterval(() => {
     const now = signature(fs, keptRoot);
     if (now !== last) {
@@ -108,7 +110,7 @@ export function keepWriting(fs: FileSystem, page: PageState): void {
       write();
     }
   }, 2000);
-  addEventListener('pagehide', write);
+  addEventListener('pagehide', () => write());
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') write();
   });
