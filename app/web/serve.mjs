@@ -51,7 +51,16 @@ export function serve(mounts, port = 0, extra = null) {
         stat = await fs.stat(file);
       }
       if (!stat.isFile()) throw new Error('not a file');
+      // Revalidated at every use (no-cache): an unchanged file is a 304, not its bytes again (the
+      // service worker's precache after the page's own first load, a second visit without it).
+      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (!Number.isNaN(since) && modified.getTime() <= since) {
+        res.writeHead(304, { 'Last-Modified': modified.toUTCString() }).end();
+        return;
+      }
       res.writeHead(200, {
+        'Last-Modified': modified.toUTCString(),
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
       });

@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { mkdtempSync, cpSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, cpSync, readFileSync, writeFileSync, rmSync, readdirSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -44,7 +44,16 @@ before(async () => {
   cpSync(path.join(root, 'demo/content'), path.join(voiced, 'content'), { recursive: true });
   writeFileSync(path.join(voiced, 'settings.json'), JSON.stringify({ voice: 'de', rate: 350, pitch: 75 }));
 
-  server = await serve({ [app]: path.join(root, 'build/web'), '/scripts/': scripts, '/voiced/': voiced }, 0,
+  // A copy of the page that a test gives a new version, the fonts served from the build.
+  const versioned = path.join(work, 'versioned');
+  const web = path.join(root, 'build/web');
+  for (const name of readdirSync(web)) {
+    if (/^(index\.|shell\.js|sw\.js|manifest\.webmanifest)/.test(name)) cpSync(path.join(web, name), path.join(versioned, name));
+  }
+  cpSync(path.join(web, 'icons'), path.join(versioned, 'icons'), { recursive: true });
+
+  server = await serve({ [app]: web, '/scripts/': scripts, '/voiced/': voiced, '/v/': versioned,
+                         '/v/fonts/': path.join(web, 'fonts') }, 0,
     async (req) => {
       if (wasmDelay && req.url.endsWith('/index.wasm')) await new Promise((r) => setTimeout(r, wasmDelay));
       return false;
@@ -65,7 +74,7 @@ after(async () => {
 });
 
 // Opens the page with `query` and collects what it says; `until` is 'picker' or 'exit'.
-async function open(context, query, until = 'exit', page = null) {
+async function open(context, query, until = 'exit', page = null, at = app) {
   page = page || (await context.newPage());
   const seen = { page, messages: [], console: [], errors: [] };
   page.on('console', (message) => {
@@ -74,7 +83,7 @@ async function open(context, query, until = 'exit', page = null) {
     if (text.startsWith('qel-host: ')) seen.messages.push(JSON.parse(text.slice('qel-host: '.length)));
   });
   page.on('pageerror', (error) => seen.errors.push(String(error)));
-  await page.goto(`${base}${app}index.html?${query}`);
+  await page.goto(`${base}${at}index.html?${query}`);
   const done = until === 'exit' ? 'qelPage.exitStatus !== undefined' : 'qelPage.pickerAt !== undefined';
   await page.waitForFunction(`globalThis.qelPage && ${done}`, null, { timeout: pageTimeout });
   seen.status = await page.evaluate(() => globalThis.qelPage.exitStatus);
@@ -330,4 +339,39 @@ test('a loading bar shows from the first byte and goes once the game draws', { t
     wasmDelay = 0;
     await context.close();
   }
+});
+
+test('a new version waits while any page plays a conversation, and is taken once none does', { timeout: pageTimeout }, async () => {
+  const dir = path.join(work, 'versioned');
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const onPicker = await open(context, `seed=${seed}&size=1024x768`, 'picker', null, '/v/');
+  await onPicker.page.evaluate(() => navigator.serviceWorker.ready);
+  await onPicker.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30_000 });
+  const inConversation = await open(context, `conversation=${encodeURIComponent('Breakfast 1')}&seed=${seed}&size=1024x768`,
+                                    'picker', null, '/v/');
+  await inConversation.page.waitForFunction(() => globalThis.qelPage.playing === true, null, { timeout: 30_000 });
+  for (const seen of [onPicker, inConversation]) await seen.page.evaluate(() => (globalThis.marker = 'the first load'));
+
+  // The new version: a changed shell.js, and the service worker's list with its new revision.
+  appendFileSync(path.join(dir, 'shell.js'), '\nglobalThis.qelVersion = 2;\n');
+  const sw = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const listed = /\{"revision":"([0-9a-f]+)","url":"shell\.js"\}/.exec(sw);
+  assert.ok(listed, 'shell.js is not in the precache list');
+  writeFileSync(path.join(dir, 'sw.js'), sw.replace(listed[0], listed[0].replace(listed[1], 'changed')));
+  await onPicker.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await onPicker.page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
+                                      null, { timeout: 30_000, polling: 200 });
+  await onPicker.page.waitForTimeout(2000);
+  // Neither page has reloaded while the other plays its conversation.
+  for (const seen of [onPicker, inConversation]) {
+    assert.equal(await seen.page.evaluate(() => globalThis.marker), 'the first load');
+  }
+  // The conversation's page goes: the other one takes the new version at once.
+  await inConversation.page.close();
+  await onPicker.page.waitForFunction(() => globalThis.qelVersion === 2, null, { timeout: 30_000, polling: 200 });
+  const after = await onPicker.page.evaluate(() => ({ marker: globalThis.marker ?? null,
+                                                     controlled: navigator.serviceWorker.controller !== null }));
+  await context.close();
+  assert.deepEqual(after, { marker: null, controlled: true });
+  assert.ok(onPicker.console.includes('qel-page: a new version of the page is taken'));
 });

@@ -44,7 +44,8 @@ async function precache(): Promise<void> {
       const same = old.revisions[url] === revision ? await old.cache.match(url) : undefined;
       if (same) return cache.put(url, same);
     }
-    const response = await fetch(new Request(url, { cache: 'reload', credentials: 'same-origin' }));
+    // Revalidated with the server: what the page's first load just fetched comes from the HTTP cache.
+    const response = await fetch(new Request(url, { cache: 'no-cache', credentials: 'same-origin' }));
     if (!response.ok) throw new Error(url + ': HTTP status ' + response.status);
     return cache.put(url, response);
   }));
