@@ -193,4 +193,56 @@ BENCHMARK(BM_LongestFrameWhileALargeFileIsRead)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+namespace
+{
+
+// A frame of the top-level picker at 1024 x 768, and the same with the screen turned at every frame
+// (portrait and back): the cost of laying the whole game out again (the layout's sizes, the walls, the
+// water, the slots, the cards fitted and brought inside, the buttons), without drawing and with the
+// software renderer's drawing at the new size.
+void BM_PickerFrameTurned(benchmark::State& state)
+{
+    static DemoCopy demo;
+    const bool turn = state.range(0) != 0;
+    const bool draw = state.range(1) != 0;
+    Platform::Renderer::Options options;
+    options.width = 1024;
+    options.height = 768;
+    options.maxWidth = 1024;
+    options.maxHeight = 1024;
+    options.backend = Platform::Renderer::Backend::Software;
+    std::string error;
+    auto renderer = Platform::Renderer::Create(options, error);
+    if (renderer == nullptr)
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Platform::HeadlessDriver driver(1024, 768, 1.0f / 60.0f);
+    Prepare(driver, demo);
+    GameScene::Build(driver.GetScene());
+    driver.AdvanceSeconds(2.0f);
+    bool portrait = false;
+    for (auto _ : state)
+    {
+        if (turn)
+        {
+            portrait = !portrait;
+            driver.GetEngine().Resize(portrait ? 768 : 1024, portrait ? 1024 : 768);
+        }
+        driver.StepFrame();
+        if (!draw)
+            continue;
+        const Platform::Screen& screen = driver.GetEngine().GetService<Platform::Screen>();
+        renderer->Resize(screen.Width(), screen.Height());
+        renderer->Draw(driver.GetScene());
+    }
+}
+BENCHMARK(BM_PickerFrameTurned)
+    ->ArgNames({"turned", "drawn"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
 BENCHMARK_MAIN();
