@@ -260,6 +260,21 @@ TEST_F(ResizeTest, AResizeInTheMiddleOfADragLetsGoOfTheCard)
 namespace
 {
 
+// The reward on show, turned: its card follows the new width and its done button the new corner.
+TEST_F(ResizeTest, TheRewardIsLaidOutAgainForATurnedScreen)
+{
+    parts.scratch->Show();
+    driver.AdvanceSeconds(0.5f);
+    ASSERT_TRUE(parts.scratch->Object()->ActiveInHierarchy());
+    Turn(768, 1024);
+    Dimensions& dims = Dimensions::Of(driver.GetEngine());
+    const Vec3 done = parts.scratch->_doneButton->Position();
+    EXPECT_NEAR(done.x, dims.GetScratchDoneButtonPosition().x, 1e-3f);
+    EXPECT_NEAR(done.y, dims.GetScratchDoneButtonPosition().y, 1e-3f);
+    EXPECT_EQ(parts.scratch->_doneButton->Size(), dims.GetScratchDoneButtonSize());
+    EXPECT_EQ(parts.scratch->_innerCard->Size(), dims.GetScratchCardSize());
+}
+
 TEST_F(ResizeTest, TheWaterFollowsAResizeWhileASentSentenceDrivesOff)
 {
     for (int guard = 0; guard < 20 && !board->IsReady(); ++guard)
