@@ -17,15 +17,19 @@ find_package(box2d 2.4 CONFIG REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(OpenAL REQUIRED)
-find_package(CLI11 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
-# The content tool reads .obz board packages. Through pkg-config: the package's CMake file wants its
-# command-line tools installed as well.
-pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # PNG pictures' image data is inflated with libdeflate (whole buffers, several times zlib's speed).
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+
+# Only the desktop programs and the tests: the command lines, the board packages that the content
+# tool reads (through pkg-config: libzip's CMake file wants its command-line tools installed as well),
+# and the picture server of the tests and benchmarks.
+if(QEL_DESKTOP)
+    find_package(CLI11 CONFIG REQUIRED)
+    pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
 
 # The host bridge's JNI side is compiled and tested on the desktop against a JDK: jni.h for the
 # platform, libjvm and javac for the test that starts a JVM in-process (the NDK brings jni.h on

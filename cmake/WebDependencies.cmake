@@ -2,7 +2,8 @@
 # QEL_WEB_PREFIX by scripts/web. OpenAL is emscripten's own (Web Audio); there is no curl,
 # OpenSSL, libsndfile or JNI in the page (see the web/ sources chosen in each folder).
 if(NOT QEL_WEB_PREFIX)
-    message(FATAL_ERROR "the web build needs QEL_WEB_PREFIX (the libraries scripts/web builds)")
+    message(FATAL_ERROR "the web build needs QEL_WEB_PREFIX (the libraries scripts/web builds; the web "
+                        "preset reads it from the environment variable QEL_WEB_PREFIX)")
 endif()
 list(PREPEND CMAKE_PREFIX_PATH ${QEL_WEB_PREFIX})
 list(PREPEND CMAKE_FIND_ROOT_PATH ${QEL_WEB_PREFIX})
