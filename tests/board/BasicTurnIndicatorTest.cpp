@@ -1,10 +1,9 @@
 #include "board/BasicTurnIndicator.h"
 
+#include "WidgetUnderCanvas.h"
 #include "layout/Dimensions.h"
 
-#include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
-#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "scene/WidgetTemplates.h"
 
@@ -19,16 +18,13 @@ namespace
 {
 
 // The indicator from the game's template, under a canvas, as the board spawns it.
-class TurnIndicatorTest : public ::testing::Test
+class TurnIndicatorTest : public Testing::WidgetUnderCanvas<BasicTurnIndicator>
 {
 protected:
+    TurnIndicatorTest() : WidgetUnderCanvas(WidgetTemplates::TurnIndicator()) {}
     void SetUp() override
     {
-        SceneObject* canvas = driver.GetScene().CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        root = driver.GetScene().Instantiate(WidgetTemplates::TurnIndicator(), canvas, {});
-        indicator = root->GetComponent<BasicTurnIndicator>();
-        ASSERT_NE(indicator, nullptr);
+        WidgetUnderCanvas::SetUp();
         const Dimensions& dims = Dimensions::Of(driver.GetEngine());
         left = dims.GetTurnIndicatorPosition(Turn::Left);
         right = dims.GetTurnIndicatorPosition(Turn::Right);
@@ -37,10 +33,9 @@ protected:
     // An angle in degrees in [0, 360): a turn the short way from 180 back to 0 ends at 360.
     static float Wrapped(float degrees) { return std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f); }
 
-    HeadlessDriver driver;
-    SceneObject* root = nullptr;
-    BasicTurnIndicator* indicator = nullptr;
     Vec2 left, right;
+
+    BasicTurnIndicator*& indicator = widget;
 };
 
 } // namespace

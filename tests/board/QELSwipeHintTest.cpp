@@ -1,11 +1,9 @@
 #include "board/QELSwipeHint.h"
 
+#include "WidgetUnderCanvas.h"
 #include "layout/Dimensions.h"
 
 #include "board/SwipeArrow.h"
-#include "platform/core/HeadlessDriver.h"
-#include "platform/core/SceneObject.h"
-#include "platform/graphics/Canvas.h"
 #include "scene/WidgetTemplates.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +19,15 @@ namespace
 
 // The hint from the game's template, under a canvas, as the board spawns it; frames of 0.05 s, the
 // length of one slide step.
-class SwipeHintTest : public ::testing::Test
+class SwipeHintTest : public Testing::WidgetUnderCanvas<QELSwipeHint>
 {
 protected:
-    void SetUp() override
-    {
-        SceneObject* canvas = driver.GetScene().CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        hintObject = driver.GetScene().Instantiate(WidgetTemplates::SwipeHint(), canvas, {});
-        hint = hintObject->GetComponent<QELSwipeHint>();
-        ASSERT_NE(hint, nullptr);
-    }
+    SwipeHintTest() : WidgetUnderCanvas(WidgetTemplates::SwipeHint(), 0.05f) {}
     Vec2 Start(Turn t) { return Dimensions::Of(driver.GetEngine()).GetTurnHintLocation(t); }
     float Scale() const { return hintObject->LocalScale().x; }
 
-    HeadlessDriver driver{2400, 1080, 0.05f};
-    SceneObject* hintObject = nullptr;
-    QELSwipeHint* hint = nullptr;
+    QELSwipeHint*& hint = widget;
+    SceneObject*& hintObject = root;
 };
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "cards/QELIconButton.h"
 
+#include "WidgetUnderCanvas.h"
 #include "layout/Dimensions.h"
 
-#include "platform/core/HeadlessDriver.h"
-#include "platform/core/SceneObject.h"
 #include "platform/graphics/Button.h"
-#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "scene/WidgetTemplates.h"
 
@@ -17,22 +15,13 @@ using namespace Platform;
 namespace
 {
 
-class IconButtonTest : public ::testing::Test
+class IconButtonTest : public Testing::WidgetUnderCanvas<QELIconButton>
 {
 protected:
-    void SetUp() override
-    {
-        SceneObject* canvas = driver.GetScene().CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        button = driver.GetScene()
-                     .Instantiate(WidgetTemplates::IconButton(), canvas, {})
-                     ->GetComponent<QELIconButton>();
-        ASSERT_NE(button, nullptr);
-    }
+    IconButtonTest() : WidgetUnderCanvas(WidgetTemplates::IconButton()) {}
     Image* IconImage() const { return button->_icon->GetComponent<Image>(); }
 
-    HeadlessDriver driver;
-    QELIconButton* button = nullptr;
+    QELIconButton*& button = widget;
 };
 
 } // namespace

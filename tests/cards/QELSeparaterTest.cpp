@@ -1,10 +1,9 @@
 #include "cards/QELSeparater.h"
 
+#include "WidgetUnderCanvas.h"
 #include "layout/Dimensions.h"
 
-#include "platform/core/HeadlessDriver.h"
 #include "platform/core/SceneObject.h"
-#include "platform/graphics/Canvas.h"
 #include "scene/WidgetTemplates.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +22,17 @@ void ExpectAt(const SceneObject* o, Vec2 at)
     EXPECT_EQ(o->Position().z, 0.0f);
 }
 
+class QELSeparaterTest : public Testing::WidgetUnderCanvas<QELSeparater>
+{
+protected:
+    QELSeparaterTest() : WidgetUnderCanvas(WidgetTemplates::Separator()) {}
+};
+
 } // namespace
 
-TEST(QELSeparaterTest, PlacesAndSizesWithoutShowing)
+TEST_F(QELSeparaterTest, PlacesAndSizesWithoutShowing)
 {
-    HeadlessDriver driver;
-    SceneObject* canvas = driver.GetScene().CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    auto* separator =
-        driver.GetScene().Instantiate(WidgetTemplates::Separator(), canvas, {})->GetComponent<QELSeparater>();
-    ASSERT_NE(separator, nullptr);
+    QELSeparater* separator = widget;
     ASSERT_NE(separator->image, nullptr);
     const Dimensions& dims = Dimensions::Of(driver.GetEngine());
 

@@ -33,6 +33,19 @@ void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what)
     EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
 }
 
+// The screens the game meets: phones and tablets, wide and squarer, landscape and portrait.
+struct ScreenSize
+{
+    int w, h;
+};
+constexpr ScreenSize kScreens[] = {{2400, 1080}, {1920, 1080}, {1280, 800}, {800, 480},
+                                   {2048, 1536}, {1080, 2400}, {1536, 2048}};
+
+std::string Named(ScreenSize s)
+{
+    return std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
 struct ValueCase
 {
     std::string what;
@@ -344,12 +357,12 @@ TEST_F(DimensionsTest, ScratchScreenAndProgressBar)
 // The reward's done button and the scratch card fit on every screen the game meets.
 TEST_F(DimensionsTest, ScratchScreenFitsOnEveryScreen)
 {
-    for (auto [w, h] :
-         {std::pair{2400, 1080}, std::pair{1920, 1080}, std::pair{1280, 800}, std::pair{2048, 1536}})
+    for (const ScreenSize s : kScreens)
     {
+        const auto [w, h] = s;
         UseScreen(w, h);
         const Dimensions& d = Layout();
-        const std::string what = std::to_string(w) + "x" + std::to_string(h);
+        const std::string what = Named(s);
         const Vec2 done = OnScreen(d.GetScratchDoneButtonPosition());
         const Vec2 size = d.GetScratchDoneButtonSize();
         EXPECT_GE(done.x - size.x / 2, 0.0f) << what;
@@ -448,11 +461,7 @@ TEST_F(DimensionsTest, TwoEnginesLayOutTheirOwnScreens)
 
 TEST_F(DimensionsTest, LargerButtonsStayWholeOnEveryScreenAndApart)
 {
-    struct Size
-    {
-        int w, h;
-    };
-    for (const Size s : {Size{2400, 1080}, Size{800, 480}, Size{1280, 800}, Size{1080, 2400}})
+    for (const ScreenSize s : kScreens)
     {
         for (const float scale : {1.0f, 1.5f, 2.0f})
         {
@@ -461,8 +470,7 @@ TEST_F(DimensionsTest, LargerButtonsStayWholeOnEveryScreenAndApart)
             settings.buttonScale = scale;
             GetEngine().GetService<QELSettings>().Set(settings);
             const Dimensions& d = Layout();
-            const std::string what =
-                std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(scale);
+            const std::string what = Named(s) + " at " + std::to_string(scale);
             const float side = d.GetIconButtonSize().x;
             EXPECT_NEAR(side, 0.4f * d.GetSentenceCardSize().x * scale, kTolerance) << what;
             for (const Vec2 world : {d.GetHomeButtonPosition(), d.GetRefreshButtonPosition()})
@@ -502,12 +510,7 @@ TEST_F(DimensionsTest, ALargerCaptionGrowsDownwardsFromWhereTheDefaultOneStarts)
 // size shrinks just enough, so every sentence still fits on every screen.
 TEST_F(DimensionsTest, CardScaleSizesTheSentenceAndEveryRowStillFits)
 {
-    struct Size
-    {
-        int w, h;
-    };
-    for (const Size s : {Size{2400, 1080}, Size{1920, 1080}, Size{1280, 800}, Size{800, 480},
-                         Size{2048, 1536}, Size{1080, 2400}, Size{1536, 2048}})
+    for (const ScreenSize s : kScreens)
         for (const float scale : {0.75f, 1.0f, 1.5f})
         {
             UseScreen(s.w, s.h);
@@ -515,8 +518,7 @@ TEST_F(DimensionsTest, CardScaleSizesTheSentenceAndEveryRowStillFits)
             settings.cardScale = scale;
             GetEngine().GetService<QELSettings>().Set(settings);
             const Dimensions& d = Layout();
-            const std::string what =
-                std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(scale);
+            const std::string what = Named(s) + " at " + std::to_string(scale);
             if (s.w > s.h)
             {
                 EXPECT_FLOAT_EQ(d.GetSentenceScale(1), scale) << what << ": one slot fits at any scale";
