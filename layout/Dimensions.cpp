@@ -206,20 +206,19 @@ Vec2 Dimensions::GetTurnIndicatorSize() const
     return {k / 3.0f, k};
 }
 
-// The two figures stand side by side, touching at the screen's centre line. On a portrait screen they
-// stand on the water, below the cards' rows, instead of across the middle where the cards float; over
-// a sentence whose slots take more than one row they stand on the cards of its top row, as far as the
-// screen's height leaves room for them.
+// The two figures stand side by side, touching at the screen's centre line: across the middle of a
+// landscape screen, on the water of a portrait one, and in any case clear of the cards standing on the
+// sentence's slots (above its top row), as far as the screen's height below the history band leaves room
+// for them. They are drawn over the floating cards, and so must not stand over a placed one.
 Vec2 Dimensions::GetTurnIndicatorPosition(Turn t, int slotCount) const
 {
     const float k = 0.5f * Base() - padding;
     const float halfFigure = 0.5f * k / 3.0f;
     const float x = t == Turn::Right ? 0.5f * ScreenW() + halfFigure : 0.5f * ScreenW() - halfFigure;
-    float y = Portrait() ? sentenceCardSize.y + 0.5f * k : 0.5f * ScreenH() - 0.25f * k;
-    if (Portrait() && GetSlotRows(slotCount) > 1)
-        y = std::max(y,
-                     std::min(SlotRowsTop(slotCount) + padding + 0.5f * k, ScreenH() - padding - 0.5f * k));
-    return S2W({x, y});
+    const float y = Portrait() ? sentenceCardSize.y + 0.5f * k : 0.5f * ScreenH() - 0.25f * k;
+    const float clear = SlotRowsTop(slotCount) + padding + 0.5f * k;
+    const float highest = ScreenH() - GetHistoryBandSize().y - padding - 0.5f * k;
+    return S2W({x, std::max(y, std::min(clear, highest))});
 }
 
 Vec2 Dimensions::GetIconButtonSize() const

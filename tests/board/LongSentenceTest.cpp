@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace QEL;
 using namespace Platform;
@@ -305,34 +306,44 @@ TEST(LongSentenceTest, TheFiguresAreDrawnOverTheCards)
     check("after a card is placed");
 }
 
-// A portrait screen's figures stand on the water below a short sentence's cards; over the rows of a long
-// one they stand on its top row, clear of every card that is placed, where the screen is tall enough
-// (a near square one keeps them on the screen).
-TEST(LongSentenceTest, OnAPortraitScreenTheFiguresStandClearOfTheRowsOfALongSentence)
+// The figures are drawn over the floating cards, so they stand clear of the placed ones: above the cards
+// on a picker's two slots on every screen, and above the rows of a long sentence where the screen has
+// the room (a near square portrait one keeps them wholly on the screen, below the history band).
+TEST(LongSentenceTest, TheFiguresStandClearOfThePlacedCards)
 {
-    for (const ScreenSize size : {ScreenSize{1080, 2400}, ScreenSize{1536, 2048}})
+    struct Case
     {
-        const bool room = size.h >= 2 * size.w;
-        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
-        BoardTable t(size.w, size.h);
-        t.Play(WordsSentence(12));
+        ScreenSize size;
+        int slots;
+        bool room;
+    };
+    std::vector<Case> cases;
+    for (const ScreenSize size : kScreens)
+        cases.push_back({size, 2, true});
+    for (const ScreenSize size : {ScreenSize{1080, 2400}, ScreenSize{800, 480}, ScreenSize{1536, 2048}})
+        cases.push_back({size, 12, size.h >= 2 * size.w});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size.w) + " x " + std::to_string(c.size.h) + ", " +
+                     std::to_string(c.slots) + " slots");
+        BoardTable t(c.size.w, c.size.h);
+        t.Play(WordsSentence(c.slots));
         const Dimensions& d = Dimensions::Of(t.driver.GetEngine());
-        const float cardHeight = d.GetSentenceScale(12) * d.GetSentenceCardSize().y;
+        const float cardHeight = d.GetSentenceScale(c.slots) * d.GetSentenceCardSize().y;
         float top = 0.0f; // of the highest card a slot holds
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < c.slots; ++i)
             top = std::max(top, t.ScreenPoint(t.Slot(i)->GetComponent<BasicSlot>()->GetSnapPoint()).y +
                                     0.5f * cardHeight);
         for (Turn side : {Turn::Left, Turn::Right})
         {
             SceneObject* figure = t.board->GetTurnIndicator()->GetFigure(side);
             const Vec3 p = figure->Position();
-            if (room)
+            const float y = t.ScreenPoint({p.x, p.y}).y;
+            if (c.room)
             {
-                EXPECT_GE(t.ScreenPoint({p.x, p.y}).y - 0.5f * figure->Size().y, top);
+                EXPECT_GE(y - 0.5f * figure->Size().y, top);
             }
-            EXPECT_GT(t.ScreenPoint({p.x, p.y}).y, t.ScreenPoint(d.GetTurnIndicatorPosition(side)).y)
-                << "the figures stay on the water";
-            EXPECT_LE(t.ScreenPoint({p.x, p.y}).y + 0.5f * figure->Size().y, static_cast<float>(size.h));
+            EXPECT_LE(y + 0.5f * figure->Size().y, static_cast<float>(c.size.h) - d.GetHistoryBandSize().y);
         }
     }
 }

@@ -196,8 +196,8 @@ TEST_F(DimensionsTest, SlotRailFloorStripAndTurnIndicator)
         {"4 slots, 2", d.GetSlotLocation(2, 4), {1399.8f, 68.04f}},
         {"4 slots, 3", d.GetSlotLocation(3, 4), {1799.4f, 68.04f}},
         {"floor strip", d.GetBaseLocation(), {1200.0f, 0.0f}},
-        {"turn indicator Left", d.GetTurnIndicatorPosition(Turn::Left), {1113.6f, 410.4f}},
-        {"turn indicator Right", d.GetTurnIndicatorPosition(Turn::Right), {1286.4f, 410.4f}},
+        {"turn indicator Left", d.GetTurnIndicatorPosition(Turn::Left), {1113.6f, 657.288f}},
+        {"turn indicator Right", d.GetTurnIndicatorPosition(Turn::Right), {1286.4f, 657.288f}},
     });
 }
 
@@ -563,7 +563,7 @@ TEST_F(DimensionsTest, PortraitTakesItsSizesFromTheWidthAndStandsTheCardsInRows)
         {"Left 0 outside", d.GetSentenceCardLocationOut(Turn::Left, 0), {1358.1f, 2265.0f}},
         {"slot 0 of 3", d.GetSlotLocation(0, 3), {253.8f, 68.04f}},
         {"slot 2 of 3", d.GetSlotLocation(2, 3), {826.2f, 68.04f}},
-        {"Left figure on the water", d.GetTurnIndicatorPosition(Turn::Left), {453.6f, 486.0f}},
+        {"Left figure over a row of slots", d.GetTurnIndicatorPosition(Turn::Left), {453.6f, 657.288f}},
     });
     EXPECT_EQ(d.GetSentenceScale(3), 1.0f) << "three narrower slots fit 1080 px";
     // With the history band the first row stands below it.
