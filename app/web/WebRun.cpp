@@ -118,7 +118,9 @@ bool WebRun::Start(PageOptions options)
         player.board = s.game->PlayArea()->GetComponent<QELFloatingBlocks>();
         player.seed = o.seed.value_or(1);
         player.focus = s.game->Focus();
+        player.manager = s.game->Manager();
         player.method = Autoplayer::ParseMethod(o.autoplayInput);
+        s.game->autoplayer = &player;
     }
     if (o.autoplayInput == "scan")
         s.game->Focus()->alwaysScan = true;
@@ -225,6 +227,15 @@ void WebRun::Step()
                      s.options.autoplayInput.c_str(), s.game->Ended(), *s.options.autoplay,
                      s.engine->GetClock().Time());
         s.ended = true;
+    }
+    else if (s.game->autoplayer != nullptr && !s.game->autoplayer->GaveUp().empty())
+    {
+        // As the shell does: a player that gave up ends the run with its reason.
+        std::fprintf(stderr, "qel: autoplay (%s): stopped before %d conversations ended: %s\n",
+                     s.options.autoplayInput.c_str(), *s.options.autoplay,
+                     s.game->autoplayer->GaveUp().c_str());
+        s.ended = true;
+        s.exitStatus = 1;
     }
 }
 
