@@ -155,6 +155,7 @@ int Shell::Run()
                                               : Platform::Clock::Real());
     engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
+    engine.GetService<Platform::DataFolder>().SetProfilePath(_options.profileDir);
     // What a killed picture write or import left in the images folder goes at the start.
     Platform::Files::RemoveLeftovers(_options.dataDir + "/images");
     if (!_options.assetsDir.empty())
@@ -296,8 +297,9 @@ std::unique_ptr<Platform::DesktopHost> Shell::InstallHost() const
     // The shell stands in for the host app: it records the messages and speaks what it is asked to.
     if (_options.messagesFile.empty() && !_options.speak)
         return nullptr;
-    // The voice is the data folder's setting; the game itself reports a bad one on the screen.
-    const QEL::PlaySettings voice = QEL::PlaySettings::Read(_options.dataDir, nullptr);
+    // The voice is the player's setting; the game itself reports a bad one on the screen.
+    const QEL::PlaySettings voice = QEL::PlaySettings::Read(
+        _options.profileDir.empty() ? _options.dataDir : _options.profileDir, nullptr);
     // "auto" speaks each text with the voice of its script.
     const bool perScript = voice.voice == "auto";
     std::vector<std::string> args{"-s", std::to_string(voice.rate), "-p", std::to_string(voice.pitch)};
@@ -417,7 +419,7 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
     Platform::FramePacer pacer({renderer.RefreshRate(), renderer.HasVsync()});
     std::optional<ContentWatch> watch;
     if (_options.watch && game != nullptr)
-        watch.emplace(_options.dataDir);
+        watch.emplace(_options.dataDir, _options.profileDir.empty() ? _options.dataDir : _options.profileDir);
     std::size_t nextResize = 0;
     while (running)
     {

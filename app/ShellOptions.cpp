@@ -147,6 +147,10 @@ std::optional<ShellOptions> ShellOptions::Parse(int argc, char** argv, int& exit
                    "data folder (content/ and images/); default: the demo, copied on first use into "
                    "$XDG_DATA_HOME/qel (or ~/.local/share/qel)")
         ->check(ExistingFolder);
+    app.add_option("--profile", o.profileDir,
+                   "the player's folder, holding settings.json and the session logs in logs/ (made when "
+                   "missing); default: the data folder")
+        ->check(FolderToMake);
     app.add_option("--assets", o.assetsDir, "built-in resources folder (Icons/, sounds/, fonts/)")
         ->check(ExistingFolder);
     app.add_option("--size", size, "screen size in pixels, WIDTHxHEIGHT")->capture_default_str();

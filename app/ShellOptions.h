@@ -31,8 +31,9 @@ struct ShellResize
 // The desktop shell's command line.
 struct ShellOptions
 {
-    std::string dataDir;   // the data folder (content/ and images/); empty: the demo's copy
-    std::string assetsDir; // empty: the assets of the source tree
+    std::string dataDir;    // the data folder (content/ and images/); empty: the demo's copy
+    std::string profileDir; // the player's folder (settings.json and logs/); empty: the data folder
+    std::string assetsDir;  // empty: the assets of the source tree
     int width = 2400;
     int height = 1080;
     bool headless = false;

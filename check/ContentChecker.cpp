@@ -88,8 +88,9 @@ std::optional<size_t> TopIndex(const std::string& path)
 class FolderCheck
 {
 public:
-    FolderCheck(const std::string& dataDir, bool withNotes, size_t located)
-        : _dataDir(dataDir), _withNotes(withNotes), _located(located)
+    FolderCheck(const std::string& dataDir, bool withNotes, size_t located, const std::string& profileDir)
+        : _dataDir(dataDir), _profileDir(profileDir.empty() ? dataDir : profileDir), _withNotes(withNotes),
+          _located(located)
     {
     }
 
@@ -168,7 +169,7 @@ private:
             if (!texts.contains(p.file))
             {
                 const std::string file =
-                    p.file == SettingsFile ? _dataDir + "/" + SettingsFile : _contentDir + "/" + p.file;
+                    p.file == SettingsFile ? _profileDir + "/" + SettingsFile : _contentDir + "/" + p.file;
                 try
                 {
                     texts[p.file] = ContentReader::ReadFile(file);
@@ -258,7 +259,7 @@ private:
     void CheckSettings()
     {
         std::vector<ContentError> problems;
-        const PlaySettings settings = PlaySettings::Read(_dataDir, &problems);
+        const PlaySettings settings = PlaySettings::Read(_profileDir, &problems);
         for (const ContentError& e : problems)
             _report.Add(Severity::Warning, e.File(), e.Path(), std::nullopt, e.Detail());
         // Settings each valid alone that together leave touch and mouse no way to play.
@@ -587,6 +588,7 @@ private:
     }
 
     std::string _dataDir;
+    std::string _profileDir; // holds settings.json
     bool _withNotes = true;
     size_t _located = 0;
     std::string _contentDir;
@@ -602,9 +604,10 @@ private:
 
 } // namespace
 
-CheckReport ContentChecker::Check(const std::string& dataDir, bool withNotes, size_t located)
+CheckReport ContentChecker::Check(const std::string& dataDir, bool withNotes, size_t located,
+                                  const std::string& profileDir)
 {
-    return FolderCheck(dataDir, withNotes, located).Run();
+    return FolderCheck(dataDir, withNotes, located, profileDir).Run();
 }
 
 } // namespace QEL

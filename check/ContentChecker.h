@@ -17,9 +17,11 @@ public:
     // withNotes false leaves out the look on disk for every picture (whose finding, pictures not yet in
     // images/, is only a note): the game at start-up logs errors and warnings only. The place (line
     // and column) is found for the first `located` errors and warnings and every note before them;
-    // the game logs only its first few.
+    // the game logs only its first few. The settings.json checked is `profileDir`'s (empty: the data
+    // folder's).
     static CheckReport Check(const std::string& dataDir, bool withNotes = true,
-                             size_t located = std::numeric_limits<size_t>::max());
+                             size_t located = std::numeric_limits<size_t>::max(),
+                             const std::string& profileDir = {});
 };
 
 } // namespace QEL

@@ -58,12 +58,13 @@ void QELGameManager::BeginStartupCheck()
     // what would stop or strand a player is logged.
     _startupCheckDue = false;
     const std::string data = GetEngine().GetService<Platform::DataFolder>().Path();
-    _startupCheck = std::async(std::launch::async, [data, gate = backgroundGate] {
+    const std::string profile = GetEngine().GetService<Platform::DataFolder>().ProfilePath();
+    _startupCheck = std::async(std::launch::async, [data, profile, gate = backgroundGate] {
         if (gate)
             gate();
         const Platform::Random::PrivateSeeds ownSeeds; // the game's shuffles stay as they would be
         StartupCheckFindings findings;
-        const CheckReport report = ContentChecker::Check(data, false, StartupCheckLines);
+        const CheckReport report = ContentChecker::Check(data, false, StartupCheckLines, profile);
         for (const ContentProblem& p : report.Problems())
         {
             if (p.severity == ContentProblem::Severity::Note)
@@ -73,7 +74,8 @@ void QELGameManager::BeginStartupCheck()
                 // The game names each file by its path, as its own content errors do.
                 ContentProblem named = p;
                 if (!named.file.empty())
-                    named.file = ContentErrorText::PathOf(data, named.file);
+                    named.file = ContentErrorText::PathOf(
+                        named.file == PlaySettings::FileName ? profile : data, named.file);
                 findings.lines.push_back(CheckReport::Line(named));
             }
             if (!p.aboutTheDevice)
@@ -210,9 +212,10 @@ std::string QELGameManager::GetContentDir() const
 
 void QELGameManager::ReadSettings()
 {
-    const std::string& data = GetEngine().GetService<Platform::DataFolder>().Path();
-    for (const ContentError& p : GetEngine().GetService<QELSettings>().Load(data))
-        Report(p);
+    // The settings are the player's: named by their path in the profile folder.
+    const std::string& profile = GetEngine().GetService<Platform::DataFolder>().ProfilePath();
+    for (const ContentError& p : GetEngine().GetService<QELSettings>().Load(profile))
+        Report(ContentErrorText::Of(p, profile, nullptr));
 }
 
 std::string QELGameManager::GetConversations() const

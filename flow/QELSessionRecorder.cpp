@@ -375,7 +375,7 @@ void QELSessionRecorder::End()
 void QELSessionRecorder::Append(const std::string& line)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(GetEngine().GetService<DataFolder>().Path()) / SessionLog::Folder;
+    const fs::path folder = fs::path(GetEngine().GetService<DataFolder>().ProfilePath()) / SessionLog::Folder;
     const fs::path path = folder / _file;
     auto fail = [&](const std::string& why) {
         if (!_failing)

@@ -19,7 +19,7 @@ class Conversation;
 // Keeps every conversation played (never a picker) as one session of the session log, by watching
 // what the play area and its board already show: the sentence drawn, each attached card, the wrong
 // cards let go, the slot and swipe hints, each sentence sent. Each line is appended to
-// DATA_DIR/logs/YYYY-MM.jsonl and handed to the system at once; a failed write is one log line and
+// PROFILE_DIR/logs/YYYY-MM.jsonl and handed to the system at once; a failed write is one log line and
 // the game plays on. Off with the logSessions setting; anonymizeLogs shifts the times and hashes
 // texts that are not the conversation's own words.
 class QELSessionRecorder : public Platform::Component

@@ -11,10 +11,10 @@ void QELSettings::Set(PlaySettings values)
     _engine.GetInput().SetTouchFilter({_values.holdTime, _values.ignoreRepeat, _values.releaseActivates});
 }
 
-std::vector<ContentError> QELSettings::Load(const std::string& dataFolder)
+std::vector<ContentError> QELSettings::Load(const std::string& profileFolder)
 {
     std::vector<ContentError> problems;
-    Set(PlaySettings::Read(dataFolder, &problems));
+    Set(PlaySettings::Read(profileFolder, &problems));
     return problems;
 }
 

@@ -26,8 +26,8 @@ public:
 
     const PlaySettings& Get() const { return _values; }
     void Set(PlaySettings values);
-    // Reads `dataFolder`/settings.json; the problems it met, each naming the default used.
-    std::vector<ContentError> Load(const std::string& dataFolder);
+    // Reads `profileFolder`/settings.json; the problems it met, each naming the default used.
+    std::vector<ContentError> Load(const std::string& profileFolder);
 
 private:
     Platform::Engine& _engine;

@@ -214,9 +214,9 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
     return s;
 }
 
-PlaySettings PlaySettings::Read(const std::string& dataFolder, std::vector<ContentError>* problems)
+PlaySettings PlaySettings::Read(const std::string& profileFolder, std::vector<ContentError>* problems)
 {
-    const std::string path = dataFolder + "/" + FileName;
+    const std::string path = profileFolder + "/" + FileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return {};

@@ -10,7 +10,7 @@
 namespace QEL
 {
 
-// How the game is played, as the host app (or the shell's options) writes it to DATA_DIR/settings.json:
+// How the game is played, as the host app (or the shell's options) writes it to PROFILE_DIR/settings.json:
 // one JSON object whose members all may be missing. Every value not given, or given badly, is the
 // default below, so that a missing file plays the game as it always played. Read by the settings
 // service at start-up and at every refresh, and by the authors' checker.
@@ -25,8 +25,8 @@ public:
     // `problems` with its JSON path and the default it falls back to; a text that is not a JSON object
     // is one problem without a path, and every value is then the default.
     static PlaySettings Parse(std::string_view json, std::vector<ContentError>* problems);
-    // The file in `dataFolder`; a missing file is the defaults and no problem.
-    static PlaySettings Read(const std::string& dataFolder, std::vector<ContentError>* problems);
+    // The file in `profileFolder`; a missing file is the defaults and no problem.
+    static PlaySettings Read(const std::string& profileFolder, std::vector<ContentError>* problems);
 
     bool tapToPlace = true;        // a tap on the attracted card sends it to its slot
     bool tapToSend = true;         // a tap on the speaking figure or the swipe hint sends the sentence
@@ -41,7 +41,7 @@ public:
     std::string voice = "en"; // the desktop shell's espeak-ng voice; "auto": the voice of each text's script
     int rate = 175;           // words per minute, espeak-ng's 80..450
     int pitch = 50;           // espeak-ng's 0..99
-    bool logSessions = true;  // every conversation played is kept in DATA_DIR/logs/
+    bool logSessions = true;  // every conversation played is kept in PROFILE_DIR/logs/
     bool anonymizeLogs = false; // those logs with shifted times and hashed free texts
     bool speakSentTwice = true; // the send speaks the sentence even when its last card just spoke it whole
     bool speakFocus = false;    // each target the focus ring lands on is spoken

@@ -480,12 +480,12 @@ std::vector<LogSession> SessionLog::Parse(std::string_view text, std::string_vie
     return lines.Take();
 }
 
-std::vector<LogSession> SessionLog::Read(const std::string& dataFolder, std::vector<std::string>* warnings)
+std::vector<LogSession> SessionLog::Read(const std::string& profileFolder, std::vector<std::string>* warnings)
 {
     namespace fs = std::filesystem;
     std::vector<LogSession> all;
     std::error_code ec;
-    const fs::path folder = fs::path(dataFolder) / Folder;
+    const fs::path folder = fs::path(profileFolder) / Folder;
     if (!fs::is_directory(folder, ec))
         return all;
     // Every entry that is named as a log is looked at, so that a pipe, a folder or a device in the

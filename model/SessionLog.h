@@ -47,7 +47,7 @@ struct LogSession
     std::vector<LogEvent> events;
 };
 
-// The session log as the device keeps it: one JSON object a line in DATA_DIR/logs/YYYY-MM.jsonl (a
+// The session log as the device keeps it: one JSON object a line in PROFILE_DIR/logs/YYYY-MM.jsonl (a
 // session's start, each event with its session id, the session's end), appended and flushed as the
 // game goes, so that nothing written is ever rewritten; and the standard document it is exported as.
 class SessionLog
@@ -67,9 +67,9 @@ public:
     // `file` and the line number.
     static std::vector<LogSession> Parse(std::string_view text, std::string_view file,
                                          std::vector<std::string>* warnings);
-    // Every DATA_DIR/logs/*.jsonl, in name order (so by month); a missing folder holds no sessions.
+    // Every PROFILE_DIR/logs/*.jsonl, in name order (so by month); a missing folder holds no sessions.
     // One that is not a regular file of at most MaxFileBytes is skipped with a warning.
-    static std::vector<LogSession> Read(const std::string& dataFolder, std::vector<std::string>* warnings);
+    static std::vector<LogSession> Read(const std::string& profileFolder, std::vector<std::string>* warnings);
     // One open board log document of `sessions`.
     static std::string ToOpenBoardLog(const std::vector<LogSession>& sessions);
 

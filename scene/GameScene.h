@@ -37,7 +37,7 @@ public:
         QELGameManager* manager = nullptr;
         QELScratch* scratch = nullptr;
         QELKeyFocus* focus = nullptr;
-        QELSessionRecorder* recorder = nullptr; // keeps each conversation played in DATA_DIR/logs/
+        QELSessionRecorder* recorder = nullptr; // keeps each conversation played in PROFILE_DIR/logs/
     };
 
     // The cues a little under full scale, so that a tap over the music does not clip.

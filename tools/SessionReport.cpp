@@ -275,13 +275,13 @@ std::string SessionReport::Lam(const std::vector<LogSession>& sessions)
     return out;
 }
 
-int SessionReport::Run(const std::string& dataDir, const std::string& since, std::string htmlOut,
+int SessionReport::Run(const std::string& profileDir, const std::string& since, std::string htmlOut,
                        const std::string& oblOut, const std::string& lamOut, std::ostream& out,
                        std::ostream& err)
 {
-    if (!Platform::Files::IsFolder(dataDir))
+    if (!Platform::Files::IsFolder(profileDir))
     {
-        err << "error: " << dataDir << ": no such folder\n";
+        err << "error: " << profileDir << ": no such folder\n";
         return 2;
     }
     std::optional<double> from;
@@ -296,7 +296,7 @@ int SessionReport::Run(const std::string& dataDir, const std::string& since, std
         }
     }
     std::vector<std::string> warnings;
-    std::vector<LogSession> sessions = SessionLog::Read(dataDir, &warnings);
+    std::vector<LogSession> sessions = SessionLog::Read(profileDir, &warnings);
     for (const std::string& w : warnings)
         err << "warning: " << w << "\n";
     if (from)
@@ -312,7 +312,7 @@ int SessionReport::Run(const std::string& dataDir, const std::string& since, std
         return ok;
     };
     if (htmlOut.empty())
-        htmlOut = dataDir + "/report.html";
+        htmlOut = profileDir + "/report.html";
     bool ok = write(htmlOut, Build(sessions).Html());
     if (ok)
         out << "report: " << sessions.size() << " sessions -> " << htmlOut << "\n";

@@ -51,9 +51,10 @@ public:
     // One line per card: "HH:MM:SS SME "label"", with a CTL date line at each new day (UTC).
     static std::string Lam(const std::vector<LogSession>& sessions);
 
-    // The command: reads DATA_DIR's logs, writes the page to `htmlOut` (default DATA_DIR/report.html)
-    // and the exports asked for. 0 done, 2 a bad argument or a file that cannot be written.
-    static int Run(const std::string& dataDir, const std::string& since, std::string htmlOut,
+    // The command: reads the profile folder's logs, writes the page to `htmlOut` (default
+    // PROFILE_DIR/report.html) and the exports asked for. 0 done, 2 a bad argument or a file that
+    // cannot be written.
+    static int Run(const std::string& profileDir, const std::string& since, std::string htmlOut,
                    const std::string& oblOut, const std::string& lamOut, std::ostream& out,
                    std::ostream& err);
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -24,10 +25,13 @@ int Run(int argc, char** argv)
     app.require_subcommand(1);
 
     std::string dataDir;
+    std::string profileDir;
     bool json = false;
     CLI::App* check = app.add_subcommand("check", "report every problem in DATA_DIR/content/ in one run");
     check->add_option("DATA_DIR", dataDir, "the data folder, holding content/")->required();
     check->add_flag("--json", json, "print the problems as a JSON array");
+    check->add_option("--profile", profileDir,
+                      "the player's folder whose settings.json is checked (default: DATA_DIR)");
 
     std::string name;
     size_t pick = 0;
@@ -65,12 +69,15 @@ int Run(int argc, char** argv)
     import->add_option("--topic", topic,
                        "an existing topic to put the boards under (default: the top level)");
     std::string since, htmlOut, oblOut, lamOut;
-    CLI::App* reportCmd =
-        app.add_subcommand("report", "a progress page of the session logs in DATA_DIR/logs");
-    reportCmd->add_option("DATA_DIR", dataDir, "the data folder, holding logs/")->required();
+    CLI::App* reportCmd = app.add_subcommand(
+        "report", "a progress page of the session logs in DATA_DIR/logs (or the profile's)");
+    reportCmd->add_option("DATA_DIR", dataDir, "the data folder")->required();
+    reportCmd->add_option(
+        "--profile", profileDir,
+        "the player's folder, holding logs/, as qel --profile takes it (default: DATA_DIR)");
     reportCmd->add_option("--since", since,
                           "leave out sessions that started before this date (YYYY-MM-DD, UTC)");
-    reportCmd->add_option("--out", htmlOut, "the HTML page to write (default DATA_DIR/report.html)");
+    reportCmd->add_option("--out", htmlOut, "the HTML page to write (default PROFILE/report.html)");
     reportCmd->add_option("--obl", oblOut, "also export the sessions as one open board log document");
     reportCmd->add_option("--lam", lamOut, "also export the cards in the Language Activity Monitor format");
 
@@ -86,7 +93,8 @@ int Run(int argc, char** argv)
 
     if (*check)
     {
-        QEL::CheckReport report = QEL::ContentChecker::Check(dataDir);
+        QEL::CheckReport report =
+            QEL::ContentChecker::Check(dataDir, true, std::numeric_limits<size_t>::max(), profileDir);
         if (json)
             report.PrintJson(std::cout);
         else
@@ -131,7 +139,8 @@ int Run(int argc, char** argv)
         return QEL::BoardImporter::Import(importOptions, std::cout, std::cerr);
     }
     if (*reportCmd)
-        return QEL::SessionReport::Run(dataDir, since, htmlOut, oblOut, lamOut, std::cout, std::cerr);
+        return QEL::SessionReport::Run(profileDir.empty() ? dataDir : profileDir, since, htmlOut, oblOut,
+                                       lamOut, std::cout, std::cerr);
     return QEL::ConversationPlayer::Play(dataDir, name, pick, std::cout, std::cerr);
 }
 

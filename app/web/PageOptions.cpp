@@ -1,5 +1,6 @@
 #include "app/web/PageOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace QEL
@@ -70,6 +71,16 @@ std::optional<PageOptions> PageOptions::Parse(const std::vector<std::string>& ar
                 return wrong("WIDTHxHEIGHT in pixels, each from 1 to 8192");
             options.width = w;
             options.height = h;
+        }
+        else if (name == "child")
+        {
+            // The name is one folder's name under profiles/: nothing that leads out of it.
+            const bool control = std::any_of(value.begin(), value.end(),
+                                             [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+            if (value.empty() || value.size() > 100 || value == "." || value == ".." ||
+                value.find_first_of("/\\") != std::string::npos || control)
+                return wrong("a child's name of 1 to 100 bytes, without / or \\, and not . or ..");
+            options.child = value;
         }
         else if (name == "datadir")
             options.dataDir = value;

@@ -14,6 +14,7 @@ struct PageOptions
 {
     std::string dataDir = "/data";     // where the page put the content (the demo, or ?data=URL's)
     std::string assetsDir = "/assets"; // the built-in resources, packed with the page
+    std::string child;                 // ?child=NAME: the profile folder DATA/profiles/NAME; empty: DATA
     int width = 0;                     // 0: the page's size
     int height = 0;
     std::string conversation;           // played first, when set
@@ -25,6 +26,8 @@ struct PageOptions
     // The options, or nothing with `error` saying which parameter is wrong and why. Parameters the
     // game does not know (the page's own, such as data=) are left to the page.
     static std::optional<PageOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
+    // The child's profile folder (settings.json and logs/); the data folder without a child.
+    std::string ProfileDir() const { return child.empty() ? dataDir : dataDir + "/profiles/" + child; }
 };
 
 } // namespace QEL

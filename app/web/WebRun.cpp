@@ -108,6 +108,7 @@ bool WebRun::Start(PageOptions options)
     Platform::Engine& engine = *s.engine;
     engine.GetService<Platform::Screen>().SetSize(o.width, o.height);
     engine.GetService<Platform::DataFolder>().SetPath(o.dataDir);
+    engine.GetService<Platform::DataFolder>().SetProfilePath(o.ProfileDir());
     engine.GetService<Platform::Resources>().SetRoot(o.assetsDir);
     s.game = &GameRun::Build(engine.GetScene(), o.conversation);
     if (o.autoplay)

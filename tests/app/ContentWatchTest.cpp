@@ -17,7 +17,7 @@ TEST(ContentWatchTest, SeesEachChangeOnceAndOnlyWhereItWas)
     fs::remove_all(dir);
     fs::create_directories(dir / "content");
     std::ofstream(dir / "content" / "convs.json") << "[]";
-    QEL::ContentWatch watch(dir.string());
+    QEL::ContentWatch watch(dir.string(), dir.string());
     EXPECT_EQ(watch.Poll(), std::vector<std::string>{});
 
     std::ofstream(dir / "content" / "convs.json") << "[1]";

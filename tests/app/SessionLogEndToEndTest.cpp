@@ -126,4 +126,51 @@ TEST(SessionLogEndToEnd, ASeededRunSendsTheSameMessagesWithTheLogsOnAndOff)
     fs::remove_all(dir);
 }
 
+// Two children over one data folder: each game takes its own profile's settings and keeps its
+// sessions in that profile's logs/, none in the data folder (whose settings, which turn the logs off,
+// are not read), and the report reads one profile's logs alone.
+TEST(SessionLogEndToEnd, EachProfileKeepsItsOwnSettingsAndSessionsApartFromTheDataFolder)
+{
+    const fs::path dir = fs::temp_directory_path() / ("qel-profiles-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const char* part : {"content", "images"})
+        fs::copy(fs::path(QEL_SOURCE_DIR) / "demo" / part, data / part, fs::copy_options::recursive);
+    std::ofstream(data / "settings.json") << R"({"logSessions": false})";
+    const fs::path anna = dir / "profiles" / "anna";
+    const fs::path ben = dir / "profiles" / "ben"; // not there yet: the game makes it
+    fs::create_directories(anna);
+    std::ofstream(anna / "settings.json") << R"({"anonymizeLogs": true})";
+
+    for (const auto& [profile, conversations] : {std::pair{anna, 2}, std::pair{ben, 1}})
+    {
+        const std::string command = std::string(QEL_BINARY) + " --headless --seed 3 --autoplay " +
+                                    std::to_string(conversations) + " --data " + data.string() +
+                                    " --profile " + profile.string() + " 2>" + (dir / "err.txt").string();
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "err.txt");
+    }
+    EXPECT_FALSE(fs::exists(data / "logs"));
+
+    std::vector<std::string> warnings;
+    const std::vector<QEL::LogSession> annas = QEL::SessionLog::Read(anna.string(), &warnings);
+    const std::vector<QEL::LogSession> bens = QEL::SessionLog::Read(ben.string(), &warnings);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(annas.size(), 2u);
+    ASSERT_EQ(bens.size(), 1u);
+    for (const QEL::LogSession& s : annas)
+        EXPECT_TRUE(s.anonymized);
+    EXPECT_FALSE(bens[0].anonymized);
+
+    // The report as a backup's folders are given to it; its page lands in the profile by default.
+    const std::string report = std::string(QEL_CONTENT_PROGRAM) + " report " + data.string() + " --profile " +
+                               anna.string() + " >" + (dir / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(report.c_str()), 0) << ReadAll(dir / "out.txt");
+    EXPECT_NE(ReadAll(dir / "out.txt").find("report: 2 sessions -> " + (anna / "report.html").string()),
+              std::string::npos)
+        << ReadAll(dir / "out.txt");
+    EXPECT_NE(ReadAll(anna / "report.html").find("<svg"), std::string::npos);
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -731,6 +731,27 @@ TEST(QELGameManagerTest, OffersTheRewardAfterAConversationAnsweredAtTheFirstTry)
     }
 }
 
+// The settings are the profile's: the data folder's are not read, and a bad one is named by its path.
+TEST(QELGameManagerTest, TheSettingsComeFromTheProfileFolder)
+{
+    Game game;
+    const std::filesystem::path profile = game.dir / "profiles" / "anna";
+    std::filesystem::create_directories(profile);
+    std::ofstream(game.dir / "settings.json") << R"({"tapToPlace": false})";
+    std::ofstream(profile / "settings.json") << R"({"holdTime": "long"})";
+    game.driver.GetEngine().GetService<Platform::DataFolder>().SetProfilePath(profile.string());
+    game.Start();
+    const QELSettings& settings = game.driver.GetEngine().GetService<QELSettings>();
+    EXPECT_TRUE(settings.Get().tapToPlace) << "the data folder's settings are not the player's";
+    EXPECT_NE(game.MessageShown().find("profiles/anna/settings.json:1:14: holdTime: expected a number"),
+              std::string::npos)
+        << game.MessageShown();
+
+    std::ofstream(profile / "settings.json") << R"({"holdTime": 0.5})";
+    game.area->Refresh();
+    EXPECT_EQ(settings.Get().holdTime, 0.5f);
+}
+
 TEST(QELGameManagerTest, BadSettingsAreShownWithTheirPathAndTheGameRunsWithTheDefaultsUntilARefresh)
 {
     Game game;

@@ -459,6 +459,24 @@ TEST(ContentChecker, WarnsOfEachBadSettingWithItsPathAndKeepsTheExitStatus)
     EXPECT_EQ(report.ExitStatus(), 0);
 }
 
+// A player's settings live in their profile folder: that file is the one checked and located, the
+// data folder's left alone.
+TEST(ContentChecker, ChecksTheProfilesSettingsWhereOneIsGiven)
+{
+    DataFolder data;
+    DataFolder profile;
+    std::ofstream(data.Path() + "/settings.json") << R"({"holdTime": "long"})";
+    std::ofstream(profile.Path() + "/settings.json") << "{\n  \"cardScale\": \"big\"\n}";
+    const CheckReport report = ContentChecker::Check(data.Path(), true, 10, profile.Path());
+    ASSERT_EQ(Lines(report).size(), 1u);
+    EXPECT_EQ(CheckReport::Line(report.Problems().front()).substr(0, 38),
+              "warning: settings.json:2:16: cardScale");
+    EXPECT_EQ(Lines(ContentChecker::Check(data.Path(), true, 10, "")).size(), 1u)
+        << "no profile: the data folder's";
+    EXPECT_NE(CheckReport::Line(ContentChecker::Check(data.Path()).Problems().front()).find("holdTime"),
+              std::string::npos);
+}
+
 // Settings each valid alone, that together leave touch and mouse no way to place a card or send.
 TEST(ContentChecker, WarnsOfSettingsThatTouchCannotPlay)
 {
