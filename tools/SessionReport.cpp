@@ -74,6 +74,77 @@ std::string Percent(int part, int whole)
 
 const char* const Colours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf", "#8c564b"};
 
+// A conversation's line: its colour, then (past the colours) a dash pattern, then a marker shape, so
+// that no two of the first 63 conversations look alike.
+struct SeriesStyle
+{
+    const char* colour;
+    int dash;   // 0 solid, 1 dashed, 2 dotted
+    int marker; // 0 circle, 1 square, 2 diamond
+
+    static SeriesStyle Of(int series)
+    {
+        const int n = static_cast<int>(std::size(Colours));
+        return {Colours[series % n], series / n % 3, series / (n * 3) % 3};
+    }
+    std::string Dash() const
+    {
+        return dash == 0 ? "" : dash == 1 ? " stroke-dasharray=\"7 4\"" : " stroke-dasharray=\"2 3\"";
+    }
+    std::string Marker(double cx, double cy) const
+    {
+        const std::string fill = " fill=\"" + std::string(colour) + "\"";
+        if (marker == 1)
+            return "<rect class=\"point\" x=\"" + Fixed(cx - 4, 1) + "\" y=\"" + Fixed(cy - 4, 1) +
+                   "\" width=\"8\" height=\"8\"" + fill + "/>";
+        if (marker == 2)
+            return "<polygon class=\"point\" points=\"" + Fixed(cx, 1) + "," + Fixed(cy - 5, 1) + " " +
+                   Fixed(cx + 5, 1) + "," + Fixed(cy, 1) + " " + Fixed(cx, 1) + "," + Fixed(cy + 5, 1) + " " +
+                   Fixed(cx - 5, 1) + "," + Fixed(cy, 1) + "\"" + fill + "/>";
+        return "<circle class=\"point\" r=\"4\" cx=\"" + Fixed(cx, 1) + "\" cy=\"" + Fixed(cy, 1) + "\"" +
+               fill + "/>";
+    }
+};
+
+// The chart's time axis over [lo, hi]: the span itself, however short, and ticks at round times
+// (seconds to weeks, UTC), at most six of them. One instant is centred in an hour.
+struct TimeAxis
+{
+    double from = 0, to = 1;
+    double step = 1;
+    std::vector<double> ticks;
+
+    static TimeAxis Of(double lo, double hi)
+    {
+        TimeAxis a;
+        a.from = lo;
+        a.to = hi;
+        if (hi - lo < 1)
+        {
+            a.from = lo - 1800;
+            a.to = lo + 1800;
+        }
+        static const double Steps[] = {1,        2,        5,         10,       15,      30,      60,
+                                       120,      300,      600,       900,      1800,    3600,    7200,
+                                       10800,    21600,    43200,     Day,      2 * Day, 7 * Day, 14 * Day,
+                                       28 * Day, 91 * Day, 182 * Day, 364 * Day};
+        for (double s : Steps)
+        {
+            a.step = s;
+            if ((a.to - a.from) / s <= 5)
+                break;
+        }
+        // Weeks start on a Monday: 1970-01-01 was a Thursday, three days after one.
+        const double origin = a.step >= 7 * Day ? -3 * Day : 0;
+        for (double t = std::ceil((a.from - origin) / a.step) * a.step + origin; t <= a.to + 1e-6;
+             t += a.step)
+            a.ticks.push_back(t);
+        if (a.ticks.empty())
+            a.ticks.push_back(a.from);
+        return a;
+    }
+};
+
 } // namespace
 
 SessionReport SessionReport::Build(const std::vector<LogSession>& sessions, std::optional<double> since)
@@ -150,6 +221,9 @@ std::string SessionReport::Html() const
          "6px; }\n"
          "th { background: #eef2f7; text-align: left; } td.n { text-align: right; }\n"
          "section { break-inside: avoid; } .muted { color: #666; }\n"
+         "ul.legend { list-style: none; padding: 0; margin: 4px 0 0 48px; columns: 3 16em; }\n"
+         "ul.legend li { break-inside: avoid; margin: 2px 0; } ul.legend svg { vertical-align: middle; "
+         "margin-right: 6px; }\n"
          "</style></head><body>\n";
     h += "<h1>Conversation progress</h1>\n<p class=\"muted\">";
     if (sessionCount == 0)
@@ -162,15 +236,23 @@ std::string SessionReport::Html() const
              "right one.";
     h += "</p>\n";
 
-    // The chart: one line per conversation, a point per session that asked a question.
-    const double w = 960, ht = 260, left = 48, right = 190, top = 12, bottom = 34;
-    // An hour at least, and a margin either side, so that the sessions of one sitting spread out.
-    const double span = std::max(last - first, 3600.0);
+    // The chart: one line per conversation, a point per session that asked a question, over the time
+    // those sessions span (one sitting of a few minutes fills it as a season does), with a legend below
+    // that names every line however many there are and however long their names.
+    const double w = 960, ht = 260, left = 48, right = 16, top = 12, bottom = 40;
+    double lo = 0, hi = 0;
+    bool anyPoint = false;
+    for (const auto& [board, points] : trend)
+        for (const Point& p : points)
+        {
+            lo = anyPoint ? std::min(lo, p.time) : p.time;
+            hi = anyPoint ? std::max(hi, p.time) : p.time;
+            anyPoint = true;
+        }
+    const TimeAxis axis = TimeAxis::Of(lo, hi);
     const double margin = 14;
-    auto x = [&](double t) { return left + margin + (t - first) / span * (w - left - right - 2 * margin); };
-    auto when = [&](double t) {
-        const std::string stamp = SessionLog::FormatTime(t);
-        return span < 2 * Day ? stamp.substr(0, 10) + " " + stamp.substr(11, 5) : stamp.substr(0, 10);
+    auto x = [&](double t) {
+        return left + margin + (t - axis.from) / (axis.to - axis.from) * (w - left - right - 2 * margin);
     };
     auto y = [&](double rate) { return top + (1.0 - rate) * (ht - top - bottom); };
     h += "<section><h2>First-try rate over time</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -184,32 +266,56 @@ std::string SessionReport::Html() const
         h += "<text x=\"" + Fixed(left - 6, 1) + "\" y=\"" + Fixed(yy + 4, 1) +
              "\" font-size=\"11\" text-anchor=\"end\">" + std::to_string(pct) + " %</text>\n";
     }
-    h += "<text x=\"" + Fixed(left, 1) + "\" y=\"" + Fixed(ht - 8, 1) + "\" font-size=\"11\">" + when(first) +
-         "</text>";
-    h += "<text x=\"" + Fixed(w - right, 1) + "\" y=\"" + Fixed(ht - 8, 1) +
-         "\" font-size=\"11\" text-anchor=\"end\">" + when(first + span) + "</text>\n";
+    if (anyPoint)
+    {
+        std::string day;
+        for (double t : axis.ticks)
+        {
+            const std::string stamp = SessionLog::FormatTime(t);
+            const double xx = x(t);
+            h += "<line class=\"tick\" x1=\"" + Fixed(xx, 1) + "\" y1=\"" + Fixed(ht - bottom, 1) +
+                 "\" x2=\"" + Fixed(xx, 1) + "\" y2=\"" + Fixed(ht - bottom + 4, 1) + "\" stroke=\"#888\"/>";
+            const std::string label =
+                axis.step >= Day ? stamp.substr(0, 10) : stamp.substr(11, axis.step < 60 ? 8 : 5);
+            h += "<text x=\"" + Fixed(xx, 1) + "\" y=\"" + Fixed(ht - bottom + 16, 1) +
+                 "\" font-size=\"11\" text-anchor=\"middle\">" + label + "</text>";
+            // Within a day, the date is said under the first time of each day.
+            if (axis.step < Day && stamp.substr(0, 10) != day)
+            {
+                day = stamp.substr(0, 10);
+                h += "<text x=\"" + Fixed(xx, 1) + "\" y=\"" + Fixed(ht - bottom + 30, 1) +
+                     "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#666\">" + day + "</text>";
+            }
+            h += "\n";
+        }
+    }
+    std::string legend;
     int series = 0;
     for (const auto& [board, points] : trend)
     {
-        const char* colour = Colours[series % std::size(Colours)];
+        const SeriesStyle style = SeriesStyle::Of(series);
         std::string line;
         for (const Point& p : points)
             line += Fixed(x(p.time), 1) + "," + Fixed(y(p.rate), 1) + " ";
-        h += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(colour) + "\" points=\"" +
-             line + "\"/>\n";
+        h += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(style.colour) + "\"" +
+             style.Dash() + " points=\"" + line + "\"/>\n";
         for (const Point& p : points)
-            h += "<circle r=\"4\" fill=\"" + std::string(colour) + "\" cx=\"" + Fixed(x(p.time), 1) +
-                 "\" cy=\"" + Fixed(y(p.rate), 1) + "\"/>";
-        const double ly = top + 16.0 * series;
-        h += "\n<rect x=\"" + Fixed(w - right + 14, 1) + "\" y=\"" + Fixed(ly, 1) +
-             "\" width=\"12\" height=\"12\" fill=\"" + colour + "\"/><text x=\"" + Fixed(w - right + 32, 1) +
-             "\" y=\"" + Fixed(ly + 10, 1) + "\" font-size=\"12\">" + Escape(board) + "</text>\n";
+            h += style.Marker(x(p.time), y(p.rate));
+        h += "\n";
+        legend +=
+            "<li><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"34\" height=\"14\" "
+            "aria-hidden=\"true\"><line x1=\"1\" y1=\"7\" x2=\"33\" y2=\"7\" stroke-width=\"2\" stroke=\"" +
+            std::string(style.colour) + "\"" + style.Dash() + "/>" + style.Marker(17, 7) + "</svg>" +
+            Escape(board) + "</li>\n";
         ++series;
     }
     if (trend.empty())
         h += "<text x=\"" + Fixed(left + 12, 1) + "\" y=\"" + Fixed(ht / 2, 1) +
              "\" font-size=\"13\" fill=\"#666\">No questions asked yet.</text>\n";
-    h += "</svg></section>\n";
+    h += "</svg>\n";
+    if (!legend.empty())
+        h += "<ul class=\"legend\">\n" + legend + "</ul>\n";
+    h += "</section>\n";
 
     h += "<section><h2>Each conversation, week by week</h2>\n<table><tr><th>conversation</th><th>week "
          "of</th><th>sessions</th><th>questions</th><th>right at the first try</th><th>median time per "

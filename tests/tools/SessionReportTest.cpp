@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace QEL;
@@ -150,9 +151,101 @@ TEST(SessionReportTest, ABrowserDrawsTheChart)
             red += near(0xd6, 0x27, 0x28) ? 1 : 0;
         }
     SDL_FreeSurface(shot);
-    // A line across the chart and its points are hundreds of pixels; a legend square alone is 144.
+    // A line across the chart and its points are hundreds of pixels; a legend swatch alone is 88, and
+    // the one session of "Pets 2" a point of 40 beside it.
     EXPECT_GT(blue, 400);
-    EXPECT_GT(red, 150);
+    EXPECT_GT(red, 110);
+}
+
+// Sessions of one sitting, as a session of a few minutes or a day's play gives them: the chart's axis
+// is their span, so that their points spread across it (they had crowded at its left edge in an axis
+// of an hour at least), one session alone stands in its middle, and the legend below names every
+// conversation drawn, each in a look of its own, however many there are.
+TEST(SessionReportTest, TheChartSpreadsOneSittingAcrossItsAxisAndItsLegendNamesEveryConversation)
+{
+    const double start = 1'796'000'000; // 2026-11-30, 05:33 UTC
+    auto session = [](const std::string& board, double at, bool right) {
+        LogSession s;
+        s.id = board + std::to_string(at);
+        s.board = board;
+        s.started = at;
+        LogEvent tally;
+        tally.time = at + 2;
+        tally.text = "yes";
+        tally.correct = right;
+        s.events.push_back(tally);
+        return s;
+    };
+    // The x of each point drawn, in the order written.
+    auto pointsX = [](std::string page) {
+        page = page.substr(0, page.find("</svg>")); // the chart's, not the legend's
+        std::vector<double> xs;
+        for (size_t at = page.find("class=\"point\""); at != std::string::npos;
+             at = page.find("class=\"point\"", at + 1))
+        {
+            const size_t end = page.find("/>", at);
+            const std::string element = page.substr(at, end - at);
+            const size_t cx = element.find(" cx=\"");
+            const size_t x = element.find(" x=\"");
+            const size_t points = element.find(" points=\"");
+            if (cx != std::string::npos)
+                xs.push_back(std::stod(element.substr(cx + 5)));
+            else if (x != std::string::npos)
+                xs.push_back(std::stod(element.substr(x + 4)) + 4);
+            else
+                xs.push_back(std::stod(element.substr(points + 9)));
+        }
+        return xs;
+    };
+    // The plot runs from x 62 to 930 (the axis' margins inside 48 .. 944).
+    struct Sitting
+    {
+        const char* what;
+        std::vector<double> offsets; // seconds after `start`
+    };
+    for (const Sitting& c : std::vector<Sitting>{{"five minutes", {0, 60, 120, 300}},
+                                                 {"ten seconds on the simulated clock", {0, 4, 10}},
+                                                 {"a day", {0, 3600, 8 * 3600, 20 * 3600}}})
+    {
+        std::vector<LogSession> sessions;
+        for (double t : c.offsets)
+            sessions.push_back(session("Fruit 1", start + t, t > 50));
+        const std::string page = SessionReport::Build(sessions).Html();
+        const std::vector<double> xs = pointsX(page);
+        ASSERT_EQ(xs.size(), c.offsets.size()) << c.what;
+        EXPECT_NEAR(xs.front(), 62, 1) << c.what;
+        EXPECT_NEAR(xs.back(), 930, 1) << c.what;
+        for (size_t i = 1; i < xs.size(); ++i)
+            EXPECT_NEAR(xs[i] - xs[0], (930 - 62) * c.offsets[i] / c.offsets.back(), 1) << c.what;
+        // Ticks at round times name the span's hours and minutes, with its day.
+        EXPECT_NE(page.find("2026-11-30</text>"), std::string::npos) << c.what;
+        EXPECT_NE(page.find("class=\"tick\""), std::string::npos) << c.what;
+    }
+    const std::vector<double> alone = pointsX(SessionReport::Build({session("Fruit 1", start, true)}).Html());
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_NEAR(alone[0], (62 + 930) / 2.0, 1);
+
+    // Twelve conversations, one of them with a long name: each is in the legend, by its name, and no
+    // two lines share their colour and dash.
+    std::vector<LogSession> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(session("Conversation number " + std::to_string(i) +
+                                   (i == 11 ? " about the animals at the farm and their young 3" : " 1"),
+                               start + 30 * i, i % 2 == 0));
+    const std::string page = SessionReport::Build(many).Html();
+    const size_t legend = page.find("<ul class=\"legend\">");
+    ASSERT_NE(legend, std::string::npos);
+    const std::string items = page.substr(legend, page.find("</ul>", legend) - legend);
+    std::set<std::string> looks;
+    for (const LogSession& s : many)
+    {
+        const size_t item = items.find("</svg>" + s.board + "</li>");
+        ASSERT_NE(item, std::string::npos) << s.board;
+        const size_t li = items.rfind("<li>", item);
+        const std::string swatch = items.substr(li, item - li);
+        looks.insert(swatch.substr(swatch.find("stroke=\""), swatch.find("/>") - swatch.find("stroke=\"")));
+    }
+    EXPECT_EQ(looks.size(), many.size());
 }
 
 } // namespace
