@@ -15,6 +15,7 @@ export interface PageState {
   audioStarted?: boolean;
   persisted?: boolean;
   fonts?: string[];
+  marks: Record<string, number>; // start-up's steps, ms from the navigation's start
   // What the default host spoke: the language, rate and pitch, and the voice it chose (null: the
   // browser's default).
   spoken: Array<{ language: string; rate: number; pitch: number; voice: string | null }>;
@@ -36,6 +37,7 @@ export function pageState(): PageState {
   page.playing = false;
   page.listeners = [];
   page.spoken = [];
+  page.marks = {};
   page.onEvent = (name, value) => {
     if (name === 'picker' && page.pickerAt === undefined) {
       page.pickerAt = performance.now();

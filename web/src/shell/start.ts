@@ -45,9 +45,39 @@ function gameArguments(query: URLSearchParams): string[] {
 }
 
 // The fonts that the content's texts need beyond the packed one (the game's fonts check names them),
-// fetched from beside the page (the service worker keeps them) into the game's font folder.
-async function fetchFonts(module: GameModule, dataDir: string, progress: Progress): Promise<string[]> {
+// fetched from beside the page (the service worker keeps them) into the game's font folder. Those the
+// same content needed at the last visit are fetched at once, while the game's code loads.
+const fontsKey = 'qel-page-fonts';
+
+function fontsLastNeeded(content: string): string[] {
+  try {
+    const kept = JSON.parse(localStorage.getItem(fontsKey) || '{}');
+    return Array.isArray(kept[content]) ? kept[content].map(String) : [];
+  } catch {
+    return [];
+  }
+}
+
+function rememberFonts(content: string, names: string[]): void {
+  try {
+    const kept = JSON.parse(localStorage.getItem(fontsKey) || '{}');
+    kept[content] = names;
+    localStorage.setItem(fontsKey, JSON.stringify(kept));
+  } catch {
+    // no storage: the next visit fetches them after the check again
+  }
+}
+
+type FontFetch = Promise<Response>;
+
+function fetchFont(name: string): FontFetch {
+  return fetch(new URL('fonts/' + name, location.href));
+}
+
+async function fetchFonts(module: GameModule, dataDir: string, progress: Progress,
+                          early: Map<string, FontFetch>): Promise<string[]> {
   const names = module.ccall('qel_fonts_wanted', 'string', ['string'], [dataDir]).split('\n').filter((n) => n);
+  globalThis.qelPage.marks['fonts-named'] = Math.round(performance.now());
   makeFolder(module.FS, fontsDir);
   const loaded = new Map<string, number>();
   const totals = new Map<string, number>();
@@ -62,7 +92,7 @@ async function fetchFonts(module: GameModule, dataDir: string, progress: Progres
   };
   await Promise.all(names.map(async (name) => {
     try {
-      const response = await fetch(new URL('fonts/' + name, location.href));
+      const response = await (early.get(name) ?? fetchFont(name));
       if (!response.ok) throw new Error('HTTP status ' + response.status);
       countBytes(response, (bytes, total) => {
         loaded.set(name, bytes);
@@ -113,10 +143,18 @@ function start(): void {
   };
   mountKept(module);
   const dataUrl = query.get('data');
+  const content = dataUrl ?? 'the demo';
+  const early = new Map<string, FontFetch>();
+  for (const name of fontsLastNeeded(content)) early.set(name, fetchFont(name));
   module.onRuntimeInitialized = () => {
     void (async () => {
+      const mark = (name: string): void => void (page.marks[name] = Math.round(performance.now()));
+      mark('runtime');
       dataDir = dataUrl ? await fetchData(module.FS, dataUrl) : keptDemo(module);
-      page.fonts = await fetchFonts(module, dataDir, progress);
+      mark('data');
+      page.fonts = await fetchFonts(module, dataDir, progress, early);
+      rememberFonts(content, page.fonts);
+      mark('fonts');
       keepWriting(module.FS, page);
       // The canvas is shown as large as the page allows. At every resize and turn of the tablet the
       // game takes the page's new size (in device pixels) and lays itself out again; it says so with
