@@ -16,6 +16,9 @@
 
 #include <deque>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <optional>
 #include <regex>
@@ -112,6 +115,10 @@ public:
             return std::move(_report);
         }
 
+        // Before the records are read: the font report reads the files a second time, and with the
+        // records held beside its text the check took five times the content's size.
+        FontReport fonts =
+            FontReport::Of(_dataDir, Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()));
         ReadConversations();
         ReadSelectors();
         ReadTopics();
@@ -123,19 +130,32 @@ public:
             CheckSelectors();
         if (_topics)
             CheckTopics();
-        CheckFonts();
+        CheckFonts(fonts);
         if (_withNotes)
             CheckPicturesOnDevice();
+        // The places are found in the files read again as text: the records are let go first, as the
+        // two together were the check's peak.
+        _conversations.reset();
+        _selectors.reset();
+        _topics.reset();
+        ReturnFreedMemory();
         Locate();
         return std::move(_report);
     }
 
 private:
-    // A character no font has shows as an empty box on the card.
-    void CheckFonts()
+    // The records were cut from the heaps of the threads that read them, which keep what is freed:
+    // handed back, their pages make room for the text read next.
+    static void ReturnFreedMemory()
     {
-        FontReport fonts =
-            FontReport::Of(_dataDir, Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()));
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
+    // A character no font has shows as an empty box on the card.
+    void CheckFonts(const FontReport& fonts)
+    {
         for (const FontReport::Missing& m : fonts.missing)
         {
             ContentProblem p{ContentProblem::Severity::Warning, m.file, m.path, std::nullopt,
