@@ -97,7 +97,14 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string& 
         if (options.window)
         {
             // A big screen size still fits the desktop; WindowToScreen scales pointer positions back.
+#ifdef __EMSCRIPTEN__
+            // The page gives the size in device pixels already: the canvas takes it as it stands
+            // (with the high-DPI flag SDL would multiply it by the pixel ratio once more, and a
+            // tablet would draw four times the pixels it shows).
+            flags = SDL_WINDOW_RESIZABLE;
+#else
             flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
             SDL_Rect usable{};
 #ifdef __EMSCRIPTEN__
             // In a page the canvas keeps the screen's pixels; the page scales it to fit.

@@ -236,27 +236,32 @@ test('sound waits for the first gesture, and missing fonts are no notice', { tim
   }
 });
 
-test('a resize of the page lays the game out again at the new size and says so with layout', { timeout: pageTimeout }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${base}/index.html?frames=100000&seed=${seed}`);
-  await page.waitForFunction(() => globalThis.qelPage && globalThis.qelPage.pickerAt !== undefined, null, { timeout: 60_000 });
-  const layouts = () => page.evaluate(() => globalThis.qelPage.layouts || []);
-  const canvas = () => page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    return `${c.width}x${c.height}`;
+// The game's size is the page's in device pixels, and so is the canvas's: on a screen of two device
+// pixels a CSS pixel the canvas holds the game's pixels, not four times as many.
+for (const ratio of [1, 2]) {
+  test(`a resize of the page lays the game out again at the new size and says so with layout (pixel ratio ${ratio})`, { timeout: pageTimeout }, async () => {
+    const context = await browser.newContext({ viewport: { width: 1024 / ratio, height: 768 / ratio }, deviceScaleFactor: ratio });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(`${base}/index.html?frames=100000&seed=${seed}`);
+    await page.waitForFunction(() => globalThis.qelPage && globalThis.qelPage.pickerAt !== undefined, null, { timeout: 60_000 });
+    const layouts = () => page.evaluate(() => globalThis.qelPage.layouts || []);
+    const canvas = () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return `${c.width}x${c.height}`;
+    });
+    assert.deepEqual(await layouts(), ['1024x768']);
+    assert.equal(await canvas(), '1024x768');
+    for (const [w, h] of [[768, 1024], [1024, 768]]) {
+      await page.setViewportSize({ width: w / ratio, height: h / ratio });
+      await page.waitForFunction((size) => (globalThis.qelPage.layouts || []).at(-1) === size, `${w}x${h}`, { timeout: 30_000 });
+      assert.equal(await canvas(), `${w}x${h}`);
+      await page.waitForTimeout(500);
+      if (ratio === 1) await page.locator('#canvas').screenshot({ path: path.join(root, `build/web-layout-${w}x${h}.png`) });
+    }
+    assert.deepEqual(await layouts(), ['1024x768', '768x1024', '1024x768']);
+    await context.close();
+    assert.deepEqual(errors, []);
   });
-  assert.deepEqual(await layouts(), ['1024x768']);
-  for (const [w, h] of [[768, 1024], [1024, 768]]) {
-    await page.setViewportSize({ width: w, height: h });
-    await page.waitForFunction((size) => (globalThis.qelPage.layouts || []).at(-1) === size, `${w}x${h}`, { timeout: 30_000 });
-    assert.equal(await canvas(), `${w}x${h}`);
-    await page.waitForTimeout(500);
-    await page.locator('#canvas').screenshot({ path: path.join(root, `build/web-layout-${w}x${h}.png`) });
-  }
-  assert.deepEqual(await layouts(), ['1024x768', '768x1024', '1024x768']);
-  await context.close();
-  assert.deepEqual(errors, []);
-});
+}
