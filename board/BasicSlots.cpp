@@ -106,8 +106,12 @@ void BasicSlots::PlaceSlot(BasicSlot& slot, int index, int slotCount, bool afloa
     const Vec3 at = slot.Object()->Position();
     _homes[static_cast<size_t>(index)] = {at.x, at.y};
     // The rows above the last have no water under them: they are held where they stand instead,
-    // and the floating cards pass through them rather than shove them out of the row.
+    // and the floating cards pass through them rather than shove them out of the row. A slot that
+    // stays as it was is left alone: a collider set again is built again, and loses its contacts.
+    const bool was = _afloat[static_cast<size_t>(index)];
     _afloat[static_cast<size_t>(index)] = afloat;
+    if (afloat == was)
+        return;
     if (auto* body = slot.GetComponent<Rigidbody2D>())
         body->SetGravityScale(afloat ? _floatingGravity.value_or(body->GravityScale()) : 0.0f);
     if (auto* collider = slot.GetComponent<BoxCollider2D>())
