@@ -375,3 +375,15 @@ test('a new version waits while any page plays a conversation, and is taken once
   assert.deepEqual(after, { marker: null, controlled: true });
   assert.ok(onPicker.console.includes('qel-page: a new version of the page is taken'));
 });
+
+test('the screen is held awake while a conversation is played, and let go on a picker', { timeout: pageTimeout }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const onPicker = await open(context, `seed=${seed}&size=1024x768`, 'picker');
+  await onPicker.page.waitForTimeout(1000);
+  const pickerAwake = await onPicker.page.evaluate(() => globalThis.qelPage.awake ?? false);
+  const playing = await open(context, `conversation=${encodeURIComponent('Breakfast 1')}&seed=${seed}&size=1024x768`, 'picker');
+  await playing.page.bringToFront();
+  await playing.page.waitForFunction(() => globalThis.qelPage.awake === true, null, { timeout: 30_000 });
+  await context.close();
+  assert.equal(pickerAwake, false);
+});
