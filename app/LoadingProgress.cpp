@@ -1,7 +1,6 @@
 #include "app/LoadingProgress.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/Canvas.h"
@@ -14,53 +13,62 @@
 namespace QEL
 {
 
-LoadingProgress::LoadingProgress(Platform::Scene& scene)
+LoadingProgress::LoadingProgress(Platform::Engine& engine) : _engine(engine), _scene(engine)
 {
-    const Platform::Screen& screen = scene.GetEngine().GetService<Platform::Screen>();
+    _root = _scene.CreateObject("LoadingProgress");
+    _root->AddComponent<Platform::Canvas>();
+    _label = _scene.CreateObject("LoadingLabel", _root);
+    _text = &_label->AddComponent<Platform::Text>();
+    _text->SetColor({0.1f, 0.1f, 0.15f, 1.0f});
+    _bar = _scene.CreateObject("LoadingBar", _root);
+    _bar->AddComponent<Platform::Image>().SetColor({0.85f, 0.87f, 0.9f, 1.0f});
+    _fill = _scene.CreateObject("LoadingFill", _bar);
+    _fill->AddComponent<Platform::Image>().SetColor({0.2f, 0.55f, 0.9f, 1.0f});
+    Place();
+    _root->SetActive(false);
+}
+
+void LoadingProgress::Place()
+{
+    const Platform::Screen& screen = _engine.GetService<Platform::Screen>();
     const auto w = static_cast<float>(screen.Width());
     const auto h = static_cast<float>(screen.Height());
-    _barWidth = 0.5f * w;
-    const float barHeight = 0.03f * h;
+    const float barWidth = 0.5f * w;
+    _label->SetSize({barWidth, 0.08f * h});
+    _label->SetLocalPosition({0.0f, 0.06f * h, 0.0f});
+    _text->SetFontSize(0.05f * h);
+    _bar->SetSize({barWidth, 0.03f * h});
+}
 
-    _root = scene.CreateObject("LoadingProgress");
-    _root->AddComponent<Platform::Canvas>();
-    Platform::SceneObject* label = scene.CreateObject("LoadingLabel", _root);
-    label->SetSize({_barWidth, 0.08f * h});
-    label->SetLocalPosition({0.0f, 0.06f * h, 0.0f});
-    _label = &label->AddComponent<Platform::Text>();
-    _label->SetFontSize(0.05f * h);
-    _label->SetColor({0.1f, 0.1f, 0.15f, 1.0f});
-
-    Platform::SceneObject* bar = scene.CreateObject("LoadingBar", _root);
-    bar->SetSize({_barWidth, barHeight});
-    bar->AddComponent<Platform::Image>().SetColor({0.85f, 0.87f, 0.9f, 1.0f});
-    _fill = scene.CreateObject("LoadingFill", bar);
-    _fill->AddComponent<Platform::Image>().SetColor({0.2f, 0.55f, 0.9f, 1.0f});
-    _root->SetActive(false);
+bool LoadingProgress::Showing() const
+{
+    return _root->ActiveSelf();
 }
 
 void LoadingProgress::Show(int ready, int total)
 {
-    if (Platform::SceneObject* sceneLabel = _root->GetScene().Find("Loading"))
-        sceneLabel->SetActive(false);
     // Pictures asked for during the wait raise the total; neither count is ever shown going back.
-    const bool fresh = !_root->ActiveSelf();
+    const bool fresh = !Showing();
     _total = std::max(fresh ? 0 : _total, std::max(total, 0));
     _ready = std::max(fresh ? 0 : _ready, std::clamp(ready, 0, _total));
-    ready = _ready;
-    total = _total;
-    float share =
-        total > 0 ? std::clamp(static_cast<float>(ready) / static_cast<float>(total), 0.0f, 1.0f) : 1.0f;
-    const float width = share * _barWidth;
-    _fill->SetSize({width, _fill->Parent()->Size().y});
+    Place();
+    const float barWidth = _bar->Size().x;
+    const float share =
+        _total > 0 ? std::clamp(static_cast<float>(_ready) / static_cast<float>(_total), 0.0f, 1.0f) : 1.0f;
+    const float width = share * barWidth;
+    _fill->SetSize({width, _bar->Size().y});
     // The fill grows from the bar's left end.
-    _fill->SetLocalPosition({(width - _barWidth) * 0.5f, 0.0f, 0.0f});
-    _label->SetText("Loading pictures: " + std::to_string(ready) + " of " + std::to_string(total));
+    _fill->SetLocalPosition({(width - barWidth) * 0.5f, 0.0f, 0.0f});
+    _text->SetText("Loading pictures: " + std::to_string(_ready) + " of " + std::to_string(_total));
     _root->SetActive(true);
 }
 
 void LoadingProgress::Hide()
 {
+    if (!Showing())
+        return;
+    if (Platform::SceneObject* sceneLabel = _engine.GetScene().Find("Loading"))
+        sceneLabel->SetActive(false);
     _root->SetActive(false);
 }
 

@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace QEL
 {
@@ -165,17 +166,18 @@ int Shell::Run()
         return *failed;
     Platform::EventPump events(*renderer);
 
-    // While the game waits for its pictures no frame runs: keep the window alive and show progress.
-    LoadingProgress loading(engine.GetScene());
-    bool quitWhileLoading = false;
+    // The game waits for its pictures inside a frame: keep the window alive and show progress. The
+    // game's scene is mid-update then and is not drawn; the events are only queued (the frame after
+    // the wait takes them), and a resize waits for the loop too.
+    LoadingProgress loading(engine);
+    Waited waited;
     engine.GetService<CardImage>().SetWaitHook([&](int ready, int total) {
         loading.Show(ready, total);
-        if (!FollowScreen(engine, *renderer))
-            return;
         if (_options.headless)
             return;
-        quitWhileLoading = !events.Poll(engine.GetInput()) || quitWhileLoading;
-        renderer->Draw(engine.GetScene());
+        waited.quit = !events.Poll(engine.GetInput()) || waited.quit;
+        waited.resized = events.WindowResized() || waited.resized;
+        renderer->Draw(loading.GetScene());
         renderer->Present();
     });
 
@@ -184,7 +186,7 @@ int Shell::Run()
     if (auto failed = OpenRecording(engine, recording, frames))
         status = *failed;
     else
-        status = Loop(engine, *renderer, events, game, loading, recording, quitWhileLoading, frames);
+        status = Loop(engine, *renderer, events, game, loading, recording, waited, frames);
     engine.GetService<CardImage>().SetWaitHook(nullptr);
     engine.GetInput().SetRecorder(nullptr);
     engine.GetInput().SetKeyRecorder(nullptr);
@@ -406,7 +408,7 @@ std::optional<int> Shell::OpenRecording(Platform::Engine& engine, Recording& rec
 }
 
 int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform::EventPump& events,
-                GameRun* game, LoadingProgress& loading, Recording& recording, const bool& quitWhileLoading,
+                GameRun* game, LoadingProgress& loading, Recording& recording, Waited& waited,
                 long& frames) const
 {
     int nextSoakLine = _options.soakEvery;
@@ -429,9 +431,9 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
             engine.Resize(_options.resizes[nextResize].width, _options.resizes[nextResize].height);
         if (!_options.headless)
         {
-            running = events.Poll(engine.GetInput()) && !quitWhileLoading;
+            running = events.Poll(engine.GetInput()) && !waited.quit;
             // A window resized or turned by its user lays the game out again at its new shape.
-            if (events.WindowResized())
+            if (events.WindowResized() || std::exchange(waited.resized, false))
             {
                 int width = 0;
                 int height = 0;
@@ -450,7 +452,7 @@ int Shell::Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform
         if (!FollowScreen(engine, renderer))
             return 1;
         // The label belongs to the wait, which drew its own frames: the frame that follows shows the
-        // pictures it waited for (a load at the last frame left it over the picker of the screenshot).
+        // pictures it waited for.
         loading.Hide();
         ++frames;
         // Twice a second at the full rate: an author sees the change about as soon as the file is saved.

@@ -33,6 +33,12 @@ public:
 
 private:
     struct Recording;
+    // What the window asked for while the game waited for pictures, kept for the loop.
+    struct Waited
+    {
+        bool quit = false;
+        bool resized = false;
+    };
 
     // The steps of a run, in order. A step that fails has said why on standard error and gives the
     // exit code; the demo's copy stands in for a missing data folder.
@@ -43,7 +49,7 @@ private:
     std::optional<int> OpenRecording(Platform::Engine& engine, Recording& recording,
                                      const long& frames) const;
     int Loop(Platform::Engine& engine, Platform::Renderer& renderer, Platform::EventPump& events,
-             GameRun* game, LoadingProgress& loading, Recording& recording, const bool& quitWhileLoading,
+             GameRun* game, LoadingProgress& loading, Recording& recording, Waited& waited,
              long& frames) const;
     bool LimitReached(const Platform::Engine& engine, long frames) const;
 

@@ -126,7 +126,7 @@ bool WebRun::Start(PageOptions options)
     if (o.autoplayInput == "scan")
         s.game->Focus()->alwaysScan = true;
     s.events = std::make_unique<Platform::EventPump>(*s.renderer);
-    s.loading = std::make_unique<LoadingProgress>(engine.GetScene());
+    s.loading = std::make_unique<LoadingProgress>(engine);
     // The wait for pictures runs inside a frame; the page cannot show it until the frame ends.
     engine.GetService<CardImage>().SetWaitHook(
         [loading = s.loading.get()](int ready, int total) { loading->Show(ready, total); });
