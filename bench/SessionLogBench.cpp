@@ -1,7 +1,8 @@
 // The session log's costs: one line appended by the game as it would be (open for appending, one write,
 // close) and the report's read and figures over a year of daily play.
+#include "check/SessionReport.h"
+
 #include "model/SessionLog.h"
-#include "tools/SessionReport.h"
 
 #include <benchmark/benchmark.h>
 

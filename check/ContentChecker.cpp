@@ -88,6 +88,25 @@ std::optional<size_t> TopIndex(const std::string& path)
     }
 }
 
+// The game plays on with the default of every bad setting: a warning, not an error; and so it does
+// with settings each valid alone that together leave touch and mouse no way to play.
+void AddSettingsProblems(CheckReport& report, const PlaySettings& settings,
+                         const std::vector<ContentError>& problems)
+{
+    for (const ContentError& e : problems)
+        report.Add(Severity::Warning, e.File(), e.Path(), std::nullopt, e.Detail());
+    if (settings.releaseActivates && !settings.tapToPlace)
+        report.Add(Severity::Warning, SettingsFile, "tapToPlace", std::nullopt,
+                   "with releaseActivates on and tapToPlace off, no card can be placed by touch or "
+                   "mouse (a drag counts only where it is let go, and a tap does not place): only keys "
+                   "or a switch can play");
+    if (settings.releaseActivates && !settings.tapToSend)
+        report.Add(Severity::Warning, SettingsFile, "tapToSend", std::nullopt,
+                   "with releaseActivates on and tapToSend off, no sentence can be sent by touch or "
+                   "mouse (a swipe counts only where it is let go, and a tap on the speaker does not "
+                   "send): only keys or a switch can send");
+}
+
 class FolderCheck
 {
 public:
@@ -280,19 +299,7 @@ private:
     {
         std::vector<ContentError> problems;
         const PlaySettings settings = PlaySettings::Read(_profileDir, &problems);
-        for (const ContentError& e : problems)
-            _report.Add(Severity::Warning, e.File(), e.Path(), std::nullopt, e.Detail());
-        // Settings each valid alone that together leave touch and mouse no way to play.
-        if (settings.releaseActivates && !settings.tapToPlace)
-            _report.Add(Severity::Warning, SettingsFile, "tapToPlace", std::nullopt,
-                        "with releaseActivates on and tapToPlace off, no card can be placed by touch or "
-                        "mouse (a drag counts only where it is let go, and a tap does not place): only keys "
-                        "or a switch can play");
-        if (settings.releaseActivates && !settings.tapToSend)
-            _report.Add(Severity::Warning, SettingsFile, "tapToSend", std::nullopt,
-                        "with releaseActivates on and tapToSend off, no sentence can be sent by touch or "
-                        "mouse (a swipe counts only where it is let go, and a tap on the speaker does not "
-                        "send): only keys or a switch can send");
+        AddSettingsProblems(_report, settings, problems);
     }
 
     void ReadConversations()
@@ -623,6 +630,29 @@ private:
 };
 
 } // namespace
+
+CheckReport ContentChecker::CheckSettings(std::string_view text)
+{
+    CheckReport report;
+    std::vector<ContentError> problems;
+    const PlaySettings settings = PlaySettings::Parse(text, &problems);
+    AddSettingsProblems(report, settings, problems);
+    JsonLocate locator(text);
+    const std::regex syntaxPlace("at line ([0-9]+), column ([0-9]+)");
+    for (size_t i = 0; i < report.Problems().size(); ++i)
+    {
+        const ContentProblem& p = report.Problems()[i];
+        std::smatch m;
+        if (p.path.empty())
+        {
+            if (std::regex_search(p.message, m, syntaxPlace))
+                report.SetPlace(i, std::stoul(m[1].str()), std::stoul(m[2].str()));
+        }
+        else if (std::optional<JsonLocate::Place> place = locator.Find(p.path))
+            report.SetPlace(i, place->line, place->column);
+    }
+    return report;
+}
 
 CheckReport ContentChecker::Check(const std::string& dataDir, bool withNotes, size_t located,
                                   const std::string& profileDir)

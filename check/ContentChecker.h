@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace QEL
 {
@@ -22,6 +23,9 @@ public:
     static CheckReport Check(const std::string& dataDir, bool withNotes = true,
                              size_t located = std::numeric_limits<size_t>::max(),
                              const std::string& profileDir = {});
+    // The problems of a settings.json's text, as Check reports them for the file (a form checks the
+    // settings it is about to write so).
+    static CheckReport CheckSettings(std::string_view text);
 };
 
 } // namespace QEL

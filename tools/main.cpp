@@ -1,12 +1,12 @@
 #include "check/ContentChecker.h"
 #include "check/FontReport.h"
+#include "check/SessionReport.h"
 
 #include "platform/graphics/Resources.h"
 #include "tools/BoardImporter.h"
 #include "tools/ConversationPlayer.h"
 #include "tools/DataFolderInit.h"
 #include "tools/PicturePrefetcher.h"
-#include "tools/SessionReport.h"
 
 #include <CLI/CLI.hpp>
 

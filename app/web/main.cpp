@@ -1,6 +1,7 @@
 #include "check/FontReport.h"
 
 #include "app/DemoCopy.h"
+#include "app/web/PageCalls.h"
 #include "app/web/PageOptions.h"
 #include "app/web/WebRun.h"
 #include "model/PlaySettings.h"
@@ -9,39 +10,17 @@
 #include "platform/host/SpeechVoice.h"
 
 #include <simdjson.h>
-#include <unicode/udata.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <emscripten.h>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// ICU's data is not linked in: the page packs a trimmed archive, handed to ICU before its first use.
-bool LoadIcuData(const char* path)
-{
-    static std::vector<char> data; // ICU reads it for as long as the page runs
-    if (!data.empty())
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    UErrorCode status = U_ZERO_ERROR;
-    if (!data.empty())
-        udata_setCommonData(data.data(), &status);
-    if (data.empty() || U_FAILURE(status))
-    {
-        std::fprintf(stderr, "qel: cannot load the text data %s: %s\n", path, u_errorName(status));
-        return false;
-    }
-    return true;
-}
 
 void Step(void* run)
 {
@@ -66,7 +45,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_fonts_wanted(const char* dataDir
 {
     static std::string names;
     names.clear();
-    if (!LoadIcuData("/icu/icudt.dat"))
+    if (!QEL::LoadIcuData("/icu/icudt.dat"))
         return names.c_str();
     const QEL::FontReport report =
         QEL::FontReport::Of(dataDir, Platform::Resources::FontPathIn(Platform::Resources::DefaultRoot()));
@@ -100,7 +79,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_fonts_wanted(const char* dataDir
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_prepare_demo(const char* source, const char* base)
 {
     static std::string dir;
-    LoadIcuData("/icu/icudt.dat"); // before any other use of ICU
+    QEL::LoadIcuData("/icu/icudt.dat"); // before any other use of ICU
     const QEL::DemoCopy::Result copy = QEL::DemoCopy::Prepare(source, base);
     if (!copy.notice.empty())
         std::fprintf(stderr, "qel: %s\n", copy.notice.c_str());
@@ -138,7 +117,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_speech_for(const char* dataDir, 
             root["voice"].get(named) == simdjson::SUCCESS)
             settings.voice = read.voice;
     }
-    LoadIcuData("/icu/icudt.dat");
+    QEL::LoadIcuData("/icu/icudt.dat");
     std::string language = settings.voice.empty() || settings.voice == "auto"
                                ? Platform::SpeechVoice::For(text)
                                : settings.voice;
@@ -162,7 +141,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qel: %s\n", error.c_str());
         return 2;
     }
-    if (!LoadIcuData("/icu/icudt.dat"))
+    if (!QEL::LoadIcuData("/icu/icudt.dat"))
         return 1;
     // The page lives as long as the game: the run is never destroyed.
     auto* run = new QEL::WebRun();

@@ -477,6 +477,31 @@ TEST(ContentChecker, ChecksTheProfilesSettingsWhereOneIsGiven)
               std::string::npos);
 }
 
+// The settings form checks a text before it writes it: the same lines, at the same places, as the check
+// of the folder holding that text as its settings.json, a syntax error included.
+TEST(ContentChecker, ASettingsTextIsCheckedAsTheFileWouldBe)
+{
+    for (const char* text :
+         {"{\n  \"holdTime\": \"long\",\n  \"releaseActivates\": true, \"tapToPlace\": false\n}",
+          "{\"cardScale\": 1.3, \"highContrast\": true}", "{\"cardScale\": 1.3,}"})
+    {
+        DataFolder data;
+        std::ofstream(data.Path() + "/settings.json") << text;
+        std::vector<std::string> fromFile, fromText;
+        const CheckReport folder = ContentChecker::Check(data.Path());
+        for (const ContentProblem& p : folder.Problems())
+            if (p.file == "settings.json")
+                fromFile.push_back(CheckReport::Line(p));
+        const CheckReport alone = ContentChecker::CheckSettings(text);
+        for (const ContentProblem& p : alone.Problems())
+            fromText.push_back(CheckReport::Line(p));
+        EXPECT_EQ(fromText, fromFile) << text;
+    }
+    EXPECT_TRUE(
+        ContentChecker::CheckSettings("{\"cardScale\": 1.3, \"highContrast\": true}").Problems().empty());
+    EXPECT_EQ(ContentChecker::CheckSettings("{\n  \"holdTime\": \"long\"}").Problems().size(), 1u);
+}
+
 // Settings each valid alone, that together leave touch and mouse no way to place a card or send.
 TEST(ContentChecker, WarnsOfSettingsThatTouchCannotPlay)
 {

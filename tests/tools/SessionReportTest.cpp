@@ -1,4 +1,4 @@
-#include "tools/SessionReport.h"
+#include "check/SessionReport.h"
 
 #include "tools/DataFolder.h"
 

@@ -30,7 +30,7 @@ function isolationProblem(): boolean {
 // The game's parameters, as NAME=VALUE arguments for its main.
 function gameArguments(query: URLSearchParams): string[] {
   const args: string[] = [];
-  for (const name of ['conversation', 'autoplay', 'seed', 'input', 'size', 'frames']) {
+  for (const name of ['conversation', 'autoplay', 'seed', 'input', 'size', 'frames', 'child']) {
     const value = query.get(name);
     if (value !== null) args.push(name + '=' + value);
   }
