@@ -6,6 +6,7 @@
 #include "check/ContentChecker.h"
 #include "check/SessionReport.h"
 
+#include "app/web/PageOptions.h"
 #include "model/ContentError.h"
 #include "model/ContentReader.h"
 #include "model/SessionLog.h"
@@ -57,6 +58,21 @@ std::string Json(const QEL::CheckReport& report)
 }
 
 } // namespace
+
+// The profile folder of ?child=NAME in `dataDir`, as the game takes it (the data folder for no child),
+// for the page's own reads of the child's settings; "" for a name the game refuses.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_profile_dir(const char* dataDir, const char* child)
+{
+    static std::string dir;
+    std::string error;
+    const std::optional<QEL::PageOptions> options =
+        QEL::PageOptions::Parse(child[0] == '\0' ? std::vector<std::string>{std::string("datadir=") + dataDir}
+                                                 : std::vector<std::string>{std::string("datadir=") + dataDir,
+                                                                            std::string("child=") + child},
+                                error);
+    dir = options ? options->ProfileDir() : "";
+    return dir.c_str();
+}
 
 // The settings' JSON Schema (schema/settings.schema.json, packed with the page), from which the form
 // takes its labels, explanations, defaults and limits; "" if it is missing.

@@ -75,6 +75,7 @@ test('a child\'s game keeps its session in their profile, and the page\'s calls 
       settings: call('qel_check_settings', '{"cardScale": 9, "releaseActivates": true, "tapToPlace": false}'),
       goodSettings: call('qel_check_settings', '{"cardScale": 1.3, "highContrast": true}'),
       schema: call('qel_settings_schema'),
+      profiles: [call('qel_profile_dir', '/d', 'Anna'), call('qel_profile_dir', '/d', ''), call('qel_profile_dir', '/d', '../x')],
     };
   });
   await context.close();
@@ -95,6 +96,8 @@ test('a child\'s game keeps its session in their profile, and the page\'s calls 
                    [['settings.json', 'cardScale', 1, 15], ['settings.json', 'tapToPlace', 1, 58]]);
   assert.match(settings[0].message, /the default 1 is used/);
   assert.deepEqual(JSON.parse(answers.goodSettings), []);
+
+  assert.deepEqual(answers.profiles, ['/d/profiles/Anna', '/d', '']);
 
   const schema = JSON.parse(answers.schema);
   assert.ok(schema.properties.cardScale && schema.properties.highContrast, 'the settings\' schema');

@@ -122,7 +122,9 @@ function start(): void {
 
   const module = (globalThis.Module = globalThis.Module || ({} as GameModule));
   let dataDir = '/data';
-  installDefaultHost(module, () => dataDir);
+  // The voice, rate and pitch are the child's settings (?child=), as the game reads them.
+  let profileDir = dataDir;
+  installDefaultHost(module, () => profileDir);
   module.canvas = canvas;
   module.noInitialRun = true; // main runs once the data folder and its fonts are in place
   module.preRun = module.preRun || [];
@@ -151,6 +153,7 @@ function start(): void {
       const mark = (name: string): void => void (page.marks[name] = Math.round(performance.now()));
       mark('runtime');
       dataDir = dataUrl ? await fetchData(module.FS, dataUrl) : keptDemo(module);
+      profileDir = module.ccall('qel_profile_dir', 'string', ['string', 'string'], [dataDir, query.get('child') || '']) || dataDir;
       mark('data');
       page.fonts = await fetchFonts(module, dataDir, progress, early);
       rememberFonts(content, page.fonts);
