@@ -14,6 +14,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #ifdef __GLIBC__
@@ -231,7 +232,10 @@ private:
     void CheckPicturesOnDevice()
     {
         namespace fs = std::filesystem;
-        std::set<std::string> missing;
+        // Views of the URLs, into the records where a URL is written in its normal form: a set of
+        // copies of every URL of a large file had taken as much as the file itself.
+        std::deque<std::string> normalised; // the normal forms of URLs written otherwise
+        std::vector<std::string_view> missing;
         for (const auto* list : {&_conversations, &_selectors})
         {
             if (!*list)
@@ -241,24 +245,30 @@ private:
                 {
                     if (!symbol.symbolUri || !CardImage::IsFetchable(*symbol.symbolUri))
                         continue;
-                    const std::string url = CardImage::Normalise(*symbol.symbolUri);
+                    std::string url = CardImage::Normalise(*symbol.symbolUri);
                     std::error_code ec;
-                    if (!fs::exists(fs::path(_dataDir) / "images" / CardImage::LocalFileName(url), ec))
-                        missing.insert(url);
+                    if (fs::exists(fs::path(_dataDir) / "images" / CardImage::LocalFileName(url), ec))
+                        continue;
+                    const std::string_view written = *symbol.symbolUri;
+                    missing.push_back(
+                        url == written ? written : std::string_view(normalised.emplace_back(std::move(url))));
                 }
         }
+        std::sort(missing.begin(), missing.end());
+        missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
         if (missing.empty())
             return;
         std::string list;
         int shown = 0;
-        for (const std::string& url : missing)
+        for (const std::string_view url : missing)
         {
             if (shown++ == 3)
             {
                 list += ", ...";
                 break;
             }
-            list += (list.empty() ? "" : ", ") + url;
+            list += list.empty() ? "" : ", ";
+            list += url;
         }
         _report.Add(Severity::Note, "images", "", std::nullopt,
                     std::to_string(missing.size()) +
@@ -310,7 +320,8 @@ private:
         std::vector<ContentError> problems;
         try
         {
-            _conversations = ContentReader::ParseConversations(*text, ConvsFile, true, &problems);
+            _conversations = ContentReader::ParseConversationsOfFile(
+                std::move(*text), _contentDir + "/" + ConvsFile, true, &problems);
         }
         catch (const ContentError& e)
         {

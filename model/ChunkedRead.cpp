@@ -14,6 +14,12 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace QEL::ContentReading
 {
 
@@ -206,11 +212,29 @@ void GrowThreadHeap(size_t bytes)
         ::operator delete(*it);
 }
 
+// Hands the whole pages inside `text` back to the system; they read as zeros afterwards. Nothing
+// where pages cannot be handed back so.
+void Release(std::string_view text)
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(text.data()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(text.data()) + text.size()) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)text;
+#endif
+}
+
 } // namespace
 
 std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
-    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems)
+    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems,
+    bool* released)
 {
+    if (released != nullptr)
+        *released = false;
     if (json.size() < ChunkedFrom)
         return std::nullopt;
     struct Run
@@ -252,6 +276,9 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
             text.assign("[");
             text.append(chunk.text);
             text.append("]");
+            // The run's own text is not looked at again: the cut is past it and the parse has its copy.
+            if (released != nullptr)
+                Release(chunk.text);
             const size_t length = text.size();
             text.resize(length + simdjson::SIMDJSON_PADDING, '\0');
             element root;
@@ -331,6 +358,8 @@ std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChu
         cut.notify_all();
         return !invalid;
     };
+    if (released != nullptr)
+        *released = true;
     bool laidOut = false;
     bool split = SplitAtLines(json, onChunk, laidOut);
     if (!laidOut)

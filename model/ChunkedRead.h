@@ -15,7 +15,11 @@ namespace QEL::ContentReading
 // the caller then reads it in one go. Each run keeps its own messages, joined in file order; when
 // throwing, the first error of the file is the one thrown, as when reading in one go, and every run
 // is still parsed, as a JSON error of the file comes before any content error.
+// With `released` given, the memory of `json` is handed back to the system a run at a time, once each
+// run is copied for its parse, and `*released` says whether any was: the text's bytes are then gone
+// (read as zeros), and when nothing is returned the caller must read the file again to read it whole.
 std::optional<std::vector<std::shared_ptr<Conversation>>> ReadConversationsInChunks(
-    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems);
+    const Reader& reader, std::string_view json, bool namesRequired, std::vector<ContentError>* problems,
+    bool* released = nullptr);
 
 } // namespace QEL::ContentReading

@@ -76,6 +76,29 @@ std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversationsOf(
     return conversations;
 }
 
+std::vector<std::shared_ptr<Conversation>> ContentReader::ParseConversationsOfFile(
+    std::string&& text, const std::string& path, bool namesRequired, std::vector<ContentError>* problems)
+{
+    const std::string label = FileName(path);
+    std::string json = std::move(text);
+    bool released = false;
+    std::optional<std::vector<std::shared_ptr<Conversation>>> read = WithinMemory(label, json.size(), [&] {
+        Reader reader(label, problems);
+        std::string_view view = json;
+        if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF")
+            view.remove_prefix(3);
+        return ContentReading::ReadConversationsInChunks(reader, view, namesRequired, problems, &released);
+    });
+    if (read)
+        return std::move(*read);
+    if (released)
+    {
+        json = std::string();
+        json = ReadFile(path);
+    }
+    return ParseConversations(json, label, namesRequired, problems);
+}
+
 std::vector<Content> ContentReader::ParseTopics(std::string_view json, const std::string& fileLabel,
                                                 std::vector<ContentError>* problems)
 {
@@ -114,7 +137,7 @@ std::string ContentReader::ReadFile(const std::string& path, std::size_t maxByte
 std::vector<std::shared_ptr<Conversation>> ContentReader::ReadConversations(
     const std::string& path, bool namesRequired, std::vector<ContentError>* problems)
 {
-    return ParseConversations(ReadFile(path), FileName(path), namesRequired, problems);
+    return ParseConversationsOfFile(ReadFile(path), path, namesRequired, problems);
 }
 
 std::vector<Content> ContentReader::ReadTopics(const std::string& path, std::vector<ContentError>* problems)

@@ -31,6 +31,14 @@ public:
     static std::vector<Content> ParseTopics(std::string_view json, const std::string& fileLabel,
                                             std::vector<ContentError>* problems = nullptr);
 
+    // The same for `text`, the whole of the file at `path` (its file name is the label), which is used
+    // up: a large file's memory is handed back a run at a time as it is read, instead of standing
+    // beside all of its records. When it cannot be read in runs (it is not one valid array), the file
+    // is read again and parsed whole, so that its messages are as ParseConversations gives them.
+    static std::vector<std::shared_ptr<Conversation>> ParseConversationsOfFile(
+        std::string&& text, const std::string& path, bool namesRequired,
+        std::vector<ContentError>* problems = nullptr);
+
     // The same, reading the file at `path`; its file name is the label.
     static std::vector<std::shared_ptr<Conversation>> ReadConversations(
         const std::string& path, bool namesRequired, std::vector<ContentError>* problems = nullptr);

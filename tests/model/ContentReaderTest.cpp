@@ -255,8 +255,30 @@ TEST(ContentReaderTest, ANumberTooLargeIsAFaultOnlyWhereAValueIsRead)
 namespace
 {
 
-void ReadLargeFile(const std::string& layout)
+// Read from its text, or from a file, whose text's memory is handed back as it is read: then a file
+// that cannot be read in parts must be read again, not parsed from what is left of its text.
+void ReadLargeFile(const std::string& layout, bool fromFile)
 {
+    const auto dir = std::filesystem::temp_directory_path() / ("qel-large-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "convs.json").string();
+    auto parse = [&](const std::string& json, std::vector<ContentError>* problems) {
+        if (!fromFile)
+            return ContentReader::ParseConversations(json, "convs.json", true, problems);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << json;
+        return ContentReader::ParseConversationsOfFile(ContentReader::ReadFile(path), path, true, problems);
+    };
+    auto errorOf = [&](const std::string& json) -> std::string {
+        try
+        {
+            parse(json, nullptr);
+        }
+        catch (const ContentError& e)
+        {
+            return e.what();
+        }
+        return "no error";
+    };
     constexpr size_t Count = 8000;
     const std::string between = layout == "one line" ? "," : ",\n";
     const std::string betweenSentences = layout == "misleading lines" ? ",\n" : ",";
@@ -285,7 +307,7 @@ void ReadLargeFile(const std::string& layout)
     ASSERT_GT(file(0, 0, false).size(), 5u << 20);
 
     std::vector<ContentError> problems;
-    auto all = ContentReader::ParseConversations(file(1234, 4321, false), "convs.json", true, &problems);
+    auto all = parse(file(1234, 4321, false), &problems);
     ASSERT_EQ(all.size(), Count - 1);
     EXPECT_EQ(all[0]->name, R"(c0 "],[{\)");
     EXPECT_EQ(all[1233]->sourcePath, "[1233]");
@@ -297,17 +319,18 @@ void ReadLargeFile(const std::string& layout)
     EXPECT_EQ(problems[1].Path(), "[4321].dialogue[5].sentence[0].text");
 
     // Thrown, the first problem of the file.
-    EXPECT_EQ(ErrorOf(file(5000, 100, false)),
+    EXPECT_EQ(errorOf(file(5000, 100, false)),
               "convs.json: [100].dialogue[5].sentence[0].text: expected a string or null, got an integer");
     // A JSON error anywhere comes before every content error, as the file cannot be read at all.
     const std::string brokenFile = file(Count, 100, true);
-    const std::string broken = ErrorOf(brokenFile);
+    const std::string broken = errorOf(brokenFile);
     const auto line =
         1 + std::count(brokenFile.begin(),
                        brokenFile.begin() + static_cast<std::ptrdiff_t>(brokenFile.find(R"("level" "2")")),
                        '\n');
     EXPECT_EQ(broken.rfind("convs.json: invalid JSON at line " + std::to_string(line), 0), 0u) << broken;
     EXPECT_NE(broken.find("expected ':' after a member name"), std::string::npos) << broken;
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
@@ -319,10 +342,11 @@ void ReadLargeFile(const std::string& layout)
 TEST(ContentReaderTest, ReadsALargeFileAsInOneGo)
 {
     for (const char* layout : {"lines", "one line", "misleading lines"})
-    {
-        SCOPED_TRACE(layout);
-        ReadLargeFile(layout);
-    }
+        for (const bool fromFile : {false, true})
+        {
+            SCOPED_TRACE(std::string(layout) + (fromFile ? ", from its file" : ", from its text"));
+            ReadLargeFile(layout, fromFile);
+        }
 }
 
 TEST(ContentReaderTest, RejectsOptionsNestedDeeperThanTheLimit)
