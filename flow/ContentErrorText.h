@@ -16,7 +16,8 @@ namespace QEL
 class ContentErrorText
 {
 public:
-    // Where a file an error names lies: the settings at the data folder's top, the others in content/.
+    // Where a file an error names lies: the settings at the folder's top (the caller passes the
+    // profile folder for them), the others in content/.
     static std::string PathOf(const std::string& dataFolder, const std::string& file);
     // `locator` walks the file's text, which the caller has at hand; null to read the file for it
     // here, unless it is larger than `readAtMost` (then only the file's path is given).

@@ -49,6 +49,8 @@ TEST(ShellOptionsTest, EachWrongValueGetsOneLineAndStatusTwo)
         {"--data", "/no/such/folder"},
         {"--assets", "/no/such/folder"},
         {"--data"},
+        {"--profile", "/etc/passwd"}, // a file where the player's folder would be
+        {"--profile", ""},
         {"--size", "0x0"},
         {"--size", "100000x100000"},
         {"--size", "99999999999x1080"},
