@@ -147,6 +147,10 @@ void QELFloatingBlocks::AttachToSlot(SceneObject* slot, SceneObject* go, const P
         audio->WoodTap();
     if (IQELSlots* rail = Rail())
         rail->Attach(slot, go);
+    // The card just placed is drawn over the floating ones, which still take a press on it where they
+    // drift behind it (they grab; a placed card gives way).
+    if (go != nullptr)
+        go->SetAsLastSibling();
     BringFiguresToFront();
     QELApplause* applause = _applause.Get();
     if ((phs->IsChoiceOption() || phs->IsMultipleChoiceOption()) && phs->IsCorrectChoice() &&

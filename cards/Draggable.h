@@ -30,6 +30,11 @@ public:
     const DragDoneHandler& OnDragDone() const { return _onDragDone; }
     void SetOnDragDone(DragDoneHandler handler) { _onDragDone = std::move(handler); }
 
+    // A card in play takes a press before one that cannot be moved, drawn over it (a placed card).
+    PressPriority GetPressPriority() const override
+    {
+        return _enable ? PressPriority::Grabs : PressPriority::GivesWay;
+    }
     void OnPointerDown(Platform::Vec2 screenPoint) override;
     void OnPointerUp(Platform::Vec2 screenPoint) override;
 

@@ -37,9 +37,18 @@ class SceneObject;
 // Pointer presses reach the topmost object that a component's HitTest claims (BoxCollider2D
 // claims its box; widgets may claim their rectangle): every active component of that object gets
 // OnPointerDown, and the same object gets OnPointerUp at the release, wherever the pointer is then.
+// An object one of whose live components says it gives way lets the press through to the topmost
+// object under it that one says grabs (a card in play behind one that is set down and drawn in front).
 class Component
 {
 public:
+    enum class PressPriority
+    {
+        GivesWay,
+        Normal,
+        Grabs,
+    };
+
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -76,6 +85,8 @@ public:
 
     // Does this component claim the screen point (pixels) for pointer presses?
     virtual bool HitTest(Vec2 screenPoint) const;
+    // How this component's object takes a press that other objects under the point claim too.
+    virtual PressPriority GetPressPriority() const { return PressPriority::Normal; }
     virtual void OnPointerDown(Vec2 /*screenPoint*/) {}
     virtual void OnPointerUp(Vec2 /*screenPoint*/) {}
 

@@ -565,25 +565,51 @@ std::vector<SceneObject*> Scene::FindAll(std::string_view name, bool includeInac
 
 SceneObject* Scene::HitTest(Vec2 screenPoint) const
 {
-    SceneObject* best = nullptr;
-    float bestZ = std::numeric_limits<float>::infinity();
+    using Priority = Component::PressPriority;
+    struct Top
+    {
+        SceneObject* object = nullptr;
+        float z = std::numeric_limits<float>::infinity();
+        Priority priority = Priority::Normal;
+        // Later in draw order is on top, so ties in depth go to the later object.
+        void Offer(SceneObject* o, float oz, Priority p)
+        {
+            if (oz <= z)
+            {
+                object = o;
+                z = oz;
+                priority = p;
+            }
+        }
+    };
+    Top best;
+    Top grabbing;
     std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
         if (!o->_activeInHierarchy || o->_destroyPending)
         {
             return;
         }
+        bool hit = false;
+        Priority priority = Priority::Normal;
         for (const auto& c : o->_components)
         {
-            if (c->_live && c->HitTest(screenPoint))
+            if (!c->_live)
             {
-                // Later in draw order is on top, so ties in depth go to the later object.
-                const float z = o->Position().z;
-                if (z <= bestZ)
-                {
-                    best = o;
-                    bestZ = z;
-                }
-                break;
+                continue;
+            }
+            hit = hit || c->HitTest(screenPoint);
+            if (priority == Priority::Normal)
+            {
+                priority = c->GetPressPriority();
+            }
+        }
+        if (hit)
+        {
+            const float z = o->Position().z;
+            best.Offer(o, z, priority);
+            if (priority == Priority::Grabs)
+            {
+                grabbing.Offer(o, z, priority);
             }
         }
         for (SceneObject* child : o->_children)
@@ -595,7 +621,11 @@ SceneObject* Scene::HitTest(Vec2 screenPoint) const
     {
         visit(root);
     }
-    return best;
+    if (best.priority == Priority::GivesWay && grabbing.object != nullptr)
+    {
+        return grabbing.object;
+    }
+    return best.object;
 }
 
 } // namespace Platform

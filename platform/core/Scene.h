@@ -55,7 +55,8 @@ public:
     SceneObject* Find(std::string_view name, bool includeInactive = false) const;
     std::vector<SceneObject*> FindAll(std::string_view name, bool includeInactive = false) const;
     // The topmost active object whose components claim the screen point (pixels): nearest the
-    // camera (smallest world z) first, then the one drawn last.
+    // camera (smallest world z) first, then the one drawn last; where that one gives way, the topmost
+    // one under it that grabs (Component::PressPriority).
     SceneObject* HitTest(Vec2 screenPoint) const;
 
     RoutineScheduler& Routines() { return _routines; }

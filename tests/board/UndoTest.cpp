@@ -193,3 +193,52 @@ TEST(UndoTest, APickOfAMultipleChoiceTakenBackIsOnOfferAgainWithTheOthers)
     EXPECT_EQ(BoardTable::Target(t.Card("pears")), t.Slot(2));
     EXPECT_EQ(t.Spoken().back(), "I like plums");
 }
+
+// The card just placed is drawn over the floating cards; one that drifts behind it is still grabbed by a
+// press where the two overlap, and a press on the placed card alone is still the long press that takes
+// it back.
+TEST(UndoTest, TheCardJustPlacedIsDrawnOverAFloatingOneThatAPressOnTheOverlapStillGrabs)
+{
+    BoardTable t;
+    UseUndo(t, true);
+    t.Play(R"([{"sentence":[{"text":"I"},{"text":"like"},{"text":"tea"}]}])");
+    t.driver.AdvanceSeconds(1.2f);
+    QELSentenceCard* placed = t.Card("I");
+    QELSentenceCard* floating = t.Card("tea"); // its slot is not shown yet: nothing draws it in
+    t.Attach(placed);
+    ASSERT_TRUE(placed->Selected());
+    ASSERT_EQ(BoardTable::Target(floating), nullptr);
+    t.driver.AdvanceSeconds(1.0f); // settled on its slot
+    EXPECT_GT(placed->Object()->SiblingIndex(), floating->Object()->SiblingIndex());
+    for (IQELCard* c : t.board->GetSentenceCards())
+        EXPECT_LE(c->GetSceneObject()->SiblingIndex(), placed->Object()->SiblingIndex()) << c->GetText();
+
+    // Dragged by the pointer to lie half behind the placed card, and let go.
+    const Vec2 behind = t.ScreenPoint(placed->GetSnapPoint()) + Vec2{0.5f * placed->Object()->Size().x, 0.0f};
+    const Vec2 from = t.ScreenPoint(floating->GetSnapPoint());
+    t.driver.PointerDown(from);
+    ASSERT_EQ(t.driver.GetEngine().GetInput().PressedObject(), floating->Object());
+    for (int i = 1; i <= 20; ++i)
+        t.driver.PointerMove(from + (behind - from) * (static_cast<float>(i) / 20.0f));
+    t.driver.PointerUp(behind);
+
+    // A press between the two cards' middles lies on both: the floating card takes it and follows.
+    const Vec2 overlap =
+        0.5f * (t.ScreenPoint(floating->GetSnapPoint()) + t.ScreenPoint(placed->GetSnapPoint()));
+    t.driver.PointerDown(overlap);
+    EXPECT_EQ(t.driver.GetEngine().GetInput().PressedObject(), floating->Object());
+    for (int i = 1; i <= 10; ++i)
+        t.driver.PointerMove(overlap + Vec2{0.0f, 40.0f * static_cast<float>(i)});
+    const Vec2 away = overlap + Vec2{0.0f, 400.0f};
+    EXPECT_NEAR(t.ScreenPoint(floating->GetSnapPoint()).y, away.y, 60.0f)
+        << "the floating card was not dragged";
+    t.driver.PointerUp(away);
+    t.driver.AdvanceSeconds(0.2f);
+    EXPECT_TRUE(placed->Selected()) << "the press was a long press on the placed card";
+    EXPECT_FALSE(floating->Selected());
+
+    // Alone under the pointer, the placed card takes the long press, and goes back.
+    Hold(t, placed, 1.0f);
+    EXPECT_FALSE(placed->Selected());
+    EXPECT_EQ(BoardTable::Target(placed), t.Slot(0));
+}

@@ -29,6 +29,16 @@ private:
     std::vector<std::string>* _log;
 };
 
+class Priority : public Component
+{
+public:
+    explicit Priority(PressPriority p) : _p(p) {}
+    PressPriority GetPressPriority() const override { return _p; }
+
+private:
+    PressPriority _p;
+};
+
 // Cards under a canvas, as the game has them: sizes in pixels, positions in world units.
 struct InputFixture : ::testing::Test
 {
@@ -69,6 +79,35 @@ TEST_F(InputFixture, PressGoesToTheTopmostColliderAndReleaseToTheSameObject)
     driver.Tap(nowhere);
     EXPECT_EQ(log, (std::vector<std::string>{"front down", "front up", "back down", "back up", "near down",
                                              "near up"}));
+}
+
+// A card set down and drawn in front gives way to a card in play behind it, and to nothing else: not to
+// a plain object (a wall), and not past a plain object drawn over both (a button).
+TEST_F(InputFixture, AnObjectThatGivesWayLetsThePressThroughToTheTopmostOneThatGrabs)
+{
+    using P = Component::PressPriority;
+    auto with = [&](const char* name, float x, P p) {
+        SceneObject* o = Card(name, {x, 0, 0}, {216, 216});
+        o->AddComponent<Priority>(p);
+        return o;
+    };
+    with("wall", 0, P::Normal);
+    with("deep card", 0, P::Grabs);
+    with("card", 0, P::Grabs);
+    SceneObject* placed = with("placed", 0, P::GivesWay);
+    with("lone wall", 4, P::Normal);
+    with("lone placed", 4, P::GivesWay);
+    with("card under button", -4, P::Grabs);
+    with("placed under button", -4, P::GivesWay);
+    with("button", -4, P::Normal);
+
+    driver.Tap(driver.ScreenPointOf({0, 0, 0}));
+    driver.Tap(driver.ScreenPointOf({4, 0, 0}));
+    driver.Tap(driver.ScreenPointOf({-4, 0, 0}));
+    placed->GetComponent<Priority>()->SetEnabled(false); // a switched-off component says nothing
+    driver.Tap(driver.ScreenPointOf({0, 0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"card down", "card up", "lone placed down", "lone placed up",
+                                             "button down", "button up", "placed down", "placed up"}));
 }
 
 TEST_F(InputFixture, HitsFollowRotationOffsetAndActivation)
