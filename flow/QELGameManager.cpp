@@ -240,12 +240,28 @@ QELGameManager::ConversationsRead QELGameManager::ReadConversations(const std::s
     std::vector<ContentError> problems;
     try
     {
-        const std::string text = ContentReader::ReadFile(ContentErrorText::PathOf(dataFolder, "convs.json"));
-        auto convs = ContentReader::ParseConversations(text, "convs.json", false, &problems);
-        // Told where they are while the text is at hand (also off the game thread, for a large file).
-        JsonLocate locator(text);
+        const std::string path = ContentErrorText::PathOf(dataFolder, "convs.json");
+        // The text's memory is handed back as it is read: beside all of its records it had been most of
+        // the start's peak.
+        auto convs =
+            ContentReader::ParseConversationsOfFile(ContentReader::ReadFile(path), path, false, &problems);
+        // Told where they are (also off the game thread, for a large file), in the text read again.
+        std::string text;
+        std::optional<JsonLocate> locator;
+        if (!problems.empty())
+        {
+            try
+            {
+                text = ContentReader::ReadFile(path);
+                locator.emplace(text);
+            }
+            catch (const ContentError&)
+            {
+                // Then they are told without their lines.
+            }
+        }
         for (const ContentError& p : problems)
-            read.problems.push_back(ContentErrorText::Of(p, dataFolder, &locator));
+            read.problems.push_back(ContentErrorText::Of(p, dataFolder, locator ? &*locator : nullptr));
         read.failed = FileFailed(problems);
         if (!read.failed)
         {
