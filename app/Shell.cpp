@@ -154,6 +154,9 @@ int Shell::Run()
     // Headless runs take exact 1/60 s steps, so the same options give the same pictures.
     Platform::Engine engine(_options.headless ? Platform::Clock::Simulated(1.0f / 60.0f)
                                               : Platform::Clock::Real());
+    // The effects' source and every per-call generator (option orders, distractors) of the game.
+    if (_options.seed)
+        engine.GetService<Platform::RandomSource>().Seed(*_options.seed);
     engine.GetService<Platform::Screen>().SetSize(_options.width, _options.height);
     engine.GetService<Platform::DataFolder>().SetPath(_options.dataDir);
     engine.GetService<Platform::DataFolder>().SetProfilePath(_options.profileDir);
@@ -234,11 +237,6 @@ std::optional<int> Shell::PrepareDataFolder()
         if (!copy.notice.empty())
             std::fprintf(stderr, "qel: %s\n", copy.notice.c_str());
         _options.dataDir = copy.dir;
-    }
-    if (_options.seed)
-    {
-        // The shared source (effects) and every per-call generator (option orders, distractors).
-        Platform::Random::SeedAll(*_options.seed);
     }
     return std::nullopt;
 }

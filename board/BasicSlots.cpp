@@ -244,7 +244,7 @@ Routine BasicSlots::MoveSlots(Turn turn, float delay)
         if (body == nullptr)
             continue;
         body->SetType(Rigidbody2D::BodyType::Dynamic);
-        const float r = static_cast<float>(Random::Shared().Range(500, 3000));
+        const float r = static_cast<float>(GetEngine().GetService<RandomSource>().Shared().Range(500, 3000));
         body->AddForce({turn == Turn::Left ? 1200.0f : -1200.0f, r});
     }
 }

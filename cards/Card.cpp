@@ -323,7 +323,7 @@ void Card::Fade()
 
 void Card::Wiggle(float delay)
 {
-    Random random;
+    Random random = GetEngine().GetService<RandomSource>().Fresh();
     const auto a = static_cast<float>(random.Range(3, 9));
     const auto b = static_cast<float>(random.Range(3, 9));
     Sequence::Create(Object())
@@ -334,7 +334,7 @@ void Card::Wiggle(float delay)
 
 void Card::Shake(float delay, float time, float speed)
 {
-    Random random;
+    Random random = GetEngine().GetService<RandomSource>().Fresh();
     const auto a = static_cast<float>(random.Range(-12, 12));
     const auto b = static_cast<float>(random.Range(-12, 12));
     const float step = time / 3.0f;

@@ -39,7 +39,7 @@ void MovableChargedObject::Update()
     if (initTimeDelta < 0.0001f)
     {
         initTimeDelta = dt;
-        initForce = static_cast<float>(Random::Shared().Range(-1000, 1000));
+        initForce = static_cast<float>(GetEngine().GetService<RandomSource>().Shared().Range(-1000, 1000));
     }
     if (initTimeDelta > FloatPhase)
     {

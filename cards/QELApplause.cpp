@@ -32,8 +32,9 @@ void QELApplause::OnScreenResized()
 
 void QELApplause::Show()
 {
-    const std::string message = Messages[static_cast<std::size_t>(
-        Platform::Random::Shared().Range(0, static_cast<int>(Messages.size())))];
+    const std::string message =
+        Messages[static_cast<std::size_t>(GetEngine().GetService<Platform::RandomSource>().Shared().Range(
+            0, static_cast<int>(Messages.size())))];
     _text->SetText(message);
     Platform::SceneObject* label = _text->Object();
     label->SetLocalPosition({});

@@ -459,9 +459,9 @@ const std::vector<std::shared_ptr<Conversation>>& QELGameManager::ReadSelectors(
     return _lastSelectors;
 }
 
-template <typename T> std::vector<T> QELGameManager::ShuffleList(std::vector<T> list)
+template <typename T> std::vector<T> QELGameManager::ShuffleList(std::vector<T> list) const
 {
-    Platform::Random random;
+    Platform::Random random = GetEngine().GetService<Platform::RandomSource>().Fresh();
     return RandomOrder::SortByRandomKeys(std::move(list), random);
 }
 

@@ -156,7 +156,7 @@ private:
     const std::vector<Content>& ReadTopicTree();
     const std::vector<std::shared_ptr<Conversation>>& ReadSelectors();
 
-    template <typename T> static std::vector<T> ShuffleList(std::vector<T> list);
+    template <typename T> std::vector<T> ShuffleList(std::vector<T> list) const;
     // The screen of the picker on top of the stack: a topic's, or the top level's when it is alone.
     int PickerScreen() const;
 

@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Game& game = TheGame();
+    game.driver.Seed(1); // each input plays from the same numbers
     for (size_t i = 0; i < conversations.size() && i < 3; ++i)
     {
         try

@@ -98,9 +98,10 @@ void QELEffectsManger::Shake(float duration, float magnitude)
     const Platform::Vec3 p0 = camera->Position();
     Platform::Tween::Value(camera, 0.0f, 1.0f, duration, [](float) {})
         .Ease(Platform::Ease::Linear)
-        .OnUpdate([camera, magnitude, z0 = p0.z] {
-            float r1 = Platform::Random::Shared().Range(-1.0f, 1.0f);
-            float r2 = Platform::Random::Shared().Range(-1.0f, 1.0f);
+        .OnUpdate([camera, magnitude, z0 = p0.z,
+                   &random = GetEngine().GetService<Platform::RandomSource>().Shared()] {
+            float r1 = random.Range(-1.0f, 1.0f);
+            float r2 = random.Range(-1.0f, 1.0f);
             camera->SetPosition({r1 * magnitude, r2 * magnitude, z0});
         })
         .OnComplete([camera, p0] { camera->SetPosition(p0); });

@@ -83,8 +83,6 @@ bool WebRun::Start(PageOptions options)
     State& s = *_state;
     s.options = std::move(options);
     const PageOptions& o = s.options;
-    if (o.seed)
-        Platform::Random::SeedAll(*o.seed);
 
     Platform::Renderer::Options ro;
     ro.width = o.width;
@@ -106,6 +104,8 @@ bool WebRun::Start(PageOptions options)
     s.engine = std::make_unique<Platform::Engine>(
         o.autoplay || o.frames ? Platform::Clock::Simulated(1.0f / 60.0f) : Platform::Clock::Real());
     Platform::Engine& engine = *s.engine;
+    if (o.seed)
+        engine.GetService<Platform::RandomSource>().Seed(*o.seed);
     engine.GetService<Platform::Screen>().SetSize(o.width, o.height);
     engine.GetService<Platform::DataFolder>().SetPath(o.dataDir);
     engine.GetService<Platform::DataFolder>().SetProfilePath(o.ProfileDir());

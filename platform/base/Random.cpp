@@ -49,14 +49,35 @@ std::uint64_t FreshSeed()
 
 Random::Random() : Random(FreshSeed()) {}
 
-Random::PrivateSeeds::PrivateSeeds(std::uint64_t start) : _counter(start), _outer(privateCounter)
+Random::SeedScope::SeedScope(std::uint64_t& counter) : _outer(privateCounter)
 {
-    privateCounter = &_counter;
+    privateCounter = &counter;
 }
 
-Random::PrivateSeeds::~PrivateSeeds()
+Random::SeedScope::~SeedScope()
 {
     privateCounter = _outer;
+}
+
+Random::PrivateSeeds::PrivateSeeds(std::uint64_t start) : _counter(start) {}
+
+RandomSource::RandomSource(Engine& /*engine*/) : RandomSource() {}
+
+// Unseeded, an engine's numbers start from the system's entropy, apart from every other engine's and
+// without moving the sequence of generators made outside an engine.
+RandomSource::RandomSource() : _counter(EntropySeed()), _shared(SplitMix(_counter)) {}
+
+Random RandomSource::Fresh()
+{
+    std::uint64_t x = _counter++;
+    return Random(SplitMix(x));
+}
+
+void RandomSource::Seed(std::uint64_t seed)
+{
+    std::uint64_t x = seed;
+    _counter = SplitMix(x);
+    _shared.Seed(seed);
 }
 
 Random::Random(std::uint64_t seed)
@@ -64,18 +85,10 @@ Random::Random(std::uint64_t seed)
     Seed(seed);
 }
 
-Random& Random::Shared()
-{
-    static Random shared;
-    return shared;
-}
-
 void Random::SeedAll(std::uint64_t seed)
 {
-    Random& shared = Shared(); // made first, so that making it takes no seed from the sequence
     std::uint64_t x = seed;
     SeedCounter().store(SplitMix(x));
-    shared.Seed(seed);
 }
 
 void Random::Seed(std::uint64_t seed)

@@ -16,6 +16,8 @@ HeadlessDriver::HeadlessDriver(int width, int height, float frameStep) : _engine
 
 void HeadlessDriver::Seed(std::uint64_t seed)
 {
+    _engine.GetService<RandomSource>().Seed(seed);
+    // A test's own calls into the game run outside the engine's frames: they repeat too.
     Random::SeedAll(seed);
 }
 

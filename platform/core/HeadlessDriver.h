@@ -27,7 +27,7 @@ public:
     Scene& GetScene() { return _engine.GetScene(); }
     Input& GetInput() { return _engine.GetInput(); }
     const Clock& GetClock() const { return _engine.GetClock(); }
-    // Seeds the shared random source and every generator made afterwards.
+    // Seeds the engine's random source and every generator made afterwards, in its frames or not.
     void Seed(std::uint64_t seed);
 
     void StepFrame();

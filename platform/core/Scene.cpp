@@ -46,7 +46,9 @@ std::string MessageOf(std::exception_ptr error)
 
 } // namespace
 
-Scene::Scene(Engine& engine) : _engine(engine), _routines(engine.GetClock()), _delayedCalls(engine.GetClock())
+Scene::Scene(Engine& engine)
+    : _engine(engine), _seeds(&engine.GetService<RandomSource>().Seeds()), _routines(engine.GetClock()),
+      _delayedCalls(engine.GetClock())
 {
     _routines.SetFaultHandler(
         [this](Component* owner, std::exception_ptr error) { Fault(owner, nullptr, "a routine", error); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/Random.h"
 #include "platform/core/DelayedCallQueue.h"
 #include "platform/core/Handle.h"
 #include "platform/core/ObjectTemplate.h"
@@ -75,8 +76,10 @@ public:
     // is thrown is logged as an error with the object's path, the component's type and the
     // message, and the component is disabled (no more hooks, routines or delayed calls), so that
     // the frame goes on.
+    // The engine's random seeds are the thread's while it runs, also outside a frame (an Awake).
     template <class Call> void RunHook(Component& component, const char* hook, Call&& call)
     {
+        const Random::SeedScope seeds(*_seeds);
         try
         {
             call();
@@ -121,6 +124,7 @@ private:
     std::uint64_t NextTransformStamp() { return ++_transformStamp; }
 
     Engine& _engine;
+    std::uint64_t* _seeds; // the engine's RandomSource's, which outlives the scene
     RoutineScheduler _routines;
     DelayedCallQueue _delayedCalls;
     TweenManager _tweens;

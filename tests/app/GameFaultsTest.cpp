@@ -125,7 +125,7 @@ TEST(GameFaultsTest, TheGamePlaysOnWhileThePictureServerFailsAndThenGoesAway)
     driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
     CardImage& store = driver.GetEngine().GetService<CardImage>();
     store.SetClock(clock);
-    Random::SeedAll(3);
+    driver.Seed(3);
     {
         GameRun& game = GameRun::Build(driver.GetScene(), "");
         auto& player = driver.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();

@@ -73,7 +73,7 @@ TEST(GameHookFaultTest, AThrowingComponentInARunningGameIsLoggedAndTheGamePlaysO
     LogCapture log;
     HeadlessDriver driver;
     driver.GetEngine().GetService<DataFolder>().SetPath(dir.string());
-    Random::SeedAll(5);
+    driver.Seed(5);
     {
         GameRun& game = GameRun::Build(driver.GetScene(), "");
         auto& player = driver.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();

@@ -102,8 +102,8 @@ TEST(LongSentenceTest, NineAndTwelveSlotSentencesLieOnScreenAndAreCompletedByDra
         {
             SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " +
                          std::to_string(slots) + " slots");
-            Random::SeedAll(static_cast<std::uint64_t>(size.w * 100 + slots)); // the same bobbing every run
             BoardTable t(size.w, size.h);
+            t.driver.Seed(static_cast<std::uint64_t>(size.w * 100 + slots)); // the same bobbing every run
             t.Play(WordsSentence(slots));
             ASSERT_EQ(t.Rail()->GetSlots().size(), static_cast<size_t>(slots));
             for (int i = 0; i < slots; ++i)
@@ -215,8 +215,8 @@ TEST(LongSentenceTest, ACompleteLongRowStaysWholeAndOnTheScreenUntilItIsSent)
             {
                 SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " +
                              std::to_string(slots) + " slots, " + (turn == Turn::Left ? "Left" : "Right"));
-                Random::SeedAll(static_cast<std::uint64_t>(size.h * 100 + slots));
                 BoardTable t(size.w, size.h);
+                t.driver.Seed(static_cast<std::uint64_t>(size.h * 100 + slots));
                 t.Play(WordsSentence(slots), turn);
                 CompleteByDragging(t, slots);
                 ASSERT_TRUE(t.board->IsReady());

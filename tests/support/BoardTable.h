@@ -17,6 +17,7 @@
 #include "model/QELPhrase.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/base/Random.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -78,6 +79,9 @@ public:
     // The next sentence, as the play area draws it: the spawner cleared, then Init and Show.
     void Draw(QEL::Turn turn)
     {
+        // Inside a frame, as the play area's draw is: its shuffles take the engine's seeds.
+        const Platform::Random::SeedScope seeds(
+            driver.GetEngine().GetService<Platform::RandomSource>().Seeds());
         spawner->Clear();
         board->Init(conv, turn);
         board->SetOnTurnBegin([this](QEL::Turn t) {

@@ -57,32 +57,82 @@ TEST(RandomTest, ASeedGivesTheseNumbersEverywhere)
     EXPECT_EQ(drawn, (std::vector<int>{3, 6, 4, 4, 521817874, 1953120613, 571244286}));
     EXPECT_FLOAT_EQ(r.Range(-1.0f, 1.0f), 0.364905834f);
 
-    // The shared source and the generators made after SeedAll, as a seeded run draws them.
+    // An engine's source and the generators made while it runs, as a seeded run draws them; outside
+    // any engine SeedAll gives the same generators.
+    RandomSource source;
+    source.Seed(42);
+    EXPECT_EQ(source.Shared().Range(0, 1000), 742);
+    {
+        const Random::SeedScope seeds(source.Seeds());
+        EXPECT_EQ(Random().Next(), 292128185);
+        EXPECT_EQ(Random().Next(), 1419642583);
+    }
     Random::SeedAll(42);
-    EXPECT_EQ(Random::Shared().Range(0, 1000), 742);
     EXPECT_EQ(Random().Next(), 292128185);
     EXPECT_EQ(Random().Next(), 1419642583);
 }
 
 TEST(RandomTest, SeedingMakesRunsRepeat)
 {
-    auto draw = [] {
-        std::vector<int> values{Random::Shared().Range(0, 1000)};
+    RandomSource source;
+    auto draw = [&source] {
+        std::vector<int> values{source.Shared().Range(0, 1000)};
+        const Random::SeedScope seeds(source.Seeds());
         Random perCall; // a fresh generator, as a shuffle makes
         values.push_back(perCall.Next());
         Random another;
         values.push_back(another.Next());
         return values;
     };
-    Random::SeedAll(42);
+    source.Seed(42);
     const std::vector<int> first = draw();
-    Random::SeedAll(42);
+    source.Seed(42);
     EXPECT_EQ(draw(), first);
     EXPECT_NE(first[1], first[2]); // generators made one after the other are independent
 
     Random a(1), b(1), c(2);
     EXPECT_EQ(a.NextBits(), b.NextBits());
     EXPECT_NE(a.NextBits(), c.NextBits());
+}
+
+// Two engines' sources, drawn from in turns (the shared source and the generators made under each
+// one's seeds), give each what it gives alone, and the sequence outside both is not moved.
+TEST(RandomTest, TwoSourcesDrawnInTurnsGiveWhatEachGivesAlone)
+{
+    auto drawsOf = [](RandomSource& source) {
+        const Random::SeedScope seeds(source.Seeds());
+        return std::vector<int>{source.Shared().Range(0, 1000), Random().Next()};
+    };
+    auto alone = [&](std::uint64_t seed) {
+        RandomSource source;
+        source.Seed(seed);
+        std::vector<int> all;
+        for (int i = 0; i < 5; ++i)
+            for (int v : drawsOf(source))
+                all.push_back(v);
+        return all;
+    };
+    Random::SeedAll(9);
+    const int outside = Random().Next();
+
+    RandomSource a;
+    RandomSource b;
+    a.Seed(1);
+    b.Seed(2);
+    Random::SeedAll(9);
+    std::vector<int> drawnA;
+    std::vector<int> drawnB;
+    for (int i = 0; i < 5; ++i)
+    {
+        for (int v : drawsOf(a))
+            drawnA.push_back(v);
+        for (int v : drawsOf(b))
+            drawnB.push_back(v);
+    }
+    EXPECT_EQ(drawnA, alone(1));
+    EXPECT_EQ(drawnB, alone(2));
+    EXPECT_NE(drawnA, drawnB);
+    EXPECT_EQ(Random().Next(), outside);
 }
 
 namespace
