@@ -19,6 +19,8 @@ Routing& Current()
     return routing;
 }
 
+thread_local const EngineLog* engineLog = nullptr;
+
 void Put(std::FILE* to, std::string_view line)
 {
     std::fprintf(to, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -29,6 +31,11 @@ void Put(std::FILE* to, std::string_view line)
 
 void Log::Write(Level level, std::string_view line)
 {
+    if (engineLog != nullptr && engineLog->_sink)
+    {
+        engineLog->_sink(level, line);
+        return;
+    }
     const Routing& routing = Current();
     if (routing.sink)
     {
@@ -78,6 +85,23 @@ void Log::SetVerbose(bool verbose)
 void Log::SetFile(std::FILE* file)
 {
     Current().file = file;
+}
+
+Log::Sink EngineLog::SetSink(Log::Sink sink)
+{
+    Log::Sink previous = std::move(_sink);
+    _sink = std::move(sink);
+    return previous;
+}
+
+EngineLog::Scope::Scope(const EngineLog& log) : _outer(engineLog)
+{
+    engineLog = &log;
+}
+
+EngineLog::Scope::~Scope()
+{
+    engineLog = _outer;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Screen.h"
 
@@ -27,8 +28,9 @@ void Engine::Frame(float seconds)
 void Engine::RunFrame(float seconds)
 {
     // Whatever the frame makes a generator for (a routine's shuffle, a physics step) draws from this
-    // engine's seeds.
+    // engine's seeds, and what it logs goes to this engine's log.
     const Random::SeedScope seeds(GetService<RandomSource>().Seeds());
+    const EngineLog::Scope log(GetService<EngineLog>());
     // Start hooks also run before the input step, so a press never reaches an object that has
     // not started, and again after it for objects that handlers made.
     _scene->RunStarts();

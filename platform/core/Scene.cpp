@@ -47,8 +47,8 @@ std::string MessageOf(std::exception_ptr error)
 } // namespace
 
 Scene::Scene(Engine& engine)
-    : _engine(engine), _seeds(&engine.GetService<RandomSource>().Seeds()), _routines(engine.GetClock()),
-      _delayedCalls(engine.GetClock())
+    : _engine(engine), _seeds(&engine.GetService<RandomSource>().Seeds()),
+      _log(&engine.GetService<EngineLog>()), _routines(engine.GetClock()), _delayedCalls(engine.GetClock())
 {
     _routines.SetFaultHandler(
         [this](Component* owner, std::exception_ptr error) { Fault(owner, nullptr, "a routine", error); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/DelayedCallQueue.h"
 #include "platform/core/Handle.h"
@@ -76,10 +77,12 @@ public:
     // is thrown is logged as an error with the object's path, the component's type and the
     // message, and the component is disabled (no more hooks, routines or delayed calls), so that
     // the frame goes on.
-    // The engine's random seeds are the thread's while it runs, also outside a frame (an Awake).
+    // The engine's random seeds and log are the thread's while it runs, also outside a frame (an
+    // Awake).
     template <class Call> void RunHook(Component& component, const char* hook, Call&& call)
     {
         const Random::SeedScope seeds(*_seeds);
+        const EngineLog::Scope log(*_log);
         try
         {
             call();
@@ -125,6 +128,7 @@ private:
 
     Engine& _engine;
     std::uint64_t* _seeds; // the engine's RandomSource's, which outlives the scene
+    const EngineLog* _log; // the engine's, as long-lived
     RoutineScheduler _routines;
     DelayedCallQueue _delayedCalls;
     TweenManager _tweens;

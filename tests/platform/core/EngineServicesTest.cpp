@@ -1,3 +1,5 @@
+#include "platform/base/Log.h"
+#include "platform/base/LogCapture.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Platform;
 
@@ -56,4 +61,63 @@ TEST(EngineServicesTest, TwoEnginesKeepTheirOwnScreenCameraDataFolderAndResource
     small.StepFrame();
     EXPECT_FLOAT_EQ(canvasA->LocalScale().x, 1.0f / 108.0f);
     EXPECT_FLOAT_EQ(canvasB->LocalScale().x, 1.0f / 27.0f);
+}
+
+namespace
+{
+
+// Logs its name at Awake, at each Update and from a delayed call.
+class Chatter : public Component
+{
+public:
+    void Awake() override { Log::Debug(Object()->Name() + " awake"); }
+    void Update() override
+    {
+        Log::Debug(Object()->Name() + " update");
+        GetScene().DelayedCalls().Add(
+            this, [this] { Log::Warning(Object()->Name() + " later"); }, 0.0f);
+    }
+};
+
+} // namespace
+
+// Each engine's lines go to its own log while it runs, whatever the order of their frames; a line
+// logged outside both, or by an engine without a sink of its own, goes to the process's log.
+TEST(EngineServicesTest, TwoEnginesKeepTheirOwnLogLines)
+{
+    LogCapture process;
+    HeadlessDriver a;
+    HeadlessDriver b;
+    HeadlessDriver quiet; // no sink of its own
+    std::vector<std::string> linesA;
+    std::vector<std::string> linesB;
+    a.GetEngine().GetService<EngineLog>().SetSink(
+        [&](Log::Level, std::string_view line) { linesA.emplace_back(line); });
+    b.GetEngine().GetService<EngineLog>().SetSink(
+        [&](Log::Level, std::string_view line) { linesB.emplace_back(line); });
+    a.GetScene().CreateObject("a")->AddComponent<Chatter>();
+    b.GetScene().CreateObject("b")->AddComponent<Chatter>();
+    quiet.GetScene().CreateObject("q")->AddComponent<Chatter>();
+    for (int i = 0; i < 2; ++i)
+    {
+        b.StepFrame();
+        a.StepFrame();
+        quiet.StepFrame();
+    }
+    Log::Debug("outside");
+
+    auto only = [](const std::vector<std::string>& lines, char who) {
+        for (const std::string& line : lines)
+            if (line.front() != who)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(only(linesA, 'a'));
+    EXPECT_TRUE(only(linesB, 'b'));
+    EXPECT_EQ(linesA.front(), "a awake");
+    EXPECT_EQ(linesA.size(), linesB.size());
+    EXPECT_GE(linesA.size(), 4u) << "awake, two updates, a delayed call";
+    EXPECT_TRUE(process.Contains("q update"));
+    EXPECT_TRUE(process.Contains("outside"));
+    EXPECT_FALSE(process.Contains("a update"));
 }
