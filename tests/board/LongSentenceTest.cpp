@@ -82,7 +82,11 @@ void CompleteByDragging(BoardTable& t, int slots)
             t.driver.PointerDown(t.ScreenPoint(next->GetSnapPoint()));
             const bool own = t.driver.GetEngine().GetInput().PressedObject() == next->Object();
             t.driver.PointerUp(t.ScreenPoint(next->GetSnapPoint()));
-            t.driver.AdvanceSeconds(own ? 0.02f : 0.5f);
+            // A tap on the card sends it gliding to its slot. Wait until it lands: a press on it in the
+            // frame it lands would begin on a placed card, and a drag from there is a swipe that sends.
+            auto* mover = next->Object()->GetComponent<MovableChargedObject>();
+            if (!own || !t.driver.StepUntil([&] { return !mover->IsGliding(); }, 2.0f))
+                t.driver.AdvanceSeconds(0.5f);
             if (own && !next->Selected() && BoardTable::Target(next) != nullptr)
                 t.Attach(next);
         }
@@ -142,6 +146,7 @@ TEST(LongSentenceTest, SentencesThatFitKeepTheStandardSizeAndLongerOnesShrinkJus
 TEST(LongSentenceTest, AStrokeFromAPlacedCardIsASwipeThatSendsOnlyAwayFromTheSpeaker)
 {
     BoardTable t;
+    t.driver.Seed(23); // the same bobbing every run
     t.Play(R"([{"sentence":[{"text":"I"},{"text":"like"},{"choices":[{"text":"tea"},{"text":"milk"}]}]}])");
     CompleteByDragging(t, 3);
     ASSERT_TRUE(t.board->IsReady());
