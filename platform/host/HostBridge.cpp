@@ -1,10 +1,8 @@
 #include "platform/host/HostBridge.h"
 
-#include "platform/core/Input.h"
 #include "platform/host/JavaHost.h"
 
 #include <atomic>
-#include <optional>
 #include <stdexcept>
 
 namespace Platform
@@ -20,8 +18,6 @@ HostBridge::DesktopHost& Desktop()
 
 // Set once the VM is known (JNI_OnLoad may run on another thread than the game's).
 std::atomic<JavaHost*> g_javaHost = nullptr;
-
-std::atomic<Input*> g_keyInput = nullptr;
 
 JavaHost& Java()
 {
@@ -55,26 +51,6 @@ void HostBridge::Check(const std::string& qualifiedClass, const std::string& met
 {
     if (IsAndroid() || g_javaHost.load() != nullptr)
         Java().Resolve(qualifiedClass, method);
-}
-
-bool HostBridge::PressKey(std::string_view name)
-{
-    Input* input = g_keyInput.load();
-    const std::optional<Key> key = name == "Switch" ? Key::Space : KeyNamed(name);
-    if (input == nullptr || !key)
-        return false;
-    input->QueueKey(*key);
-    return true;
-}
-
-void HostBridge::SetKeyInput(Input* input)
-{
-    g_keyInput.store(input);
-}
-
-Input* HostBridge::KeyInput()
-{
-    return g_keyInput.load();
 }
 
 void HostBridge::BindKeys(const std::string& qualifiedClass, const std::string& method)
