@@ -34,6 +34,8 @@ try {
 let validators;
 try {
   const ajv = new Ajv2020({ allErrors: true, strict: true, strictTuples: false });
+  // The settings form's group of each setting: an annotation, no constraint.
+  ajv.addKeyword({ keyword: "group", schemaType: "string" });
   ajv.addSchema(readJson(join(here, "conversation.schema.json")));
   validators = {
     "convs.json": ajv.compile(readJson(join(here, "convs.schema.json"))),

@@ -1,5 +1,7 @@
 #include "app/web/WebRun.h"
 
+#include "layout/QELSettings.h"
+
 #include "app/Autoplayer.h"
 #include "app/GameRun.h"
 #include "app/LoadingProgress.h"
@@ -53,6 +55,62 @@ EM_JS(int, qel_web_take_size, (int* width, int* height), {
 
 namespace QEL
 {
+
+namespace
+{
+
+// The settings the game plays with, as one JSON object, for the page (`settings`).
+std::string SettingsJson(const PlaySettings& s)
+{
+    std::string out = "{";
+    auto add = [&out](const char* name, const std::string& value) {
+        if (out.size() > 1)
+            out += ",";
+        out += std::string("\"") + name + "\":" + value;
+    };
+    auto flag = [&](const char* name, bool v) { add(name, v ? "true" : "false"); };
+    auto number = [&](const char* name, double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", v);
+        add(name, text);
+    };
+    flag("tapToPlace", s.tapToPlace);
+    flag("tapToSend", s.tapToSend);
+    number("hintDelay", s.hintDelay);
+    number("holdTime", s.holdTime);
+    number("ignoreRepeat", s.ignoreRepeat);
+    flag("releaseActivates", s.releaseActivates);
+    flag("largeTargets", s.largeTargets);
+    flag("logSessions", s.logSessions);
+    flag("anonymizeLogs", s.anonymizeLogs);
+    flag("speakOnAttach", s.speakOnAttach);
+    flag("scan", s.scan);
+    number("scanInterval", s.scanInterval);
+    std::string voice = "\"";
+    for (const char c : s.voice)
+    {
+        if (c == '"' || c == '\\')
+            voice += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            voice += c;
+    }
+    add("voice", voice + "\"");
+    number("rate", s.rate);
+    number("pitch", s.pitch);
+    flag("speakSentTwice", s.speakSentTwice);
+    flag("speakFocus", s.speakFocus);
+    number("exitHold", s.exitHold);
+    number("backHold", s.backHold);
+    number("buttonScale", s.buttonScale);
+    number("cardScale", s.cardScale);
+    number("captionScale", s.captionScale);
+    flag("history", s.history);
+    flag("highContrast", s.highContrast);
+    flag("undo", s.undo);
+    return out + "}";
+}
+
+} // namespace
 
 struct WebRun::State
 {
@@ -177,6 +235,8 @@ void WebRun::Frame()
     if (!s.pickerShown && s.game->Settled())
     {
         s.pickerShown = true;
+        // The settings are read at start-up, before the first picker.
+        qel_web_event_text("settings", SettingsJson(s.engine->GetService<QELSettings>().Get()).c_str());
         qel_web_event("picker", static_cast<int>(s.frames));
     }
     // The page holds the screen awake and keeps a new version of itself waiting while one is played.

@@ -5,6 +5,8 @@ export interface FileSystem {
   mount(type: unknown, options: object, path: string): void;
   syncfs(populate: boolean, done: (error: unknown) => void): void;
   writeFile(path: string, data: Uint8Array): void;
+  readFile(path: string): Uint8Array;
+  rmdir(path: string): void;
   readdir(path: string): string[];
   stat(path: string): { size: number; mode: number };
   unlink(path: string): void;

@@ -38,7 +38,8 @@ export function chooseVoice(voices: readonly SpeechSynthesisVoice[], language: s
   return ranked[0] ?? null;
 }
 
-export function installDefaultHost(module: GameModule, dataDir: () => string): void {
+// The game's Home message (its settings button on the top picker) goes back to the page's screens.
+export function installDefaultHost(module: GameModule, dataDir: () => string, home: () => void): void {
   if (globalThis.qelHost) return;
   globalThis.qelHost = {
     onMessage(json: string) {
@@ -47,6 +48,10 @@ export function installDefaultHost(module: GameModule, dataDir: () => string): v
       try {
         message = JSON.parse(json);
       } catch {
+        return;
+      }
+      if (message.Action === 'Home') {
+        home();
         return;
       }
       const speech = globalThis.speechSynthesis;

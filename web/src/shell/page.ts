@@ -1,7 +1,8 @@
 // The page's milestones (`window.qelPage`), for an embedding page and for tests: the game reports
 // `picker` once the first picker is drawn, `exit` with a status when autoplay or a frame count ended
 // the run, `frame-us` every 60 frames, `playing` 1 or 0 as a conversation starts or ends, and `layout`
-// with the game's size "WxH" each time it lays itself out (at start, and after a resize or a turn).
+// with the game's size "WxH" each time it lays itself out (at start, and after a resize or a turn), and
+// `settings` with the settings it started with, one JSON object, just before `picker`.
 
 export interface PageState {
   startedAt: number;
@@ -19,6 +20,7 @@ export interface PageState {
   // What the default host spoke: the language, rate and pitch, and the voice it chose (null: the
   // browser's default).
   spoken: Array<{ language: string; rate: number; pitch: number; voice: string | null }>;
+  settings?: Record<string, unknown>; // the settings the game started with
   layouts?: string[]; // every game size the game laid itself out at, "WxH"
   wantedSize?: string; // the size the page asks the game to take at its next frame
   fit?: () => void; // scales the canvas to the page
@@ -43,6 +45,7 @@ export function pageState(): PageState {
       page.pickerAt = performance.now();
       console.log('qel-page: first picker after ' + Math.round(page.pickerAt) + ' ms');
     }
+    if (name === 'settings') page.settings = JSON.parse(String(value));
     if (name === 'frame-us') (page.frameUs = page.frameUs || []).push(Number(value));
     if (name === 'playing') page.playing = value !== 0;
     if (name === 'layout') {

@@ -8,6 +8,12 @@ import { installDefaultHost } from './host';
 import { askPersistence, fetchData, keepWriting, keptDemo, mountKept } from './storage';
 import { fullscreenOnTouch, holdGestures, keepAwake } from './screen';
 import { registerWorker } from './update';
+import { Profiles, trialFolder, type Settings } from '../screens/profiles';
+import '../screens/home';
+
+// The page's own parameter besides these: data=URL, the data folder, kept when the page moves
+// between its screens and the game.
+const gameParameters = ['conversation', 'autoplay', 'seed', 'input', 'size', 'frames', 'child'];
 
 const fontsDir = '/fonts';
 
@@ -30,7 +36,7 @@ function isolationProblem(): boolean {
 // The game's parameters, as NAME=VALUE arguments for its main.
 function gameArguments(query: URLSearchParams): string[] {
   const args: string[] = [];
-  for (const name of ['conversation', 'autoplay', 'seed', 'input', 'size', 'frames', 'child']) {
+  for (const name of gameParameters) {
     const value = query.get(name);
     if (value !== null) args.push(name + '=' + value);
   }
@@ -112,9 +118,13 @@ function start(): void {
   if (isolationProblem()) return;
   const query = new URLSearchParams(location.search);
   const args = gameArguments(query);
+  // Opened without game parameters, the page shows its own screens (the children to choose from);
+  // choosing one opens the page again with child=NAME.
+  const screens = !gameParameters.some((name) => query.has(name));
   const canvas = document.getElementById('canvas') as HTMLCanvasElement;
   const progress = new Progress(document);
-  holdGestures(document);
+  if (screens) canvas.hidden = true;
+  else holdGestures(document);
   keepAwake(document, page);
   fullscreenOnTouch(document);
   registerWorker(page);
@@ -124,7 +134,7 @@ function start(): void {
   let dataDir = '/data';
   // The voice, rate and pitch are the child's settings (?child=), as the game reads them.
   let profileDir = dataDir;
-  installDefaultHost(module, () => profileDir);
+  installDefaultHost(module, () => profileDir, () => goTo(new URLSearchParams()));
   module.canvas = canvas;
   module.noInitialRun = true; // main runs once the data folder and its fonts are in place
   module.preRun = module.preRun || [];
@@ -155,6 +165,15 @@ function start(): void {
       dataDir = dataUrl ? await fetchData(module.FS, dataUrl) : keptDemo(module);
       profileDir = module.ccall('qel_profile_dir', 'string', ['string', 'string'], [dataDir, query.get('child') || '']) || dataDir;
       mark('data');
+      if (screens) {
+        showScreens(module, dataDir, progress);
+        return;
+      }
+      // A child's folder is made at their first game (their sessions are written there).
+      if (profileDir !== dataDir) {
+        makeFolder(module.FS, dataDir + '/profiles');
+        makeFolder(module.FS, profileDir);
+      }
       page.fonts = await fetchFonts(module, dataDir, progress, early);
       rememberFonts(content, page.fonts);
       mark('fonts');
@@ -182,6 +201,33 @@ function start(): void {
       requestAnimationFrame(() => requestAnimationFrame(() => progress.done()));
     })();
   };
+}
+
+// The page again with `query` (and the data folder it plays, if not the demo).
+function goTo(query: URLSearchParams): void {
+  const data = new URLSearchParams(location.search).get('data');
+  if (data !== null) query.set('data', data);
+  const search = query.toString();
+  location.assign(location.pathname + (search ? '?' + search : ''));
+}
+
+function showScreens(module: GameModule, dataDir: string, progress: Progress): void {
+  const profiles = new Profiles(module.FS, dataDir);
+  profiles.removeTrial();
+  {
+    const home = document.createElement('qel-home') as HTMLElement & { profiles: Profiles; actions: unknown };
+    home.profiles = profiles;
+    home.actions = {
+      play: (child: string) => goTo(new URLSearchParams({ child })),
+      tryIt: async (_child: string, settings: Settings) => {
+        profiles.prepareTrial(settings);
+        await profiles.keep();
+        goTo(new URLSearchParams({ child: trialFolder }));
+      },
+    };
+    document.body.append(home);
+    progress.done();
+  }
 }
 
 start();
