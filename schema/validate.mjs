@@ -34,8 +34,9 @@ try {
 let validators;
 try {
   const ajv = new Ajv2020({ allErrors: true, strict: true, strictTuples: false });
-  // The settings form's group of each setting: an annotation, no constraint.
+  // The settings form's group and one-line help of each setting: annotations, no constraints.
   ajv.addKeyword({ keyword: "group", schemaType: "string" });
+  ajv.addKeyword({ keyword: "help", schemaType: "string" });
   ajv.addSchema(readJson(join(here, "conversation.schema.json")));
   validators = {
     "convs.json": ajv.compile(readJson(join(here, "convs.schema.json"))),

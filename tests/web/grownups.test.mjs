@@ -3,7 +3,7 @@
 // settings. Controls are found by role and name, as a screen reader finds them. Needs build/web/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -14,6 +14,7 @@ const browserPath = process.env.QEL_CHROMIUM || '/usr/bin/chromium';
 const shots = process.env.QEL_SHOTS; // a folder for screenshots of each screen, when set
 const pageTimeout = 240_000;
 const seed = 7;
+const schema = JSON.parse(readFileSync(path.join(root, 'schema/settings.schema.json'), 'utf8'));
 
 let server;
 let base;
@@ -68,14 +69,14 @@ async function passGate(page) {
   await page.getByRole('heading', { name: 'Grown-ups', exact: true }).waitFor();
 }
 
-// The game for `query`, until its first picker: the settings it started with.
+// The game for `query`, until it first speaks: the settings it started with, and how it spoke.
 async function gameSettings(context, query) {
   const page = await context.newPage();
   await page.goto(base + 'index.html?' + query);
-  await page.waitForFunction(() => globalThis.qelPage?.pickerAt !== undefined, null, { timeout: pageTimeout });
-  const settings = await page.evaluate(() => globalThis.qelPage.settings);
+  await page.waitForFunction(() => globalThis.qelPage?.spoken?.length > 0, null, { timeout: pageTimeout });
+  const seen = await page.evaluate(() => ({ settings: globalThis.qelPage.settings, spoken: globalThis.qelPage.spoken[0] }));
   await page.close();
-  return settings;
+  return seen;
 }
 
 test('on first use one child, "Player", chosen; Play starts the game for them; Home comes back', { timeout: pageTimeout }, async () => {
@@ -161,9 +162,13 @@ test('two children added, one given high contrast and a card size of 1.3 in the 
 
   await page.getByRole('button', { name: 'Mia', exact: true }).click();
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
-  // Every setting of the schema is a labelled control, in its group.
-  for (const group of ['touch', 'scanning', 'looks', 'speech', 'feedback', 'records']) {
-    await page.getByRole('group', { name: group, exact: true }).waitFor();
+  // Every setting of the schema is a control labelled with its title, in its group.
+  const groups = [...new Set(Object.values(schema.properties).map((p) => p.group))];
+  assert.deepEqual(groups, ['touch', 'feedback', 'records', 'speech', 'scanning', 'looks']);
+  for (const [key, p] of Object.entries(schema.properties)) {
+    const control = page.getByRole('group', { name: p.group, exact: true }).getByLabel(p.title, { exact: true });
+    assert.equal(await control.count(), 1, `${key}: no control labelled ${p.title}`);
+    assert.equal(await control.getAttribute('id'), key);
   }
   const contrast = page.getByRole('checkbox', { name: 'High contrast', exact: true });
   const cardSize = page.getByRole('spinbutton', { name: 'Card size', exact: true });
@@ -196,10 +201,26 @@ test('two children added, one given high contrast and a card size of 1.3 in the 
   assert.deepEqual([tried.buttonScale, tried.cardScale, tried.highContrast], [2, 1.3, true]);
   await page.close();
 
+  // Noah's voice: German, fast.
+  const settingsPage = await home(context);
+  await passGate(settingsPage.page);
+  await settingsPage.page.getByRole('button', { name: 'Noah', exact: true }).click();
+  await settingsPage.page.getByRole('button', { name: 'Settings', exact: true }).click();
+  await settingsPage.page.getByRole('textbox', { name: 'Voice', exact: true }).fill('de');
+  await settingsPage.page.getByRole('spinbutton', { name: 'Speech rate', exact: true }).fill('350');
+  await settingsPage.page.getByRole('button', { name: 'Save', exact: true }).click();
+  await settingsPage.page.getByRole('status').filter({ hasText: 'Saved.' }).waitFor();
+  await settingsPage.page.close();
+
   const mia = await gameSettings(context, `child=Mia&autoplay=1&seed=${seed}&size=1024x768`);
   const noah = await gameSettings(context, `child=Noah&autoplay=1&seed=${seed}&size=1024x768`);
   await context.close();
   assert.deepEqual(errors, []);
-  assert.deepEqual([mia.highContrast, mia.cardScale, mia.buttonScale], [true, 1.3, 1]);
-  assert.deepEqual([noah.highContrast, noah.cardScale, noah.buttonScale], [false, 1, 1]);
+  assert.deepEqual([mia.settings.highContrast, mia.settings.cardScale, mia.settings.buttonScale, mia.settings.voice],
+                   [true, 1.3, 1, 'en']);
+  assert.deepEqual([noah.settings.highContrast, noah.settings.cardScale, noah.settings.voice, noah.settings.rate],
+                   [false, 1, 'de', 350]);
+  // Each child's speech follows their own settings.
+  assert.equal(mia.spoken.rate, 1);
+  assert.deepEqual([noah.spoken.language, noah.spoken.rate], ['de', 2]);
 });

@@ -117,7 +117,7 @@ export class QelHome extends LitElement {
     case 'settings':
       return html`<header><h1 tabindex="-1">Settings for ${this.settingsOf}</h1></header>
         <qel-settings .child=${this.settingsOf} .settings=${this.settingsRead}
-          @save=${async (e: CustomEvent<Settings>) => { this.profiles.writeSettings(this.settingsOf, e.detail); await this.profiles.keep(); }}
+          .save=${async (settings: Settings) => { this.profiles.writeSettings(this.settingsOf, settings); await this.profiles.keep(); }}
           @try=${(e: CustomEvent<Settings>) => this.actions.tryIt(this.settingsOf, e.detail)}
           @back=${() => this.show('grown-ups')}></qel-settings>`;
     }

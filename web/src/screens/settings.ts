@@ -1,5 +1,6 @@
 // A child's settings as a form, made from the settings' JSON Schema (schema/settings.schema.json):
-// each member a labelled control with its explanation and default, in the group the schema names;
+// each member a labelled control (its title) with its one-line help and default, in the group the
+// schema names;
 // a value outside the schema's limits is refused at its control with the reason. Members the form
 // does not know are kept as they are.
 import { LitElement, css, html, nothing } from 'lit';
@@ -9,6 +10,7 @@ import type { Settings } from './profiles';
 interface Property {
   title?: string;
   description?: string;
+  help?: string; // one line in plain words; the description says it all
   group?: string;
   type: string | string[];
   default?: unknown;
@@ -83,6 +85,7 @@ export class QelSettings extends LitElement {
   `;
 
   child = '';
+  save: (settings: Settings) => Promise<void> = async () => {};
   private original: Settings = {};
   private values: Settings = {};
   private texts: Record<string, string> = {};
@@ -142,9 +145,17 @@ export class QelSettings extends LitElement {
       this.requestUpdate();
       return;
     }
-    if (name === 'save') this.note = 'Saved.';
+    if (name === 'try') {
+      this.dispatchEvent(new CustomEvent('try', { detail: this.result(), bubbles: true, composed: true }));
+      return;
+    }
+    // "Saved." only once the settings are kept.
+    this.note = 'Saving…';
     this.requestUpdate();
-    this.dispatchEvent(new CustomEvent(name, { detail: this.result(), bubbles: true, composed: true }));
+    this.save(this.result())
+      .then(() => (this.note = 'Saved.'))
+      .catch((error) => (this.note = 'Not saved: ' + error))
+      .finally(() => this.requestUpdate());
   }
 
   private control(key: string) {
@@ -153,7 +164,7 @@ export class QelSettings extends LitElement {
     const label = p.title ?? key;
     const problem = this.problems[key];
     const limits = p.minimum !== undefined && p.maximum !== undefined ? ` (from ${p.minimum} to ${p.maximum})` : '';
-    const about = `${p.description ?? ''} Default: ${shown(p.default)}${limits}.`;
+    const about = `${p.help ?? p.description ?? ''} Default: ${shown(p.default)}${limits}.`;
     const described = problem ? `${key}-about ${key}-problem` : `${key}-about`;
     let input;
     if (type === 'boolean') {

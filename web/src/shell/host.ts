@@ -38,8 +38,9 @@ export function chooseVoice(voices: readonly SpeechSynthesisVoice[], language: s
   return ranked[0] ?? null;
 }
 
+// `settingsDir`: the folder whose settings.json the game plays with (the child's profile folder).
 // The game's Home message (its settings button on the top picker) goes back to the page's screens.
-export function installDefaultHost(module: GameModule, dataDir: () => string, home: () => void): void {
+export function installDefaultHost(module: GameModule, settingsDir: () => string, home: () => void): void {
   if (globalThis.qelHost) return;
   globalThis.qelHost = {
     onMessage(json: string) {
@@ -57,7 +58,7 @@ export function installDefaultHost(module: GameModule, dataDir: () => string, ho
       const speech = globalThis.speechSynthesis;
       if (message.Action !== 'Speak' || !speech) return;
       const text = String(message.Value);
-      const how = parseSpeech(module.ccall('qel_speech_for', 'string', ['string', 'string'], [dataDir(), text]));
+      const how = parseSpeech(module.ccall('qel_speech_for', 'string', ['string', 'string'], [settingsDir(), text]));
       const utterance = new SpeechSynthesisUtterance(text);
       utterance.lang = how.language;
       utterance.rate = how.rate;

@@ -132,9 +132,11 @@ function start(): void {
 
   const module = (globalThis.Module = globalThis.Module || ({} as GameModule));
   let dataDir = '/data';
-  // The voice, rate and pitch are the child's settings (?child=), as the game reads them.
+  // The voice, rate and pitch are the child's settings (?child=), as the game reads them. Home
+  // leaves the game once the game's frame that sent it is over (leaving within it, the browser's
+  // context could no longer be closed).
   let profileDir = dataDir;
-  installDefaultHost(module, () => profileDir, () => goTo(new URLSearchParams()));
+  installDefaultHost(module, () => profileDir, () => setTimeout(() => goTo(new URLSearchParams()), 0));
   module.canvas = canvas;
   module.noInitialRun = true; // main runs once the data folder and its fonts are in place
   module.preRun = module.preRun || [];
