@@ -43,6 +43,8 @@ public:
 
     explicit BoardTable(int width = 2400, int height = 1080) : driver(width, height, Frame)
     {
+        // The same drift every run, so that a failure repeats; a test may seed again for other drift.
+        driver.Seed(1);
         Platform::HostBridge::SetDesktopHost(
             [this](const std::string&, const std::string&, const std::string& m) { messages.push_back(m); });
         Platform::Scene& scene = driver.GetScene();
