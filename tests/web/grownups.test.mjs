@@ -187,11 +187,20 @@ test('two children added, one given high contrast and a card size of 1.3 in the 
     assert.equal(await field.evaluate((e) => e === e.getRootNode().activeElement), true, 'the refused control takes the focus');
     await field.fill('');
   }
+  // Settings the schema allows but the game's check warns of together are saved, with its warning.
+  const tapToPlace = page.getByRole('checkbox', { name: 'Tap to place', exact: true });
+  const onRelease = page.getByRole('checkbox', { name: 'Act on release', exact: true });
+  await tapToPlace.uncheck();
+  await onRelease.check();
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByRole('status').filter({ hasText: /^Saved\. Note: ./ }).waitFor();
+  await tapToPlace.check();
+  await onRelease.uncheck();
   await contrast.check();
   await cardSize.fill('1.3');
   await shot(page, 'settings');
   await page.getByRole('button', { name: 'Save', exact: true }).click();
-  await page.getByRole('status').filter({ hasText: 'Saved.' }).waitFor();
+  await page.getByRole('status').filter({ hasText: /^Saved\.$/ }).waitFor();
 
   // "Try it": the game with changed settings, which are not saved.
   await page.getByRole('spinbutton', { name: 'Button size', exact: true }).fill('2');

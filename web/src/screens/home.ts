@@ -4,13 +4,15 @@
 import { LitElement, css, html, nothing } from 'lit';
 import { nameProblem, type Profiles, type Settings } from './profiles';
 import './gate';
-import './settings';
+import { schemaProperties, type CheckProblem } from './settings';
 
 type View = 'children' | 'grown-ups' | 'add' | 'settings';
 
 export interface HomeActions {
   play(child: string): void;
   tryIt(child: string, settings: Settings): void;
+  schema(): string; // the settings' JSON Schema, from the game
+  checkSettings(json: string): CheckProblem[]; // the game's check of a settings text
 }
 
 export class QelHome extends LitElement {
@@ -44,6 +46,7 @@ export class QelHome extends LitElement {
   private nameError = '';
   private settingsOf = '';
   private settingsRead: Settings = {};
+  private properties = {};
 
   connectedCallback(): void {
     super.connectedCallback();
@@ -99,7 +102,7 @@ export class QelHome extends LitElement {
         <button @click=${() => this.show('children')}>Back</button></header>
         <h2>Children</h2>${this.childList()}
         <div class="row">
-          <button @click=${() => { this.settingsOf = this.chosen; this.settingsRead = this.profiles.settings(this.chosen); this.show('settings'); }}>Settings</button>
+          <button @click=${() => { this.settingsOf = this.chosen; this.settingsRead = this.profiles.settings(this.chosen); this.properties = schemaProperties(this.actions.schema()); this.show('settings'); }}>Settings</button>
           <button @click=${() => this.show('add')}>Add a child</button>
         </div>`;
     case 'add':
@@ -116,7 +119,8 @@ export class QelHome extends LitElement {
         </form>`;
     case 'settings':
       return html`<header><h1 tabindex="-1">Settings for ${this.settingsOf}</h1></header>
-        <qel-settings .child=${this.settingsOf} .settings=${this.settingsRead}
+        <qel-settings .child=${this.settingsOf} .properties=${this.properties}
+          .check=${(json: string) => this.actions.checkSettings(json)} .settings=${this.settingsRead}
           .save=${async (settings: Settings) => { this.profiles.writeSettings(this.settingsOf, settings); await this.profiles.keep(); }}
           @try=${(e: CustomEvent<Settings>) => this.actions.tryIt(this.settingsOf, e.detail)}
           @back=${() => this.show('grown-ups')}></qel-settings>`;

@@ -4,7 +4,6 @@
 // a value outside the schema's limits is refused at its control with the reason. Members the form
 // does not know are kept as they are.
 import { LitElement, css, html, nothing } from 'lit';
-import schema from '../../../schema/settings.schema.json';
 import type { Settings } from './profiles';
 
 interface Property {
@@ -20,7 +19,24 @@ interface Property {
   pattern?: string;
 }
 
-const properties = (schema as unknown as { properties: Record<string, Property> }).properties;
+export type Properties = Record<string, Property>;
+
+// A problem the game's own settings check finds (as the content check lists it).
+export interface CheckProblem {
+  severity: string;
+  path?: string;
+  message: string;
+}
+
+// The members of the settings' schema, as the game gives its text.
+export function schemaProperties(text: string): Properties {
+  try {
+    const schema = JSON.parse(text) as { properties?: Properties };
+    return schema.properties ?? {};
+  } catch {
+    return {};
+  }
+}
 
 function kind(p: Property): string {
   const types = Array.isArray(p.type) ? p.type : [p.type];
@@ -28,7 +44,7 @@ function kind(p: Property): string {
 }
 
 // The groups in the order the schema first names them, each with its members in the schema's order.
-export function groups(): Array<{ name: string; keys: string[] }> {
+export function groups(properties: Properties): Array<{ name: string; keys: string[] }> {
   const out: Array<{ name: string; keys: string[] }> = [];
   for (const [key, p] of Object.entries(properties)) {
     const name = p.group ?? 'other';
@@ -40,8 +56,7 @@ export function groups(): Array<{ name: string; keys: string[] }> {
 }
 
 // The value `text` typed for `key` stands for, or the reason it is refused; '' is the default.
-export function parseValue(key: string, text: string): { value?: unknown; problem?: string } {
-  const p = properties[key];
+export function parseValue(p: Property, text: string): { value?: unknown; problem?: string } {
   const type = kind(p);
   if (text.trim() === '') return { value: undefined };
   if (type === 'number' || type === 'integer') {
@@ -85,6 +100,9 @@ export class QelSettings extends LitElement {
   `;
 
   child = '';
+  properties: Properties = {};
+  // The game's check of a settings text: its errors refuse the settings, its warnings are shown.
+  check: (json: string) => CheckProblem[] = () => [];
   save: (settings: Settings) => Promise<void> = async () => {};
   private original: Settings = {};
   private values: Settings = {};
@@ -96,7 +114,7 @@ export class QelSettings extends LitElement {
     this.original = settings;
     this.values = {};
     this.texts = {};
-    for (const key of Object.keys(properties)) {
+    for (const key of Object.keys(this.properties)) {
       const v = settings[key];
       if (v !== undefined && v !== null) {
         this.values[key] = v;
@@ -111,7 +129,7 @@ export class QelSettings extends LitElement {
   // The settings as they would be written: the file's own members kept, the form's over them.
   result(): Settings {
     const out: Settings = { ...this.original };
-    for (const key of Object.keys(properties)) {
+    for (const key of Object.keys(this.properties)) {
       if (this.values[key] === undefined) delete out[key];
       else out[key] = this.values[key];
     }
@@ -120,7 +138,7 @@ export class QelSettings extends LitElement {
 
   private typed(key: string, text: string): void {
     this.texts[key] = text;
-    const { value, problem } = parseValue(key, text);
+    const { value, problem } = parseValue(this.properties[key], text);
     if (problem) this.problems[key] = problem;
     else {
       delete this.problems[key];
@@ -145,21 +163,30 @@ export class QelSettings extends LitElement {
       this.requestUpdate();
       return;
     }
+    const settings = this.result();
+    const problems = this.check(JSON.stringify(settings));
+    const errors = problems.filter((p) => p.severity === 'error');
+    const warnings = problems.filter((p) => p.severity !== 'error').map((p) => ' ' + p.message).join('');
+    if (errors.length) {
+      this.note = 'Not saved:' + errors.map((p) => ' ' + p.message).join('');
+      this.requestUpdate();
+      return;
+    }
     if (name === 'try') {
-      this.dispatchEvent(new CustomEvent('try', { detail: this.result(), bubbles: true, composed: true }));
+      this.dispatchEvent(new CustomEvent('try', { detail: settings, bubbles: true, composed: true }));
       return;
     }
     // "Saved." only once the settings are kept.
     this.note = 'Saving…';
     this.requestUpdate();
-    this.save(this.result())
-      .then(() => (this.note = 'Saved.'))
+    this.save(settings)
+      .then(() => (this.note = 'Saved.' + (warnings ? ' Note:' + warnings : '')))
       .catch((error) => (this.note = 'Not saved: ' + error))
       .finally(() => this.requestUpdate());
   }
 
   private control(key: string) {
-    const p = properties[key];
+    const p = this.properties[key];
     const type = kind(p);
     const label = p.title ?? key;
     const problem = this.problems[key];
@@ -188,7 +215,7 @@ export class QelSettings extends LitElement {
 
   render() {
     return html`<form novalidate @submit=${(e: Event) => { e.preventDefault(); this.send('save'); }}>
-      ${groups().map((g) => html`<fieldset><legend>${g.name}</legend>${g.keys.map((k) => this.control(k))}</fieldset>`)}
+      ${groups(this.properties).map((g) => html`<fieldset><legend>${g.name}</legend>${g.keys.map((k) => this.control(k))}</fieldset>`)}
       <div class="actions">
         <button type="submit">Save</button>
         <button type="button" @click=${() => this.send('try')}>Try it</button>

@@ -226,6 +226,14 @@ function showScreens(module: GameModule, dataDir: string, progress: Progress): v
         await profiles.keep();
         goTo(new URLSearchParams({ child: trialFolder }));
       },
+      schema: () => module.ccall('qel_settings_schema', 'string', [], []),
+      checkSettings: (json: string) => {
+        try {
+          return JSON.parse(module.ccall('qel_check_settings', 'string', ['string'], [json]));
+        } catch {
+          return [];
+        }
+      },
     };
     document.body.append(home);
     progress.done();
