@@ -130,6 +130,23 @@ test('the gate opens only after a press held for three seconds, by pointer or by
   await page.keyboard.up(' ');
   await heading.waitFor();
   await shot(page, 'grown-ups');
+
+  // The device's other gate: a sum to type, a new one after each wrong answer.
+  await page.clock.resume();
+  await page.getByRole('combobox', { name: 'Way into the grown-ups\' area', exact: true }).selectOption('sum');
+  await page.getByRole('button', { name: 'Back', exact: true }).click();
+  await page.getByRole('button', { name: 'Grown-ups', exact: true }).click();
+  const answer = page.getByRole('textbox', { name: /^What is \d+ \+ \d+\?$/ });
+  const sum = async () => (await answer.evaluate((input) => input.labels[0].textContent)).match(/\d+/g).map(Number);
+  const [a, b] = await sum();
+  await answer.fill(String(a + b + 1));
+  await page.getByRole('button', { name: 'Open', exact: true }).click();
+  await page.getByRole('alert').filter({ hasText: 'Not that one' }).waitFor();
+  assert.equal(await heading.count(), 0);
+  const [c, d] = await sum();
+  await answer.fill(String(c + d));
+  await page.keyboard.press('Enter');
+  await heading.waitFor();
   await context.close();
 });
 

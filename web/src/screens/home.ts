@@ -3,7 +3,7 @@
 // child's settings.
 import { LitElement, css, html, nothing } from 'lit';
 import { nameProblem, type Profiles, type Settings } from './profiles';
-import './gate';
+import { gateMode, setGateMode, type GateMode } from './gate';
 import { schemaProperties, type CheckProblem } from './settings';
 
 type View = 'children' | 'grown-ups' | 'add' | 'settings';
@@ -33,7 +33,7 @@ export class QelHome extends LitElement {
     button:focus-visible, input:focus-visible { outline: 3px solid #ffd54f; outline-offset: 2px; }
     .row { display: flex; gap: 1em; flex-wrap: wrap; align-items: center; margin: 0.8em 0; }
     label { font-weight: 600; }
-    input { font: inherit; padding: 0.3em; }
+    input, select { font: inherit; padding: 0.3em; }
     .problem { color: #ff9e80; font-weight: 600; }
   `;
 
@@ -104,7 +104,13 @@ export class QelHome extends LitElement {
         <div class="row">
           <button @click=${() => { this.settingsOf = this.chosen; this.settingsRead = this.profiles.settings(this.chosen); this.properties = schemaProperties(this.actions.schema()); this.show('settings'); }}>Settings</button>
           <button @click=${() => this.show('add')}>Add a child</button>
-        </div>`;
+        </div>
+        <h2>This device</h2>
+        <div class="row"><label for="gate">Way into the grown-ups' area</label>
+          <select id="gate" @change=${(e: Event) => setGateMode((e.target as HTMLSelectElement).value as GateMode)}>
+            <option value="hold" ?selected=${gateMode() === 'hold'}>Hold Grown-ups for three seconds</option>
+            <option value="sum" ?selected=${gateMode() === 'sum'}>Type the answer to a sum</option>
+          </select></div>`;
     case 'add':
       return html`<header><h1 tabindex="-1">Add a child</h1>
         <button @click=${() => this.show('grown-ups')}>Back</button></header>
