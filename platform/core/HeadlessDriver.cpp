@@ -12,6 +12,8 @@ namespace Platform
 HeadlessDriver::HeadlessDriver(int width, int height, float frameStep) : _engine(Clock::Simulated(frameStep))
 {
     _engine.GetService<Screen>().SetSize(width, height);
+    // A test that sets no seed still plays the same every run, so that a failure can be repeated.
+    Seed(1);
 }
 
 void HeadlessDriver::Seed(std::uint64_t seed)
