@@ -7,12 +7,15 @@
 #include "app/LoadingProgress.h"
 #include "app/web/WebHost.h"
 #include "board/QELFloatingBlocks.h"
+#include "cards/MovableChargedObject.h"
+#include "cards/QELSentenceCard.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
 #include "media/QELAudioManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/base/Random.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -53,8 +56,21 @@ EM_JS(int, qel_web_take_size, (int* width, int* height), {
 });
 // clang-format on
 
+// The screen rectangles of the cards in play, "x y w h floating|attached" (pixels; attached: in a
+// slot) a line, for a test that turns the tablet to see that no floating card is left off the screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_cards_on_screen()
+{
+    static std::string lines;
+    lines = QEL::WebRun::CardsOnScreen();
+    return lines.c_str();
+}
+
 namespace QEL
 {
+namespace
+{
+const WebRun* running = nullptr; // the page runs one game
+}
 
 namespace
 {
@@ -133,11 +149,16 @@ struct WebRun::State
 };
 
 WebRun::WebRun() = default;
-WebRun::~WebRun() = default;
+WebRun::~WebRun()
+{
+    if (running == this)
+        running = nullptr;
+}
 
 bool WebRun::Start(PageOptions options)
 {
     _state = std::make_unique<State>();
+    running = this;
     State& s = *_state;
     s.options = std::move(options);
     const PageOptions& o = s.options;
@@ -248,6 +269,33 @@ void WebRun::Frame()
     }
     if (s.ended)
         qel_web_event("exit", s.exitStatus);
+}
+
+std::string WebRun::CardsOnScreen()
+{
+    if (running == nullptr || running->_state == nullptr || running->_state->game == nullptr)
+        return {};
+    Platform::Engine& engine = *running->_state->engine;
+    const auto* board = running->_state->game->PlayArea()->GetComponent<QELFloatingBlocks>();
+    if (board == nullptr)
+        return {};
+    const Platform::Camera& camera = engine.GetService<Platform::Camera>();
+    std::string lines;
+    char line[96];
+    for (IQELCard* c : board->GetSentenceCards())
+    {
+        auto* card = dynamic_cast<QELSentenceCard*>(c);
+        if (card == nullptr || !card->InPlay())
+            continue;
+        const auto* mover = card->Object()->GetComponent<MovableChargedObject>();
+        const bool attached = mover != nullptr && mover->IsAttached();
+        const Platform::Vec2 at = camera.WorldToScreen(card->GetSnapPoint());
+        const Platform::Vec2 size = card->Object()->Size();
+        std::snprintf(line, sizeof line, "%.1f %.1f %.1f %.1f %s\n", at.x - size.x / 2, at.y - size.y / 2,
+                      size.x, size.y, attached ? "attached" : "floating");
+        lines += line;
+    }
+    return lines;
 }
 
 void WebRun::FollowScreen()

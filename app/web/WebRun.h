@@ -3,6 +3,7 @@
 #include "app/web/PageOptions.h"
 
 #include <memory>
+#include <string>
 
 namespace QEL
 {
@@ -19,6 +20,9 @@ public:
     bool Start(PageOptions options);
     // One frame: the window's events, the engine's frame, the drawing.
     void Frame();
+    // The running game's cards in play, a line "x y w h floating|attached" (screen pixels) each; empty
+    // before the start.
+    static std::string CardsOnScreen();
 
 private:
     struct State;

@@ -265,3 +265,69 @@ for (const ratio of [1, 2]) {
     assert.deepEqual(errors, []);
   });
 }
+
+// A tablet turned to portrait and back while autoplay plays a conversation: the game lays itself out
+// at each turn, the conversation still ends, and no floating card is left off the screen (the cards'
+// screen rectangles as the game holds them; a card in a slot goes with its slot, and a sentence sent
+// drives off the screen).
+test('a tablet turned to portrait and back in the middle of a conversation: it still ends, every card on the screen', { timeout: pageTimeout }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1,
+                                             hasTouch: true, isMobile: true });
+  // Autoplay runs the game ahead of the browser and ends a conversation in about a second: the page's
+  // frames are held once the conversation has cards afloat, and let through one for each turn,
+  // so that both turns come in its middle (the waits below poll on a timer, not on frames).
+  await context.addInitScript(() => {
+    const frame = globalThis.requestAnimationFrame.bind(globalThis);
+    const gate = (globalThis.qelFrames = { held: false, seen: false, allowed: 0, ran: 0 });
+    globalThis.requestAnimationFrame = (callback) => frame(function run(time) {
+      if (!gate.seen && globalThis.qelPage && globalThis.qelPage.playing &&
+          globalThis.Module.ccall('qel_cards_on_screen', 'string', [], []).includes('floating')) gate.seen = gate.held = true;
+      if (gate.held && gate.allowed <= 0) return frame(run);
+      if (gate.held) gate.allowed--;
+      gate.ran++;
+      callback(time);
+    });
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${base}/index.html?autoplay=1&seed=${seed}`);
+  // The floating cards that lie off a w x h screen, as "x y w h floating".
+  const offScreen = (w, h) => page.evaluate(({ w, h }) => {
+    const lines = globalThis.Module.ccall('qel_cards_on_screen', 'string', [], []).split('\n').filter((l) => l);
+    const off = lines.filter((line) => {
+      const [x, y, cw, ch] = line.split(' ').slice(0, 4).map(Number);
+      return line.endsWith('floating') && (x < 0 || y < 0 || x + cw > w || y + ch > h);
+    });
+    return { cards: lines.length, off };
+  }, { w, h });
+  await page.waitForFunction(() => globalThis.qelFrames.held, null, { timeout: 120_000, polling: 50 });
+  const turns = [];
+  for (const [w, h] of [[768, 1024], [1024, 768]]) {
+    await page.setViewportSize({ width: w, height: h });
+    // Frames one at a time, up to the one that takes the new size and lays the game out for it.
+    await page.waitForFunction((size) => {
+      const gate = globalThis.qelFrames;
+      if (gate.allowed > 0) return false;
+      if ((globalThis.qelPage.layouts || []).at(-1) === size) return true;
+      gate.allowed = 1;
+      return false;
+    }, `${w}x${h}`, { timeout: 30_000, polling: 50 });
+    turns.push({ size: `${w}x${h}`, playing: await page.evaluate(() => globalThis.qelPage.playing), ...(await offScreen(w, h)) });
+  }
+  await page.evaluate(() => (globalThis.qelFrames.held = false));
+  await page.waitForFunction(() => globalThis.qelPage.exitStatus !== undefined, null, { timeout: pageTimeout - 30_000, polling: 50 });
+  const status = await page.evaluate(() => globalThis.qelPage.exitStatus);
+  const atExit = await offScreen(1024, 768);
+  const layouts = await page.evaluate(() => globalThis.qelPage.layouts);
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.equal(status, 0);
+  assert.deepEqual(layouts, ['1024x768', '768x1024', '1024x768']);
+  for (const turn of turns) {
+    assert.ok(turn.playing, `the conversation had ended before the turn to ${turn.size}`);
+    assert.ok(turn.cards > 0, `no card in play at ${turn.size}`);
+    assert.deepEqual(turn.off, [], `cards off the ${turn.size} screen`);
+  }
+  assert.deepEqual(atExit.off, []);
+});
