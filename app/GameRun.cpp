@@ -1,5 +1,7 @@
 #include "app/GameRun.h"
 
+#include "app/Autoplayer.h"
+#include "board/QELFloatingBlocks.h"
 #include "flow/QELGameManager.h"
 #include "flow/QELPlayArea.h"
 #include "flow/QELScratch.h"
@@ -22,6 +24,20 @@ GameRun& GameRun::Build(Scene& scene, std::string first)
     run._scratch = parts.scratch;
     run._focus = parts.focus;
     return run;
+}
+
+Autoplayer& GameRun::StartAutoplayer(std::uint64_t seed, const std::string& input)
+{
+    auto& player = Object()->GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
+    player.playArea = _playArea;
+    player.scratch = _scratch;
+    player.board = _playArea->GetComponent<QELFloatingBlocks>();
+    player.seed = seed;
+    player.focus = _focus;
+    player.manager = _manager;
+    player.method = Autoplayer::ParseMethod(input);
+    autoplayer = &player;
+    return player;
 }
 
 int GameRun::Ended() const

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Platform
@@ -38,7 +39,11 @@ public:
     QELKeyFocus* Focus() const { return _focus; }
     QELGameManager* Manager() const { return _manager; }
 
-    // The shell's autoplayer, when it plays by itself (a component of the same scene).
+    // The game plays by itself from here on, with `input` ("drag", "tap", "keys", "scan") and `seed`;
+    // the player is a component of the same scene.
+    Autoplayer& StartAutoplayer(std::uint64_t seed, const std::string& input);
+
+    // The autoplayer, when the game plays by itself.
     Autoplayer* autoplayer = nullptr;
 
 protected:

@@ -10,7 +10,6 @@
 #include "app/PointerLog.h"
 #include "app/Showcase.h"
 #include "app/TurnPreview.h"
-#include "board/QELFloatingBlocks.h"
 #include "flow/QELKeyFocus.h"
 #include "flow/QELPlayArea.h"
 #include "media/CardImage.h"
@@ -319,15 +318,7 @@ std::optional<int> Shell::BuildScene(Platform::Engine& engine, GameRun*& game) c
         game = &GameRun::Build(engine.GetScene(), _options.conversation);
         if (_options.autoplay)
         {
-            auto& player = engine.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
-            player.playArea = game->PlayArea();
-            player.scratch = game->Scratch();
-            player.board = game->PlayArea()->GetComponent<QELFloatingBlocks>();
-            player.seed = _options.seed.value_or(1);
-            player.focus = game->Focus();
-            player.manager = game->Manager();
-            player.method = Autoplayer::ParseMethod(_options.autoplayInput);
-            game->autoplayer = &player;
+            game->StartAutoplayer(_options.seed.value_or(1), _options.autoplayInput);
         }
         // Also for the replay of a scanning session, which needs the same scan to land its presses.
         if (_options.autoplayInput == "scan")

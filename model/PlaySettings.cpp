@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace QEL
 {
@@ -60,6 +61,20 @@ std::string Shown(double d)
     std::ostringstream out;
     out << d;
     return out.str();
+}
+
+// A text as a JSON string: quotes and backslashes escaped, control characters left out.
+std::string JsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"";
 }
 
 // One member's reading rule: takes the value or says what was expected instead.
@@ -142,7 +157,40 @@ Member Word(const char* name, std::string& field)
                 field = std::string(s);
                 return std::nullopt;
             },
-            "\"" + field + "\""};
+            JsonText(field)};
+}
+
+// Every setting's reading rule over `s`, in the README's order: the one list of the settings, which
+// both reading and writing them go by.
+std::vector<Member> Members(PlaySettings& s)
+{
+    return {
+        Flag("tapToPlace", s.tapToPlace),
+        Flag("tapToSend", s.tapToSend),
+        Seconds("hintDelay", s.hintDelay, 600.0),
+        Seconds("holdTime", s.holdTime, 10.0),
+        Seconds("ignoreRepeat", s.ignoreRepeat, 10.0),
+        Flag("releaseActivates", s.releaseActivates),
+        Flag("largeTargets", s.largeTargets),
+        Flag("speakOnAttach", s.speakOnAttach),
+        Flag("scan", s.scan),
+        Seconds("scanInterval", s.scanInterval, 30.0, 0.5),
+        Word("voice", s.voice),
+        Whole("rate", s.rate, 80, 450),
+        Whole("pitch", s.pitch, 0, 99),
+        Flag("logSessions", s.logSessions),
+        Flag("anonymizeLogs", s.anonymizeLogs),
+        Flag("speakSentTwice", s.speakSentTwice),
+        Flag("speakFocus", s.speakFocus),
+        Seconds("exitHold", s.exitHold, 10.0),
+        Seconds("backHold", s.backHold, 10.0),
+        Scale("cardScale", s.cardScale, 0.75, 1.5),
+        Scale("buttonScale", s.buttonScale, 1.0, 2.0),
+        Scale("captionScale", s.captionScale, 1.0, 2.0),
+        Flag("history", s.history),
+        Flag("highContrast", s.highContrast),
+        Flag("undo", s.undo),
+    };
 }
 
 } // namespace
@@ -172,33 +220,7 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         return s;
     }
 
-    const Member members[] = {
-        Flag("tapToPlace", s.tapToPlace),
-        Flag("tapToSend", s.tapToSend),
-        Seconds("hintDelay", s.hintDelay, 600.0),
-        Seconds("holdTime", s.holdTime, 10.0),
-        Seconds("ignoreRepeat", s.ignoreRepeat, 10.0),
-        Flag("releaseActivates", s.releaseActivates),
-        Flag("largeTargets", s.largeTargets),
-        Flag("speakOnAttach", s.speakOnAttach),
-        Flag("scan", s.scan),
-        Seconds("scanInterval", s.scanInterval, 30.0, 0.5),
-        Word("voice", s.voice),
-        Whole("rate", s.rate, 80, 450),
-        Whole("pitch", s.pitch, 0, 99),
-        Flag("logSessions", s.logSessions),
-        Flag("anonymizeLogs", s.anonymizeLogs),
-        Flag("speakSentTwice", s.speakSentTwice),
-        Flag("speakFocus", s.speakFocus),
-        Seconds("exitHold", s.exitHold, 10.0),
-        Seconds("backHold", s.backHold, 10.0),
-        Scale("cardScale", s.cardScale, 0.75, 1.5),
-        Scale("buttonScale", s.buttonScale, 1.0, 2.0),
-        Scale("captionScale", s.captionScale, 1.0, 2.0),
-        Flag("history", s.history),
-        Flag("highContrast", s.highContrast),
-        Flag("undo", s.undo),
-    };
+    const std::vector<Member> members = Members(s);
     // Unknown members are left alone: a host may already write settings a later game reads.
     const simdjson::dom::object object = root.get_object().value_unsafe();
     for (auto [key, value] : object)
@@ -212,6 +234,15 @@ PlaySettings PlaySettings::Parse(std::string_view json, std::vector<ContentError
         }
     }
     return s;
+}
+
+std::string PlaySettings::ToJson() const
+{
+    PlaySettings copy = *this;
+    std::string out = "{";
+    for (const Member& m : Members(copy))
+        out += std::string(out.size() > 1 ? "," : "") + "\"" + m.name + "\":" + m.fallback;
+    return out + "}";
 }
 
 PlaySettings PlaySettings::Read(const std::string& profileFolder, std::vector<ContentError>* problems)

@@ -27,6 +27,8 @@ public:
     static PlaySettings Parse(std::string_view json, std::vector<ContentError>* problems);
     // The file in `profileFolder`; a missing file is the defaults and no problem.
     static PlaySettings Read(const std::string& profileFolder, std::vector<ContentError>* problems);
+    // Every setting as one JSON object, in the form Parse reads back.
+    std::string ToJson() const;
 
     bool tapToPlace = true;        // a tap on the attracted card sends it to its slot
     bool tapToSend = true;         // a tap on the speaking figure or the swipe hint sends the sentence

@@ -72,62 +72,6 @@ namespace
 const WebRun* running = nullptr; // the page runs one game
 }
 
-namespace
-{
-
-// The settings the game plays with, as one JSON object, for the page (`settings`).
-std::string SettingsJson(const PlaySettings& s)
-{
-    std::string out = "{";
-    auto add = [&out](const char* name, const std::string& value) {
-        if (out.size() > 1)
-            out += ",";
-        out += std::string("\"") + name + "\":" + value;
-    };
-    auto flag = [&](const char* name, bool v) { add(name, v ? "true" : "false"); };
-    auto number = [&](const char* name, double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g", v);
-        add(name, text);
-    };
-    flag("tapToPlace", s.tapToPlace);
-    flag("tapToSend", s.tapToSend);
-    number("hintDelay", s.hintDelay);
-    number("holdTime", s.holdTime);
-    number("ignoreRepeat", s.ignoreRepeat);
-    flag("releaseActivates", s.releaseActivates);
-    flag("largeTargets", s.largeTargets);
-    flag("logSessions", s.logSessions);
-    flag("anonymizeLogs", s.anonymizeLogs);
-    flag("speakOnAttach", s.speakOnAttach);
-    flag("scan", s.scan);
-    number("scanInterval", s.scanInterval);
-    std::string voice = "\"";
-    for (const char c : s.voice)
-    {
-        if (c == '"' || c == '\\')
-            voice += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20)
-            voice += c;
-    }
-    add("voice", voice + "\"");
-    number("rate", s.rate);
-    number("pitch", s.pitch);
-    flag("speakSentTwice", s.speakSentTwice);
-    flag("speakFocus", s.speakFocus);
-    number("exitHold", s.exitHold);
-    number("backHold", s.backHold);
-    number("buttonScale", s.buttonScale);
-    number("cardScale", s.cardScale);
-    number("captionScale", s.captionScale);
-    flag("history", s.history);
-    flag("highContrast", s.highContrast);
-    flag("undo", s.undo);
-    return out + "}";
-}
-
-} // namespace
-
 struct WebRun::State
 {
     PageOptions options;
@@ -192,15 +136,7 @@ bool WebRun::Start(PageOptions options)
     s.game = &GameRun::Build(engine.GetScene(), o.conversation);
     if (o.autoplay)
     {
-        auto& player = engine.GetScene().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
-        player.playArea = s.game->PlayArea();
-        player.scratch = s.game->Scratch();
-        player.board = s.game->PlayArea()->GetComponent<QELFloatingBlocks>();
-        player.seed = o.seed.value_or(1);
-        player.focus = s.game->Focus();
-        player.manager = s.game->Manager();
-        player.method = Autoplayer::ParseMethod(o.autoplayInput);
-        s.game->autoplayer = &player;
+        s.game->StartAutoplayer(o.seed.value_or(1), o.autoplayInput);
     }
     if (o.autoplayInput == "scan")
         s.game->Focus()->alwaysScan = true;
@@ -257,7 +193,7 @@ void WebRun::Frame()
     {
         s.pickerShown = true;
         // The settings are read at start-up, before the first picker.
-        qel_web_event_text("settings", SettingsJson(s.engine->GetService<QELSettings>().Get()).c_str());
+        qel_web_event_text("settings", s.engine->GetService<QELSettings>().Get().ToJson().c_str());
         qel_web_event("picker", static_cast<int>(s.frames));
     }
     // The page holds the screen awake and keeps a new version of itself waiting while one is played.

@@ -26,6 +26,11 @@ std::string TooLarge(std::uint64_t size, FileAccess::Limit limit)
            " " + limit.what + " may have";
 }
 
+std::string GrewPast(FileAccess::Limit limit)
+{
+    return "it grew past the " + std::to_string(limit.maxBytes) + " bytes " + limit.what + " may have";
+}
+
 // Why `path` did not open: a pipe opened for writing without waiting fails at once when nothing reads
 // it, and a socket never opens; both say what stands there rather than the system's words.
 std::string OpenFailure(const std::string& path, int number)
@@ -120,8 +125,7 @@ std::optional<std::string> FileAccess::ReadInput(const std::string& path, Limit 
         {
             if (text.size() > limit.maxBytes)
             {
-                error = "it grew past the " + std::to_string(limit.maxBytes) + " bytes " + limit.what +
-                        " may have";
+                error = GrewPast(limit);
                 return std::nullopt;
             }
             text.resize(std::max<std::size_t>(text.size() * 2, 4096));
@@ -140,7 +144,7 @@ std::optional<std::string> FileAccess::ReadInput(const std::string& path, Limit 
     }
     if (have > limit.maxBytes)
     {
-        error = "it grew past the " + std::to_string(limit.maxBytes) + " bytes " + limit.what + " may have";
+        error = GrewPast(limit);
         return std::nullopt;
     }
     text.resize(have);

@@ -44,6 +44,27 @@ TEST(PlaySettingsTest, GoodValuesAreTakenAndUnknownOrNullMembersLeaveTheDefaults
     EXPECT_TRUE(s.undo);
 }
 
+TEST(PlaySettingsTest, TheJsonOfSettingsReadsBackAsTheSameSettings)
+{
+    PlaySettings s;
+    s.tapToPlace = false;
+    s.hintDelay = 2.5f;
+    s.voice = "de\"x";
+    s.rate = 120;
+    s.cardScale = 1.3f;
+    s.highContrast = true;
+    std::vector<ContentError> problems;
+    const PlaySettings back = PlaySettings::Parse(s.ToJson(), &problems);
+    EXPECT_TRUE(problems.empty()) << s.ToJson();
+    EXPECT_EQ(back.ToJson(), s.ToJson());
+    EXPECT_FALSE(back.tapToPlace);
+    EXPECT_EQ(back.hintDelay, 2.5f);
+    EXPECT_EQ(back.voice, "de\"x");
+    EXPECT_EQ(back.rate, 120);
+    EXPECT_EQ(back.cardScale, 1.3f);
+    EXPECT_TRUE(back.highContrast);
+}
+
 TEST(PlaySettingsTest, EachBadValueIsReportedWithItsPathAndTheDefaultIsUsed)
 {
     struct Case

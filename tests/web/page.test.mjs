@@ -12,6 +12,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../../app/web/serve.mjs';
+import { differingShare } from './canvas.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const qel = process.env.QEL_BIN || path.join(root, 'build/dev/app/qel');
@@ -96,30 +97,6 @@ async function desktop(args) {
                                   ...args], { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy',
                                                       ALSOFT_DRIVERS: 'null' }, timeout: pageTimeout });
   return readFileSync(messages, 'utf8').split('\n').filter((line) => line !== '');
-}
-
-// The page's canvas (as the browser shows it) against a PNG: the share of pixels that differ by more
-// than `tolerance` in a channel.
-async function differingShare(page, png, tolerance) {
-  const shown = await page.locator('#canvas').screenshot();
-  return page.evaluate(async ({ shown, png, tolerance }) => {
-    const decode = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
-    const expected = await decode(png);
-    const read = (image) => {
-      const c = new OffscreenCanvas(expected.width, expected.height);
-      const g = c.getContext('2d');
-      g.drawImage(image, 0, 0, expected.width, expected.height);
-      return g.getImageData(0, 0, expected.width, expected.height).data;
-    };
-    const a = read(await decode(shown));
-    const b = read(expected);
-    let differing = 0;
-    for (let i = 0; i < a.length; i += 4) {
-      if (Math.abs(a[i] - b[i]) > tolerance || Math.abs(a[i + 1] - b[i + 1]) > tolerance ||
-          Math.abs(a[i + 2] - b[i + 2]) > tolerance) differing++;
-    }
-    return differing / (a.length / 4);
-  }, { shown: shown.toString('base64'), png: png.toString('base64'), tolerance });
 }
 
 for (const input of ['drag', 'keys']) {
