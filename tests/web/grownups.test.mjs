@@ -85,6 +85,10 @@ test('on first use one child, "Player", chosen; Play starts the game for them; H
   assert.deepEqual(await page.getByRole('list', { name: 'Children', exact: true }).getByRole('button').allTextContents(), ['Player']);
   assert.equal(await page.getByRole('button', { name: 'Player', exact: true }).getAttribute('aria-pressed'), 'true');
   await shot(page, 'children');
+  // The game's canvas waits hidden: neither shown nor met by the keys or a screen reader.
+  assert.equal(await page.getByLabel('The game').isVisible(), false);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'QEL-HOME');
   await page.getByRole('button', { name: 'Play', exact: true }).click();
   await page.waitForFunction(() => globalThis.qelPage?.pickerAt !== undefined, null, { timeout: pageTimeout });
   assert.equal(new URL(page.url()).searchParams.get('child'), 'Player');
